@@ -1,0 +1,36 @@
+// The device and the application: platform kind, sensors, screen, folders, quitting, opening
+// addresses with the system.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/math.h"
+
+namespace orv {
+
+enum class PlatformKind : int32_t { Desktop, Android, IOS };
+
+class Device {
+ public:
+  virtual ~Device() = default;
+  virtual PlatformKind Platform() const = 0;
+  virtual bool HasAccelerometer() const = 0;
+  virtual bool HasGyroscope() const = 0;
+  virtual Vec2 ScreenSize() const = 0;  // pixels
+  virtual void SetAutoRotateToLandscapeRight(bool allowed) = 0;
+  virtual bool AutoRotateToLandscapeRight() const = 0;
+  virtual void Quit() = 0;
+  virtual bool QuitRequested() const = 0;
+  // Folders: the persistent private data folder, the folder of files packaged with the app, and
+  // the application's data folder.
+  virtual std::string PersistentDataPath() const = 0;
+  virtual std::string StreamingAssetsPath() const = 0;
+  virtual std::string DataPath() const = 0;
+  // Hands an address or a file path to the system. False when refused (a leading "-").
+  virtual bool OpenUrl(const std::string& address) = 0;
+};
+
+Device& GetDevice();
+
+}  // namespace orv

@@ -1,0 +1,368 @@
+// The 3D scene: objects with active flags and components, nodes with transforms, templates,
+// cameras, materials, textures, meshes, animation components and the audio player.
+// Implemented by the engine. Rendering, glTF import and audio output are not here.
+#pragma once
+
+#include <cassert>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/math.h"
+#include "platform/reflect.h"
+
+namespace orv {
+
+class Object;
+class Transform;
+class RectTransform;
+class Scene;
+
+// Expires when the thing it belongs to is destroyed; Ref<T> watches it.
+struct LifeToken {};
+
+class Lifetime {
+ public:
+  std::weak_ptr<const LifeToken> Life() const { return life_; }
+
+ private:
+  std::shared_ptr<const LifeToken> life_ = std::make_shared<LifeToken>();
+};
+
+// A reference that reads as none once its target is destroyed.
+template <class T> class Ref {
+ public:
+  Ref() = default;
+  Ref(std::nullptr_t) {}
+  Ref(T* target) : ptr_(target) {
+    if (target) life_ = target->Life();
+  }
+  Ref(T& target) : Ref(&target) {}
+  template <class U>
+    requires std::is_convertible_v<U*, T*>
+  Ref(const Ref<U>& other) : Ref(static_cast<T*>(other.get())) {}
+
+  T* get() const { return life_.expired() ? nullptr : ptr_; }
+  T* operator->() const {
+    T* p = get();
+    assert(p && "dereferencing a none reference");
+    return p;
+  }
+  T& operator*() const { return *operator->(); }
+  explicit operator bool() const { return get() != nullptr; }
+  friend bool operator==(const Ref& a, const Ref& b) { return a.get() == b.get(); }
+  friend bool operator==(const Ref& a, std::nullptr_t) { return a.get() == nullptr; }
+
+ private:
+  T* ptr_ = nullptr;
+  std::weak_ptr<const LifeToken> life_;
+};
+
+// ---- assets -------------------------------------------------------------------------------
+class Asset {
+ public:
+  virtual ~Asset() = default;
+  std::string name;
+};
+
+// An RGBA image with 8 bits per channel, rows top to bottom.
+class Texture : public Asset {
+ public:
+  static constexpr std::string_view kTypeName = "Texture";
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> pixels;
+};
+
+class Sprite : public Asset {
+ public:
+  static constexpr std::string_view kTypeName = "Sprite";
+  std::shared_ptr<Texture> texture;
+};
+
+class AudioClip : public Asset {
+ public:
+  static constexpr std::string_view kTypeName = "AudioClip";
+  int sampleRate = 44100;
+  int channels = 1;
+  std::vector<int16_t> samples;
+  float Length() const { return samples.empty() ? 0.f : float(samples.size()) / float(sampleRate * channels); }
+};
+
+class Material : public Asset {
+ public:
+  static constexpr std::string_view kTypeName = "Material";
+  std::string shader = "standard";
+  Color color;
+  std::map<std::string, std::shared_ptr<Texture>, std::less<>> textures;
+  std::map<std::string, float, std::less<>> floats;
+
+  std::shared_ptr<Texture> GetTexture(std::string_view property) const;
+  void SetTexture(std::string_view property, std::shared_ptr<Texture> texture);
+  float GetFloat(std::string_view property) const;  // 0 when unset
+  void SetFloat(std::string_view property, float value);
+};
+
+// Triangle mesh; submesh i is drawn with material i of its renderer.
+class Mesh : public Asset {
+ public:
+  static constexpr std::string_view kTypeName = "Mesh";
+  std::vector<Vec3> positions;
+  std::vector<Vec3> normals;
+  std::vector<Vec2> uvs;
+  std::vector<std::vector<uint32_t>> submeshes;
+};
+
+// ---- components ---------------------------------------------------------------------------
+// Inside a component class: ORV_COMPONENT(ClassName). The class may define
+// `template <class V> void Reflect(V& v)`; a derived class calls its base's Reflect first.
+#define ORV_COMPONENT(Class)                                                  \
+ public:                                                                     \
+  static constexpr std::string_view kTypeName = #Class;                      \
+  std::string_view TypeName() const override { return kTypeName; }          \
+  void VisitFields(::orv::Reflector& r) override { this->Reflect(r); }       \
+                                                                             \
+ private:
+
+class Component : public Lifetime {
+ public:
+  virtual ~Component() = default;
+  Component() = default;
+  Component(const Component&) = delete;
+  Component& operator=(const Component&) = delete;
+
+  virtual std::string_view TypeName() const = 0;
+  virtual void VisitFields(Reflector&) {}
+  template <class V> void Reflect(V&) {}
+
+  Object& GetObject() const { return *object_; }
+  Transform& GetTransform() const;
+  template <class T> T* GetComponent() const;
+
+  // Hooks, called on the interface thread.
+  virtual void OnCreate() {}        // first start-up phase, or when instanced or added
+  virtual void OnSceneStart() {}    // second phase, or before the first frame after creation
+  virtual void OnFrame() {}         // every frame while the object is active in the hierarchy
+  virtual void OnActivated() {}     // active-in-hierarchy became true
+  virtual void OnDeactivated() {}   // active-in-hierarchy became false
+  virtual void OnDestroy() {}
+
+ private:
+  friend class Object;
+  Object* object_ = nullptr;
+};
+
+// Registers a component class so scene files and scripts can name it. Use once per class in a
+// source file: ORV_REGISTER_COMPONENT(MainMenuManager);
+struct ComponentType {
+  std::string name;
+  std::unique_ptr<Component> (*create)();
+};
+bool RegisterComponentType(ComponentType type);
+const ComponentType* FindComponentType(std::string_view name);
+
+#define ORV_REGISTER_COMPONENT(Class)                                                         \
+  [[maybe_unused]] static const bool orv_registered_##Class = ::orv::RegisterComponentType( \
+      {std::string(Class::kTypeName), []() -> std::unique_ptr<::orv::Component> { return std::make_unique<Class>(); }})
+
+// ---- objects and nodes --------------------------------------------------------------------
+class Object : public Lifetime {
+ public:
+  static constexpr std::string_view kTypeName = "Object";
+  ~Object();
+  Object(const Object&) = delete;
+  Object& operator=(const Object&) = delete;
+
+  const std::string& Name() const { return name_; }
+  void SetName(std::string name) { name_ = std::move(name); }
+
+  bool ActiveSelf() const { return activeSelf_; }
+  bool ActiveInHierarchy() const { return activeInHierarchy_; }
+  void SetActive(bool active);
+
+  Transform& GetTransform() const { return *transform_; }
+  RectTransform* GetRectTransform() const;
+
+  template <class T> T* GetComponent() const {
+    for (auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    return nullptr;
+  }
+  Component* GetComponent(std::string_view typeName) const;
+  template <class T> T& AddComponent() { return static_cast<T&>(AddComponent(std::make_unique<T>())); }
+  Component& AddComponent(std::unique_ptr<Component> component);
+  const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
+
+  Scene& GetScene() const { return *scene_; }
+  // Path from the scene root, "Canvas/Panel/Button".
+  std::string Path() const;
+
+ private:
+  friend class Transform;
+  friend class Scene;
+  Object(Scene& scene, std::string name, bool rect);
+  void RefreshActiveInHierarchy(bool parentActive, std::vector<Object*>& changed);
+
+  Scene* scene_;
+  std::string name_;
+  bool activeSelf_ = true;
+  bool activeInHierarchy_ = false;
+  Transform* transform_;  // also the first of components_
+  std::vector<std::unique_ptr<Component>> components_;
+};
+
+class Transform : public Component {
+  ORV_COMPONENT(Transform)
+
+ public:
+  template <class V> void Reflect(V& v) {
+    v.Field("localPosition", localPosition_);
+    v.Field("localRotation", localRotation_);
+    v.Field("localScale", localScale_);
+  }
+
+  Transform* Parent() const;  // none for a root object
+  // keepWorld keeps the world position, rotation and scale.
+  void SetParent(Transform* parent, bool keepWorld = true);
+  int ChildCount() const { return int(children_.size()); }
+  Transform& GetChild(int index) const;
+  int GetSiblingIndex() const;
+  void SetSiblingIndex(int index);
+  void SetAsLastSibling() { SetSiblingIndex(int(ChildCount()) - 1); }
+  Transform* Find(std::string_view path) const;  // "A/B" below this node
+  bool IsChildOf(const Transform& ancestor) const;  // true for the node itself
+
+  Vec3 LocalPosition() const { return localPosition_; }
+  void SetLocalPosition(Vec3 p) { localPosition_ = p; }
+  Quat LocalRotation() const { return localRotation_; }
+  void SetLocalRotation(Quat q) { localRotation_ = q; }
+  Vec3 LocalScale() const { return localScale_; }
+  void SetLocalScale(Vec3 s) { localScale_ = s; }
+  Vec3 LocalEulerAngles() const { return localRotation_.EulerAngles(); }
+  void SetLocalEulerAngles(Vec3 e) { localRotation_ = Quat::Euler(e); }
+
+  Vec3 Position() const;
+  void SetPosition(Vec3 p);
+  Quat Rotation() const;
+  void SetRotation(Quat q);
+  Vec3 EulerAngles() const { return Rotation().EulerAngles(); }
+  void SetEulerAngles(Vec3 e) { SetRotation(Quat::Euler(e)); }
+  Vec3 LossyScale() const;
+
+  Vec3 TransformPoint(Vec3 local) const;
+  Vec3 InverseTransformPoint(Vec3 world) const;
+  Vec3 Forward() const { return Rotation() * Vec3{0, 0, 1}; }
+  Vec3 Up() const { return Rotation() * Vec3{0, 1, 0}; }
+  Vec3 Right() const { return Rotation() * Vec3{1, 0, 0}; }
+  void Rotate(Vec3 eulerDegrees, bool worldSpace = false);
+  void LookAt(Vec3 worldTarget, Vec3 up = {0, 1, 0});
+
+ protected:
+  Vec3 localPosition_;
+  Quat localRotation_;
+  Vec3 localScale_ = Vec3::One();
+
+ private:
+  friend class Object;
+  friend class Scene;
+  Transform* parent_ = nullptr;  // the scene's hidden root for root objects
+  std::vector<std::unique_ptr<Object>> children_;
+};
+
+// Scene object templates: an object tree outside the scene, instanced on demand.
+class Template : public Lifetime {
+ public:
+  static constexpr std::string_view kTypeName = "Template";
+  explicit Template(Object& root) : root_(&root) {}
+  Object& Root() const { return *root_; }
+  const std::string& Name() const;
+
+ private:
+  Object* root_;
+};
+
+class Camera : public Component {
+  ORV_COMPONENT(Camera)
+
+ public:
+  template <class V> void Reflect(V& v) {
+    v.Field("fieldOfView", fieldOfView);
+    v.Field("nearClip", nearClip);
+    v.Field("farClip", farClip);
+    v.Field("depth", depth);
+    v.Field("clearColor", clearColor);
+  }
+  float fieldOfView = 60;  // vertical, degrees
+  float nearClip = 0.1f;
+  float farClip = 1000;
+  int32_t depth = 0;
+  Color clearColor{0, 0, 0, 1};
+};
+
+// Draws a mesh with one material per submesh.
+class Renderer : public Component {
+  ORV_COMPONENT(Renderer)
+
+ public:
+  template <class V> void Reflect(V& v) {
+    v.Field("mesh", mesh);
+    v.Field("materials", materials);
+  }
+  std::shared_ptr<Mesh> mesh;
+  std::vector<std::shared_ptr<Material>> materials;
+};
+
+// Takes named triggers. The engine keeps every trigger it was given, in order; playback of
+// clips is added by the animation system.
+class Animator : public Component {
+  ORV_COMPONENT(Animator)
+
+ public:
+  template <class V> void Reflect(V& v) { v.Field("triggers", triggers); }
+  void SetTrigger(std::string_view name);
+  void ResetTrigger(std::string_view name);
+  std::vector<std::string> triggers;
+};
+
+class AudioSource : public Component {
+  ORV_COMPONENT(AudioSource)
+
+ public:
+  template <class V> void Reflect(V& v) {
+    v.Field("clip", clip);
+    v.Field("volume", volume);
+    v.Field("playCount", playCount);
+  }
+  // Starts the clip from its beginning, cutting off a sound that is playing.
+  void Play();
+  void Stop();
+  bool IsPlaying() const;
+
+  std::shared_ptr<AudioClip> clip;
+  float volume = 1;
+  int32_t playCount = 0;
+
+ private:
+  double startedAt_ = -1;
+};
+
+// ---- the current scene --------------------------------------------------------------------
+// A new object under parent (a root object when parent is none), last among its siblings.
+Object& CreateObject(std::string name, Transform* parent = nullptr, bool rect = false);
+// A copy of the template's tree under parent at childIndex (last when -1). References inside
+// the copy point into the copy; references out of it are kept.
+Object& Instantiate(const Template& source, Transform* parent, int childIndex = -1);
+Object& Instantiate(const Object& source, Transform* parent, int childIndex = -1);
+// Destroys the object and its children at once; their components' tasks end.
+void Destroy(Object& object);
+// The controller of that class in the current scene, or none.
+Component* FindController(std::string_view typeName);
+template <class T> T* FindController() { return dynamic_cast<T*>(FindController(T::kTypeName)); }
+
+inline Transform& Component::GetTransform() const { return object_->GetTransform(); }
+template <class T> T* Component::GetComponent() const { return object_->GetComponent<T>(); }
+
+}  // namespace orv

@@ -1,0 +1,362 @@
+// The interface toolkit: panel rectangles, canvases, labels, buttons, images, canvas groups,
+// toggles, input fields, grid layout, aspect-ratio fitter, pointer-event triggers and the query
+// of interface elements under a screen point. Implemented by the engine; drawing is the
+// renderer's.
+//
+// Coordinates: screen points in pixels with (0, 0) at the bottom left. Canvas units are screen
+// pixels divided by the canvas's scale factor.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/scene.h"
+
+namespace orv {
+
+// An authored binding: "Controller.Handler(arguments)".
+struct Binding {
+  std::string controller;
+  std::string handler;
+  std::vector<Value> args;
+};
+
+// What a control calls: its authored bindings, then the listeners added by code.
+class Event {
+ public:
+  std::vector<Binding> bindings;
+  void AddListener(std::function<void()> listener) { listeners_.push_back(std::move(listener)); }
+  void RemoveAllListeners() { listeners_.clear(); }
+  // A binding without constant arguments to a handler with one parameter gets `dynamicArg`.
+  void Invoke(const Value& dynamicArg = {}) const;
+  size_t ListenerCount() const { return listeners_.size(); }
+
+  Event() = default;
+  Event(const Event& other) : bindings(other.bindings) {}  // listeners belong to the original
+  Event& operator=(const Event& other) {
+    bindings = other.bindings;
+    return *this;
+  }
+
+ private:
+  std::vector<std::function<void()>> listeners_;
+};
+
+struct Rect {
+  float x = 0, y = 0, width = 0, height = 0;  // x, y: bottom left
+  bool Contains(Vec2 p) const { return p.x >= x && p.x <= x + width && p.y >= y && p.y <= y + height; }
+  Vec2 Size() const { return {width, height}; }
+};
+
+class RectTransform : public Transform {
+  ORV_COMPONENT(RectTransform)
+
+ public:
+  template <class V> void Reflect(V& v) {
+    Transform::Reflect(v);
+    v.Field("anchorMin", anchorMin);
+    v.Field("anchorMax", anchorMax);
+    v.Field("pivot", pivot);
+    v.Field("anchoredPosition", anchoredPosition);
+    v.Field("sizeDelta", sizeDelta);
+  }
+  Vec2 anchorMin{0.5f, 0.5f};
+  Vec2 anchorMax{0.5f, 0.5f};
+  Vec2 pivot{0.5f, 0.5f};
+  Vec2 anchoredPosition;
+  Vec2 sizeDelta{100, 100};
+
+  // The rectangle in the parent's canvas units, relative to the parent's pivot.
+  Rect LocalRect() const;
+  Vec2 Size() const { return LocalRect().Size(); }
+  // Sets the size along one axis (0 = width, 1 = height), keeping the other.
+  void SetSize(int axis, float size);
+  void SetSize(Vec2 size);
+  // The rectangle in screen pixels.
+  Rect ScreenRect() const;
+};
+
+// The root of an interface tree. A screen canvas covers the screen and scales from its
+// reference resolution, blending width and height by `match` (0 = width, 1 = height).
+class Canvas : public Component {
+  ORV_COMPONENT(Canvas)
+
+ public:
+  template <class V> void Reflect(V& v) {
+    v.Field("worldSpace", worldSpace);
+    v.Field("referenceResolution", referenceResolution);
+    v.Field("match", match);
+    v.Field("sortOrder", sortOrder);
+    v.Field("camera", camera);
+  }
+  bool worldSpace = false;
+  Vec2 referenceResolution{1080, 1920};
+  float match = 0;
+  int32_t sortOrder = 0;
+  Ref<Camera> camera;  // world canvases: the camera that sees them
+
+  float ScaleFactor() const;
+};
+
+class Graphic : public Component {
+ public:
+  static constexpr std::string_view kTypeName = "Graphic";
+  template <class V> void Reflect(V& v) {
+    v.Field("color", color);
+    v.Field("raycastTarget", raycastTarget);
+  }
+  Color color;
+  bool raycastTarget = true;
+};
+
+enum class TextAlign : int32_t { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+inline const std::vector<EnumEntry>& EnumEntriesOf(TextAlign*) {
+  static const auto entries = ParseEnumNames(
+      "UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight");
+  return entries;
+}
+
+class Text : public Graphic {
+  ORV_COMPONENT(Text)
+
+ public:
+  template <class V> void Reflect(V& v) {
+    Graphic::Reflect(v);
+    v.Field("text", text);
+    v.Field("fontSize", fontSize);
+    v.Field("alignment", alignment);
+  }
+  Text() { raycastTarget = false; }
+  std::string text;
+  int32_t fontSize = 32;
+  TextAlign alignment = TextAlign::MiddleCenter;
+};
+
+enum class FillMethod : int32_t { None, Horizontal, Vertical, Radial };
+inline const std::vector<EnumEntry>& EnumEntriesOf(FillMethod*) {
+  static const auto entries = ParseEnumNames("None, Horizontal, Vertical, Radial");
+  return entries;
+}
+
+class Image : public Graphic {
+  ORV_COMPONENT(Image)
+
+ public:
+  template <class V> void Reflect(V& v) {
+    Graphic::Reflect(v);
+    v.Field("sprite", sprite);
+    v.Field("fillMethod", fillMethod);
+    v.Field("fillAmount", fillAmount);
+  }
+  std::shared_ptr<Sprite> sprite;
+  FillMethod fillMethod = FillMethod::None;
+  float fillAmount = 1;
+};
+
+class RawImage : public Graphic {
+  ORV_COMPONENT(RawImage)
+
+ public:
+  template <class V> void Reflect(V& v) {
+    Graphic::Reflect(v);
+    v.Field("texture", texture);
+  }
+  std::shared_ptr<Texture> texture;
+};
+
+// Fades and gates a subtree: input reaches its controls only while every group above is
+// interactable and blocks raycasts.
+class CanvasGroup : public Component {
+  ORV_COMPONENT(CanvasGroup)
+
+ public:
+  template <class V> void Reflect(V& v) {
+    v.Field("alpha", alpha);
+    v.Field("interactable", interactable);
+    v.Field("blocksRaycasts", blocksRaycasts);
+  }
+  float alpha = 1;
+  bool interactable = true;
+  bool blocksRaycasts = true;
+};
+
+// Base of the controls: interactable flag, gated by canvas groups above.
+class Selectable : public Component {
+ public:
+  static constexpr std::string_view kTypeName = "Selectable";
+  template <class V> void Reflect(V& v) { v.Field("interactable", interactable); }
+  bool interactable = true;
+  // Interactable and no canvas group above it blocks input.
+  bool AcceptsInput() const;
+};
+
+class Button : public Selectable {
+  ORV_COMPONENT(Button)
+
+ public:
+  template <class V> void Reflect(V& v) {
+    Selectable::Reflect(v);
+    v.Field("onClick", onClick);
+  }
+  Event onClick;
+  // A user press: nothing unless the button accepts input and is active in the hierarchy.
+  bool Press();
+};
+
+class Toggle;
+
+class ToggleGroup : public Component {
+  ORV_COMPONENT(ToggleGroup)
+
+ public:
+  template <class V> void Reflect(V& v) { v.Field("allowSwitchOff", allowSwitchOff); }
+  bool allowSwitchOff = false;
+  // Turns the other toggles of the group off before `on` reports going on.
+  void NotifyOn(Toggle& on);
+  std::vector<Toggle*> Toggles() const;
+};
+
+// onValueChanged gets the new state as its dynamic argument.
+class Toggle : public Selectable {
+  ORV_COMPONENT(Toggle)
+
+ public:
+  template <class V> void Reflect(V& v) {
+    Selectable::Reflect(v);
+    v.Field("isOn", isOn);
+    v.Field("group", group);
+    v.Field("graphic", graphic);
+    v.Field("onValueChanged", onValueChanged);
+  }
+  bool isOn = false;
+  Ref<ToggleGroup> group;
+  Ref<Graphic> graphic;  // the check mark, shown while on
+  Event onValueChanged;
+
+  // Changes the state as a user would: within a group, the others go off first.
+  void SetIsOn(bool on);
+  // Changes the state without reports.
+  void SetIsOnWithoutNotify(bool on);
+  bool Press();
+};
+
+enum class InputContent : int32_t { Standard, Integer, Decimal };
+inline const std::vector<EnumEntry>& EnumEntriesOf(InputContent*) {
+  static const auto entries = ParseEnumNames("Standard, Integer, Decimal");
+  return entries;
+}
+
+// onValueChanged gets the new text as its dynamic argument; authored bindings usually pass
+// the field's index as a constant instead.
+class InputField : public Selectable {
+  ORV_COMPONENT(InputField)
+
+ public:
+  template <class V> void Reflect(V& v) {
+    Selectable::Reflect(v);
+    v.Field("text", text);
+    v.Field("contentType", contentType);
+    v.Field("characterLimit", characterLimit);
+    v.Field("textComponent", textComponent);
+    v.Field("onValueChanged", onValueChanged);
+  }
+  std::string text;
+  InputContent contentType = InputContent::Standard;
+  int32_t characterLimit = 0;  // 0: no limit
+  Ref<Text> textComponent;
+  Event onValueChanged;
+
+  // Sets the text as a user types it, then reports the change.
+  void Type(std::string value);
+  void SetTextWithoutNotify(std::string value);
+};
+
+enum class GridConstraint : int32_t { Flexible, FixedColumnCount };
+inline const std::vector<EnumEntry>& EnumEntriesOf(GridConstraint*) {
+  static const auto entries = ParseEnumNames("Flexible, FixedColumnCount");
+  return entries;
+}
+
+// Places its active children in rows from the upper left, in child order.
+class GridLayout : public Component {
+  ORV_COMPONENT(GridLayout)
+
+ public:
+  template <class V> void Reflect(V& v) {
+    v.Field("paddingLeft", paddingLeft);
+    v.Field("paddingRight", paddingRight);
+    v.Field("paddingTop", paddingTop);
+    v.Field("paddingBottom", paddingBottom);
+    v.Field("cellSize", cellSize);
+    v.Field("spacing", spacing);
+    v.Field("constraint", constraint);
+    v.Field("constraintCount", constraintCount);
+    v.Field("childAlignment", childAlignment);
+  }
+  float paddingLeft = 0, paddingRight = 0, paddingTop = 0, paddingBottom = 0;
+  Vec2 cellSize{100, 100};
+  Vec2 spacing;
+  GridConstraint constraint = GridConstraint::Flexible;
+  int32_t constraintCount = 2;
+  TextAlign childAlignment = TextAlign::UpperLeft;
+
+  int ColumnCount() const;  // the columns it lays out now
+  void Apply();             // positions the children; the engine also does this every frame
+};
+
+enum class AspectMode : int32_t { None, WidthControlsHeight, HeightControlsWidth, FitInParent, EnvelopeParent };
+inline const std::vector<EnumEntry>& EnumEntriesOf(AspectMode*) {
+  static const auto entries = ParseEnumNames("None, WidthControlsHeight, HeightControlsWidth, FitInParent, EnvelopeParent");
+  return entries;
+}
+
+class AspectRatioFitter : public Component {
+  ORV_COMPONENT(AspectRatioFitter)
+
+ public:
+  template <class V> void Reflect(V& v) {
+    v.Field("aspectMode", aspectMode);
+    v.Field("aspectRatio", aspectRatio);
+  }
+  AspectMode aspectMode = AspectMode::None;
+  float aspectRatio = 1;  // width / height
+  void Apply();
+};
+
+enum class PointerEventType : int32_t { Enter, Exit, Down, Up, Click };
+inline const std::vector<EnumEntry>& EnumEntriesOf(PointerEventType*) {
+  static const auto entries = ParseEnumNames("Enter, Exit, Down, Up, Click");
+  return entries;
+}
+
+// Pointer-event trigger lists.
+class EventTrigger : public Component {
+  ORV_COMPONENT(EventTrigger)
+
+ public:
+  struct Entry {
+    PointerEventType type = PointerEventType::Click;
+    Event callback;
+    template <class V> void Reflect(V& v) {
+      v.Field("type", type);
+      v.Field("callback", callback);
+    }
+  };
+  template <class V> void Reflect(V& v) { v.Field("entries", entries); }
+  std::vector<Entry> entries;
+
+  void Add(PointerEventType type, std::function<void()> listener);
+  void Raise(PointerEventType type) const;
+};
+
+// Delivers a pointer event to an object: its event triggers, and for a click its button or
+// toggle.
+void SendPointerEvent(Object& target, PointerEventType type);
+
+// Interface elements under a screen point, front-most first. Inactive objects, objects below a
+// canvas group that does not block raycasts and graphics that are no raycast target are skipped.
+std::vector<Object*> RaycastUI(Vec2 screenPoint);
+
+}  // namespace orv
