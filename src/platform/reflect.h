@@ -123,10 +123,6 @@ template <class T> struct IsRef<Ref<T>> : std::true_type { using Target = T; };
 template <class T> struct IsSharedPtr : std::false_type {};
 template <class T> struct IsSharedPtr<std::shared_ptr<T>> : std::true_type { using Target = T; };
 
-const TypeDesc& RefDesc(FieldKind kind, std::string name, void (*assign)(void*, const void*),
-                        const void* (*get)(const void*), bool (*set)(void*, const void*),
-                        bool (*accepts)(const void*));
-
 template <class T> TypeDesc MakeDesc();
 
 }  // namespace detail

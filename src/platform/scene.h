@@ -152,6 +152,7 @@ class Component : public Lifetime {
 
  private:
   friend class Object;
+  friend class Scene;
   Object* object_ = nullptr;
 };
 

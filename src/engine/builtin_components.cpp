@@ -1,0 +1,35 @@
+#include "engine/builtin_components.h"
+
+#include "platform/ui.h"
+
+namespace orv {
+namespace {
+
+template <class T> void Register() {
+  RegisterComponentType({std::string(T::kTypeName), []() -> std::unique_ptr<Component> { return std::make_unique<T>(); }});
+}
+
+}  // namespace
+
+void RegisterBuiltinComponents() {
+  Register<Transform>();
+  Register<RectTransform>();
+  Register<Camera>();
+  Register<Renderer>();
+  Register<Animator>();
+  Register<AudioSource>();
+  Register<Canvas>();
+  Register<Text>();
+  Register<Image>();
+  Register<RawImage>();
+  Register<CanvasGroup>();
+  Register<Button>();
+  Register<ToggleGroup>();
+  Register<Toggle>();
+  Register<InputField>();
+  Register<GridLayout>();
+  Register<AspectRatioFitter>();
+  Register<EventTrigger>();
+}
+
+}  // namespace orv

@@ -1,0 +1,41 @@
+// The scene's small built-in components and assets: materials, animators, the audio player.
+#include <algorithm>
+
+#include "platform/frame.h"
+#include "platform/scene.h"
+
+namespace orv {
+
+std::shared_ptr<Texture> Material::GetTexture(std::string_view property) const {
+  auto it = textures.find(property);
+  return it == textures.end() ? nullptr : it->second;
+}
+
+void Material::SetTexture(std::string_view property, std::shared_ptr<Texture> texture) {
+  textures[std::string(property)] = std::move(texture);
+}
+
+float Material::GetFloat(std::string_view property) const {
+  auto it = floats.find(property);
+  return it == floats.end() ? 0.f : it->second;
+}
+
+void Material::SetFloat(std::string_view property, float value) { floats[std::string(property)] = value; }
+
+void Animator::SetTrigger(std::string_view name) { triggers.emplace_back(name); }
+
+void Animator::ResetTrigger(std::string_view name) {
+  auto it = std::find(triggers.rbegin(), triggers.rend(), name);
+  if (it != triggers.rend()) triggers.erase(std::next(it).base());
+}
+
+void AudioSource::Play() {
+  startedAt_ = RealTime();
+  ++playCount;
+}
+
+void AudioSource::Stop() { startedAt_ = -1; }
+
+bool AudioSource::IsPlaying() const { return clip && startedAt_ >= 0 && RealTime() < startedAt_ + clip->Length(); }
+
+}  // namespace orv
