@@ -52,6 +52,10 @@ class Runtime {
   void LoadScene(int buildIndex);
   std::shared_ptr<SceneLoad> LoadSceneAsync(int buildIndex, bool holdActivation);
 
+  // Screen size in pixels, set by the host; the UI lays out its screen canvases for it.
+  Vec2 ScreenSize() const { return screenSize_; }
+  void SetScreenSize(Vec2 size) { screenSize_ = size; }
+
   Clock& GetClock() { return clock_; }
   Scheduler& Tasks() { return scheduler_; }
   InputState& Input() { return input_; }
@@ -70,6 +74,7 @@ class Runtime {
   class PendingLoad;
   void AdvanceLoads();
 
+  Vec2 screenSize_{1080, 1920};
   Clock clock_;
   Scheduler scheduler_{clock_};
   InputState input_;
