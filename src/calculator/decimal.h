@@ -12,16 +12,9 @@
 #include <string_view>
 #include <type_traits>
 
-namespace orv {
+#include "platform/numbers.h"
 
-// Separators used when reading a number. The defaults are the fixed format: full stop for the decimal
-// separator, comma for groups. Each is UTF-8 text; an empty separator never matches.
-struct NumberFormat {
-  std::string decimalSeparator = ".";
-  std::string groupSeparator = ",";
-  std::string negativeSign = "-";
-  std::string positiveSign = "+";
-};
+namespace orv {
 
 enum class DecimalError {
   None,

@@ -1,5 +1,5 @@
 // The device and the application: platform kind, sensors, screen, folders, quitting, opening
-// addresses with the system.
+// addresses with the system, and the user's language and region.
 #pragma once
 
 #include <cstdint>
@@ -29,6 +29,8 @@ class Device {
   virtual std::string DataPath() const = 0;
   // Hands an address or a file path to the system. False when refused (a leading "-").
   virtual bool OpenUrl(const std::string& address) = 0;
+  // The user's language and region as a tag, "id-ID"; "" when unknown. See numbers.h.
+  virtual std::string LocaleTag() const = 0;
 };
 
 Device& GetDevice();

@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -62,7 +63,8 @@ struct TypeDesc {
   // target is of the wrong type).
   const void* (*get)(const void*) = nullptr;
   bool (*set)(void*, const void*) = nullptr;
-  // ComponentRef and AssetRef: whether a target of that dynamic type is accepted.
+  // ComponentRef and AssetRef: whether a target of that dynamic type is accepted. For assets,
+  // get() yields a `const Asset*` and set() takes a `const std::shared_ptr<Asset>*`.
   bool (*accepts)(const void*) = nullptr;
 };
 
@@ -91,13 +93,17 @@ std::vector<EnumEntry> ParseEnumNames(const char* commaSeparated);
 
 #define ORV_ENUM(Name, ...)                                                    \
   enum class Name : int32_t { __VA_ARGS__ };                                   \
+  inline constexpr std::string_view EnumTypeNameOf(Name*) { return #Name; }   \
   inline const std::vector<::orv::EnumEntry>& EnumEntriesOf(Name*) {           \
     static const auto entries = ::orv::ParseEnumNames(#__VA_ARGS__);           \
     return entries;                                                            \
   }
 
 template <class E>
-concept ReflectedEnum = std::is_enum_v<E> && requires(E* e) { EnumEntriesOf(e); };
+concept ReflectedEnum = std::is_enum_v<E> && requires(E* e) {
+  EnumEntriesOf(e);
+  EnumTypeNameOf(e);
+};
 
 template <class E> std::string_view EnumName(E value) {
   for (const auto& e : EnumEntriesOf(static_cast<E*>(nullptr)))
@@ -142,10 +148,11 @@ void Reflector::Handler(std::string_view name, void (C::*method)(A...)) {
   h.params = {&TypeOf<std::decay_t<A>>()...};
   h.invoke = [method](Component& self, std::span<const Value> args) {
     if (args.size() != sizeof...(A)) throw std::invalid_argument("expects " + std::to_string(sizeof...(A)) + " argument(s)");
-    size_t i = 0;
-    // Braced initialisation evaluates the conversions left to right.
-    std::tuple<std::decay_t<A>...> values{ValueAs<std::decay_t<A>>(args[i++])...};
-    std::apply([&](auto&&... a) { (static_cast<C&>(self).*method)(a...); }, values);
+    [&]<size_t... I>(std::index_sequence<I...>) {
+      // Braced initialisation converts the arguments left to right, so the first mismatch is reported.
+      std::tuple<std::decay_t<A>...> values{ValueAs<std::decay_t<A>>(args[I])...};
+      std::apply([&](auto&&... a) { (static_cast<C&>(self).*method)(a...); }, values);
+    }(std::index_sequence_for<A...>{});
   };
   OnHandler(name, h);
 }

@@ -38,6 +38,7 @@ template <class T> TypeDesc MakeDesc() {
     d.kind = FieldKind::Task;
   } else if constexpr (ReflectedEnum<T>) {
     d.kind = FieldKind::Enum;
+    d.name = std::string(EnumTypeNameOf(static_cast<T*>(nullptr)));
     d.enumEntries = EnumEntriesOf(static_cast<T*>(nullptr));
   } else if constexpr (IsVector<T>::value) {
     d.kind = FieldKind::Array;
@@ -86,11 +87,12 @@ template <class T> TypeDesc MakeDesc() {
     static_assert(std::is_base_of_v<Asset, Target>, "shared_ptr fields hold assets");
     d.kind = FieldKind::AssetRef;
     d.name = std::string(Target::kTypeName);
-    // get() and set() exchange a std::shared_ptr<Asset>.
-    d.get = [](const void* f) -> const void* { return f; };
+    // get() yields the held `const Asset*`; set() takes a `const std::shared_ptr<Asset>*`.
+    d.get = [](const void* f) -> const void* {
+      return static_cast<const Asset*>(static_cast<const T*>(f)->get());
+    };
     d.accepts = [](const void* a) {
-      const auto& p = *static_cast<const std::shared_ptr<Asset>*>(a);
-      return !p || dynamic_cast<const Target*>(p.get()) != nullptr;
+      return a == nullptr || dynamic_cast<const Target*>(static_cast<const Asset*>(a)) != nullptr;
     };
     d.set = [](void* f, const void* a) {
       const auto& p = *static_cast<const std::shared_ptr<Asset>*>(a);

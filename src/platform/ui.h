@@ -39,6 +39,9 @@ class Event {
     bindings = other.bindings;
     return *this;
   }
+  // A moved event is the same event in a new place (a growing vector of trigger entries).
+  Event(Event&&) noexcept = default;
+  Event& operator=(Event&&) noexcept = default;
 
  private:
   std::vector<std::function<void()>> listeners_;
@@ -111,12 +114,7 @@ class Graphic : public Component {
   bool raycastTarget = true;
 };
 
-enum class TextAlign : int32_t { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
-inline const std::vector<EnumEntry>& EnumEntriesOf(TextAlign*) {
-  static const auto entries = ParseEnumNames(
-      "UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight");
-  return entries;
-}
+ORV_ENUM(TextAlign, UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight)
 
 class Text : public Graphic {
   ORV_COMPONENT(Text)
@@ -134,11 +132,7 @@ class Text : public Graphic {
   TextAlign alignment = TextAlign::MiddleCenter;
 };
 
-enum class FillMethod : int32_t { None, Horizontal, Vertical, Radial };
-inline const std::vector<EnumEntry>& EnumEntriesOf(FillMethod*) {
-  static const auto entries = ParseEnumNames("None, Horizontal, Vertical, Radial");
-  return entries;
-}
+ORV_ENUM(FillMethod, None, Horizontal, Vertical, Radial)
 
 class Image : public Graphic {
   ORV_COMPONENT(Image)
@@ -242,11 +236,7 @@ class Toggle : public Selectable {
   bool Press();
 };
 
-enum class InputContent : int32_t { Standard, Integer, Decimal };
-inline const std::vector<EnumEntry>& EnumEntriesOf(InputContent*) {
-  static const auto entries = ParseEnumNames("Standard, Integer, Decimal");
-  return entries;
-}
+ORV_ENUM(InputContent, Standard, Integer, Decimal)
 
 // onValueChanged gets the new text as its dynamic argument; authored bindings usually pass
 // the field's index as a constant instead.
@@ -273,11 +263,7 @@ class InputField : public Selectable {
   void SetTextWithoutNotify(std::string value);
 };
 
-enum class GridConstraint : int32_t { Flexible, FixedColumnCount };
-inline const std::vector<EnumEntry>& EnumEntriesOf(GridConstraint*) {
-  static const auto entries = ParseEnumNames("Flexible, FixedColumnCount");
-  return entries;
-}
+ORV_ENUM(GridConstraint, Flexible, FixedColumnCount)
 
 // Places its active children in rows from the upper left, in child order.
 class GridLayout : public Component {
@@ -306,11 +292,7 @@ class GridLayout : public Component {
   void Apply();             // positions the children; the engine also does this every frame
 };
 
-enum class AspectMode : int32_t { None, WidthControlsHeight, HeightControlsWidth, FitInParent, EnvelopeParent };
-inline const std::vector<EnumEntry>& EnumEntriesOf(AspectMode*) {
-  static const auto entries = ParseEnumNames("None, WidthControlsHeight, HeightControlsWidth, FitInParent, EnvelopeParent");
-  return entries;
-}
+ORV_ENUM(AspectMode, None, WidthControlsHeight, HeightControlsWidth, FitInParent, EnvelopeParent)
 
 class AspectRatioFitter : public Component {
   ORV_COMPONENT(AspectRatioFitter)
@@ -325,11 +307,7 @@ class AspectRatioFitter : public Component {
   void Apply();
 };
 
-enum class PointerEventType : int32_t { Enter, Exit, Down, Up, Click };
-inline const std::vector<EnumEntry>& EnumEntriesOf(PointerEventType*) {
-  static const auto entries = ParseEnumNames("Enter, Exit, Down, Up, Click");
-  return entries;
-}
+ORV_ENUM(PointerEventType, Enter, Exit, Down, Up, Click)
 
 // Pointer-event trigger lists.
 class EventTrigger : public Component {

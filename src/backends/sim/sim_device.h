@@ -1,0 +1,64 @@
+// The simulated device of headless runs: any platform kind, settable sensors, screen and
+// locale, folders under a data folder, and a URL opener that records what it was handed
+// instead of starting a program. A platform of its own, not a test mock.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/device.h"
+
+namespace orv {
+
+struct SimDeviceOptions {
+  PlatformKind platform = PlatformKind::Android;
+  std::string dataDir;  // DataPath(); the persistent and packaged folders lie below it
+  bool accelerometer = true;
+  bool gyroscope = true;
+  Vec2 screenSize{1080, 1920};
+  std::string localeTag = "en-US";
+};
+
+class SimDevice : public Device {
+ public:
+  explicit SimDevice(SimDeviceOptions options);
+
+  PlatformKind Platform() const override { return platform_; }
+  bool HasAccelerometer() const override { return accelerometer_; }
+  bool HasGyroscope() const override { return gyroscope_; }
+  Vec2 ScreenSize() const override { return screenSize_; }
+  void SetAutoRotateToLandscapeRight(bool allowed) override { autoRotate_ = allowed; }
+  bool AutoRotateToLandscapeRight() const override { return autoRotate_; }
+  void Quit() override { quit_ = true; }
+  bool QuitRequested() const override { return quit_; }
+  std::string PersistentDataPath() const override { return dataDir_ + "/Persistent"; }
+  std::string StreamingAssetsPath() const override { return dataDir_ + "/StreamingAssets"; }
+  std::string DataPath() const override { return dataDir_; }
+  // Records the address; refuses what the desktop opener refuses (empty, a leading "-").
+  bool OpenUrl(const std::string& address) override;
+  std::string LocaleTag() const override { return localeTag_; }
+
+  void SetPlatform(PlatformKind platform) { platform_ = platform; }
+  void SetSensors(bool accelerometer, bool gyroscope) {
+    accelerometer_ = accelerometer;
+    gyroscope_ = gyroscope;
+  }
+  void SetScreenSize(Vec2 size) { screenSize_ = size; }
+  // Any tag is kept; what it means for numbers is NumberFormatForLocale's.
+  void SetLocaleTag(std::string tag) { localeTag_ = std::move(tag); }
+  // Addresses handed over and accepted, oldest first.
+  const std::vector<std::string>& OpenedUrls() const { return openedUrls_; }
+
+ private:
+  PlatformKind platform_;
+  std::string dataDir_;
+  bool accelerometer_;
+  bool gyroscope_;
+  Vec2 screenSize_;
+  std::string localeTag_;
+  std::vector<std::string> openedUrls_;
+  bool autoRotate_ = true;
+  bool quit_ = false;
+};
+
+}  // namespace orv

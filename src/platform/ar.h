@@ -1,0 +1,80 @@
+// The AR image-tracking kit: the camera device, the image tracker and the image targets it
+// drives. A target's object and its direct children are active exactly while its printed image
+// is tracked, and the target follows the image. Image recognition itself is the backend's;
+// the targets' scene-side behaviour is the engine's.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/pose.h"
+#include "platform/scene.h"
+#include "platform/status.h"
+
+namespace orv {
+
+// What a tracker reports. Poses are relative to the parent node of the image's targets (the
+// AR rig's target list).
+class ImageTrackingListener {
+ public:
+  virtual ~ImageTrackingListener() = default;
+  // Found, or moved while tracked; no pose keeps the targets where they are.
+  virtual void OnImageFound(std::string_view imageName, std::optional<Pose> pose) = 0;
+  virtual void OnImageLost(std::string_view imageName) = 0;
+  // Every image is lost: the tracker or the camera stopped.
+  virtual void OnTrackingStopped() = 0;
+};
+
+class ArKit {
+ public:
+  virtual ~ArKit() = default;
+  virtual Status StartCamera() = 0;
+  virtual void StopCamera() = 0;
+  virtual bool CameraRunning() const = 0;
+  // Images are tracked only while both the camera and the tracker run.
+  virtual Status StartTracker() = 0;
+  virtual void StopTracker() = 0;
+  virtual bool TrackerRunning() const = 0;
+  // The engine installs its image targets here; none stops the reports.
+  virtual void SetListener(ImageTrackingListener* listener) = 0;
+};
+
+ArKit& GetAr();
+
+// One printed image in the scene. While the image is not tracked the target's object and its
+// direct children are inactive. When tracking stops (rather than the image being lost) they
+// are switched off at the next frame or as soon as the rig goes inactive, so that switching
+// away from the AR view meets them still active.
+class ImageTarget : public Component {
+  ORV_COMPONENT(ImageTarget)
+
+ public:
+  template <class V>
+  void Reflect(V& v) {
+    v.Field("imageName", imageName);
+    v.Field("imageWidth", imageWidth);
+    v.Field("tracked", tracked);
+  }
+  std::string imageName;    // the printed image this target stands for
+  float imageWidth = 0.2f;  // metres across the printed image
+  bool tracked = false;     // set by the kit
+
+  ImageTarget() = default;
+  ~ImageTarget() override;
+  void OnCreate() override;
+  void OnDestroy() override;
+  void OnFrame() override;
+  void OnDeactivated() override;
+
+  // Called by the engine's tracking listener.
+  void ImageFound(std::optional<Pose> pose);
+  void ImageLost();
+  void TrackingStopped();
+
+ private:
+  void Show(bool shown);
+  bool hidePending_ = false;
+};
+
+}  // namespace orv

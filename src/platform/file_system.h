@@ -1,0 +1,39 @@
+// Files on the device: existence tests, whole-file reads and writes, deletion and folders.
+// Paths are plain strings in the platform's form. No streaming and no listing: downloads that
+// stream go through the HTTP client.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/status.h"
+
+namespace orv {
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+  // A regular file exists at the path (false for a folder).
+  virtual bool Exists(const std::string& path) const = 0;
+  // None when the file is missing or unreadable.
+  virtual std::optional<std::vector<uint8_t>> Read(const std::string& path) const = 0;
+  virtual std::optional<std::string> ReadText(const std::string& path) const = 0;
+  // Creates the file or replaces it. A failed write leaves the old file, or none, never a
+  // partial one.
+  virtual Status WriteAllBytes(const std::string& path, std::span<const uint8_t> bytes) = 0;
+  virtual Status WriteText(const std::string& path, const std::string& text) = 0;
+  // Replaces `to` when it exists.
+  virtual Status Rename(const std::string& from, const std::string& to) = 0;
+  // Deletes a file; fails for a missing file or a folder.
+  virtual Status Delete(const std::string& path) = 0;
+  virtual bool DirectoryExists(const std::string& path) const = 0;
+  // Creates the folder and any missing parents; succeeds when it already exists.
+  virtual Status CreateDirectory(const std::string& path) = 0;
+};
+
+FileSystem& GetFiles();
+
+}  // namespace orv

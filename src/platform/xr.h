@@ -1,0 +1,60 @@
+// The XR device layer: which head-mounted viewer is loaded, stereo rendering, the head pose and
+// recentring; and the VR pointer that turns the gaze ray into pointer events. The stereo
+// drawing itself and the pointer's ray are the renderer's.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/pose.h"
+#include "platform/scene.h"
+#include "platform/status.h"
+
+namespace orv {
+
+// Viewer device names: "cardboard" is the cardboard viewer; "" is no device.
+inline constexpr std::string_view kCardboardDevice = "cardboard";
+
+class XrDevices {
+ public:
+  virtual ~XrDevices() = default;
+  // The loaded device's own name, "" when none is loaded.
+  virtual std::string LoadedDeviceName() const = 0;
+  // Loads the device of that name, compared without regard to letter case; "" unloads. An
+  // unknown name fails and changes nothing.
+  virtual Status LoadDevice(std::string_view name) = 0;
+  // Stereo rendering can be on only while a device is loaded; unloading switches it off.
+  virtual bool StereoEnabled() const = 0;
+  virtual void SetStereoEnabled(bool enabled) = 0;
+  // The centre eye relative to the tracking origin; identity while no device is loaded.
+  virtual Pose CentreEyeLocalPose() const = 0;
+  // Makes the current head position and heading the origin and the forward direction.
+  virtual void Recentre() = 0;
+};
+
+XrDevices& GetXr();
+
+// Sits on the eye camera. Each frame it follows the centre of the view into the interface and
+// raises pointer enter and exit (PointerEventType) on the element it meets; the reticle object
+// marks the spot. Implemented with the renderer's ray casting.
+class GazePointer : public Component {
+  ORV_COMPONENT(GazePointer)
+
+ public:
+  template <class V>
+  void Reflect(V& v) {
+    v.Field("reticle", reticle);
+    v.Field("maxDistance", maxDistance);
+  }
+  Ref<Object> reticle;
+  float maxDistance = 100;
+
+  Object* Target() const { return target_.get(); }  // the element under the gaze, or none
+  void OnFrame() override;
+  void OnDeactivated() override;  // raises exit on the current element
+
+ private:
+  Ref<Object> target_;
+};
+
+}  // namespace orv

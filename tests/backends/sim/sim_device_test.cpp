@@ -1,0 +1,33 @@
+#include "backends/sim/sim_device.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/services.h"
+#include "platform/numbers.h"
+
+namespace orv {
+namespace {
+
+TEST(SimDeviceTest, TheRegionalNumberFormatFollowsTheDeviceLocale) {
+  SimDevice device({.dataDir = "/run/data"});
+  InstallServices({.device = &device});
+  EXPECT_EQ(CurrentNumberFormat().decimalSeparator, ".");
+  device.SetLocaleTag("id-ID");
+  EXPECT_EQ(CurrentNumberFormat().decimalSeparator, ",");
+  EXPECT_EQ(CurrentNumberFormat().groupSeparator, ".");
+  device.SetLocaleTag("xx-YY");
+  EXPECT_EQ(CurrentNumberFormat(), NumberFormat{}) << "an unknown locale reads numbers the invariant way";
+  InstallServices({});
+}
+
+TEST(SimDeviceTest, RecordsOpenedAddressesAndRefusesOptionLikeOnes) {
+  SimDevice device({.platform = PlatformKind::IOS, .dataDir = "/run/data"});
+  EXPECT_EQ(device.PersistentDataPath(), "/run/data/Persistent");
+  EXPECT_TRUE(device.OpenUrl("http://host/OrvantaSelu/PDF/a b.pdf"));
+  EXPECT_FALSE(device.OpenUrl("-x"));
+  EXPECT_FALSE(device.OpenUrl(""));
+  EXPECT_EQ(device.OpenedUrls(), std::vector<std::string>{"http://host/OrvantaSelu/PDF/a b.pdf"});
+}
+
+}  // namespace
+}  // namespace orv

@@ -1,0 +1,64 @@
+#include "backends/sim/sim_xr.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace orv {
+namespace {
+
+float Yaw(Quat q) { return q.EulerAngles().y; }
+
+TEST(SimXrTest, LoadsKnownDevicesWhateverTheirLetterCase) {
+  for (const char* name : {"cardboard", "Cardboard", "CARDBOARD"}) {
+    SimXr xr;
+    EXPECT_TRUE(xr.LoadDevice(name)) << name;
+    EXPECT_EQ(xr.LoadedDeviceName(), "cardboard") << "the device's own name, not the one asked for";
+  }
+}
+
+TEST(SimXrTest, AnUnknownNameFailsAndKeepsWhatWasLoaded) {
+  SimXr xr;
+  ASSERT_TRUE(xr.LoadDevice("cardboard"));
+  Status s = xr.LoadDevice("daydream");
+  EXPECT_FALSE(s);
+  EXPECT_NE(s.Error().find("daydream"), std::string::npos);
+  EXPECT_EQ(xr.LoadedDeviceName(), "cardboard");
+}
+
+TEST(SimXrTest, StereoNeedsADeviceAndUnloadingSwitchesItOff) {
+  SimXr xr;
+  xr.SetStereoEnabled(true);
+  EXPECT_FALSE(xr.StereoEnabled());
+  ASSERT_TRUE(xr.LoadDevice("cardboard"));
+  xr.SetStereoEnabled(true);
+  EXPECT_TRUE(xr.StereoEnabled());
+  ASSERT_TRUE(xr.LoadDevice(""));
+  EXPECT_EQ(xr.LoadedDeviceName(), "");
+  EXPECT_FALSE(xr.StereoEnabled());
+}
+
+TEST(SimXrTest, HeadPoseIsReportedOnlyWithADeviceAndRecentringTakesHeadingAndPosition) {
+  SimXr xr;
+  Pose head{{0.1f, 1.6f, 0}, Quat::Euler({0, 90, 0})};
+  xr.SetHeadPose(head);
+  EXPECT_EQ(xr.CentreEyeLocalPose(), Pose{});
+
+  ASSERT_TRUE(xr.LoadDevice("cardboard"));
+  EXPECT_NEAR(Yaw(xr.CentreEyeLocalPose().rotation), 90, 1e-3);
+
+  xr.Recentre();
+  Pose centred = xr.CentreEyeLocalPose();
+  EXPECT_NEAR(Length(centred.position), 0, 1e-5);
+  EXPECT_NEAR(AngleBetween(centred.rotation, Quat{}), 0, 0.1);
+
+  // Turning on from there and looking down keeps the pitch: recentring is about the heading only.
+  xr.SetHeadPose({head.position, Quat::Euler({20, 100, 0})});
+  Vec3 angles = xr.CentreEyeLocalPose().rotation.EulerAngles();
+  EXPECT_NEAR(angles.x, 20, 1e-2);
+  EXPECT_NEAR(angles.y, 10, 1e-2);
+  EXPECT_EQ(xr.RecentreCount(), 1);
+}
+
+}  // namespace
+}  // namespace orv

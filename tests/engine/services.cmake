@@ -1,0 +1,2 @@
+orvanta_test(engine_services_test numbers_test.cpp services_test.cpp)
+target_link_libraries(engine_services_test PRIVATE engine)
