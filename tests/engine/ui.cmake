@@ -1,0 +1,7 @@
+orvanta_test(engine_ui_test
+  ui_controls_test.cpp
+  ui_layout_test.cpp
+  ui_pointer_test.cpp
+  ui_rect_test.cpp
+)
+target_link_libraries(engine_ui_test PRIVATE engine)
