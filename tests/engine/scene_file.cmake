@@ -1,0 +1,2 @@
+orvanta_test(engine_scene_file_test scene_file_test.cpp)
+target_link_libraries(engine_scene_file_test PRIVATE engine)
