@@ -1,0 +1,39 @@
+#include "backends/linux/desktop_device.h"
+
+#include <cstdlib>
+
+namespace orv {
+namespace {
+
+std::string EnvironmentLocale() {
+  for (const char* name : {"LC_ALL", "LC_NUMERIC", "LANG"})
+    if (const char* value = std::getenv(name); value && *value) return LocaleTagFromPosix(value);
+  return {};
+}
+
+}  // namespace
+
+std::string LocaleTagFromPosix(std::string_view name) {
+  name = name.substr(0, name.find_first_of(".@"));
+  if (name == "C" || name == "POSIX") return {};
+  std::string tag(name);
+  for (char& c : tag)
+    if (c == '_') c = '-';
+  return tag;
+}
+
+DesktopDevice::DesktopDevice(DesktopDeviceOptions options)
+    : dataDir_(std::move(options.dataDir)),
+      persistentDir_(options.persistentDir.empty() ? dataDir_ + "/Persistent" : std::move(options.persistentDir)),
+      streamingAssetsDir_(options.streamingAssetsDir.empty() ? dataDir_ + "/StreamingAssets"
+                                                             : std::move(options.streamingAssetsDir)),
+      screenSize_(options.screenSize),
+      localeTag_(options.localeTag.empty() ? EnvironmentLocale() : std::move(options.localeTag)),
+      opener_(std::move(options.opener)) {}
+
+bool DesktopDevice::OpenUrl(const std::string& address) {
+  lastOpen_ = opener_.Open(address);
+  return lastOpen_.Ok();
+}
+
+}  // namespace orv

@@ -1,0 +1,59 @@
+// The Linux desktop as a Device: the desktop platform kind, no motion sensors, a screen size
+// set by the host's window, folders under the app's data folder, links and files opened with
+// the desktop's opener, and the user's locale from the environment. Input and the window are
+// the host's.
+#pragma once
+
+#include <string>
+
+#include "backends/linux/url_opener.h"
+#include "platform/device.h"
+
+namespace orv {
+
+struct DesktopDeviceOptions {
+  std::string dataDir;             // the application's data folder
+  std::string persistentDir;       // default: dataDir + "/Persistent"
+  std::string streamingAssetsDir;  // default: dataDir + "/StreamingAssets"
+  Vec2 screenSize{1280, 720};
+  std::string localeTag;  // default: from LC_ALL, LC_NUMERIC or LANG
+  UrlOpenerOptions opener;
+};
+
+class DesktopDevice : public Device {
+ public:
+  explicit DesktopDevice(DesktopDeviceOptions options);
+
+  PlatformKind Platform() const override { return PlatformKind::Desktop; }
+  bool HasAccelerometer() const override { return false; }
+  bool HasGyroscope() const override { return false; }
+  Vec2 ScreenSize() const override { return screenSize_; }
+  void SetScreenSize(Vec2 size) { screenSize_ = size; }
+  // A desktop window does not rotate; the permission is only remembered.
+  void SetAutoRotateToLandscapeRight(bool allowed) override { autoRotate_ = allowed; }
+  bool AutoRotateToLandscapeRight() const override { return autoRotate_; }
+  void Quit() override { quit_ = true; }
+  bool QuitRequested() const override { return quit_; }
+  std::string PersistentDataPath() const override { return persistentDir_; }
+  std::string StreamingAssetsPath() const override { return streamingAssetsDir_; }
+  std::string DataPath() const override { return dataDir_; }
+  bool OpenUrl(const std::string& address) override;
+  const Status& LastOpenStatus() const { return lastOpen_; }
+  std::string LocaleTag() const override { return localeTag_; }
+
+ private:
+  std::string dataDir_;
+  std::string persistentDir_;
+  std::string streamingAssetsDir_;
+  Vec2 screenSize_;
+  std::string localeTag_;
+  UrlOpener opener_;
+  Status lastOpen_;
+  bool autoRotate_ = true;
+  bool quit_ = false;
+};
+
+// "de_DE.UTF-8" -> "de-DE"; "C" and "POSIX" -> "".
+std::string LocaleTagFromPosix(std::string_view name);
+
+}  // namespace orv

@@ -1,0 +1,47 @@
+// The HTTP client of the Linux desktop: libcurl's multi interface, driven by one I/O thread that
+// the client owns for all its transfers. Poll() copies what that thread has seen into the requests.
+//
+// Does: plain and TLS GET with curl's defaults plus redirects, a stall limit, image decoding and the
+// file writing of downloads on the I/O thread, file:// reads for packaged files.
+// Does not: request headers, caching, retries, an overall time limit.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+#include "platform/http.h"
+
+namespace orv {
+
+struct CurlHttpOptions {
+  long stallSeconds = 60;         // a transfer with no byte for this long is a network failure
+  long bufferBytes = 512 * 1024;  // curl's receive buffer; small ones cap loopback throughput
+};
+
+class CurlHttpClient final : public HttpClient {
+ public:
+  explicit CurlHttpClient(CurlHttpOptions options = {});
+  ~CurlHttpClient() override;
+  CurlHttpClient(const CurlHttpClient&) = delete;
+  CurlHttpClient& operator=(const CurlHttpClient&) = delete;
+
+  WebRequest Get(const std::string& url) override;
+  WebRequest GetTexture(const std::string& url) override;
+  WebRequest Download(const std::string& url, const std::string& devicePath) override;
+  WebRequest ReadPackaged(const std::string& url) override;
+  void Poll() override;
+
+  // Transfers the I/O thread still runs, including ones whose handles were dropped but which it has
+  // not yet aborted.
+  size_t ActiveTransfers() const;
+
+  struct Core;  // shared with the requests, so that dropping one can cancel its transfer
+
+ private:
+  struct Job;
+  WebRequest Start(Job job);
+  std::shared_ptr<Core> core_;
+};
+
+}  // namespace orv
