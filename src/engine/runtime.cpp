@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <utility>
 
+#include "engine/ui_event_system.h"
+#include "engine/ui_layout.h"
 #include "platform/frame.h"
 #include "platform/log.h"
 
@@ -93,28 +95,30 @@ void Runtime::AdvanceLoads() {
 }
 
 void Runtime::Frame(float dt) {
+  // The clocks move first, so that what happens between two frames (a script's click) happens
+  // at the time of the frame before, and a wait of S seconds started then ends S seconds later.
+  clock_.unscaledDeltaTime = dt;
+  clock_.deltaTime = dt * clock_.timeScale;
+  clock_.time += clock_.deltaTime;
+  clock_.realTime += dt;
+  clock_.frame += 1;
   // 1. input, services, scene loads, late starts
   input_.backDown = std::exchange(input_.backPending, false);
   for (auto& poll : pollers_) poll();
   AdvanceLoads();
-  clock_.unscaledDeltaTime = dt;
-  clock_.deltaTime = dt * clock_.timeScale;
   if (scene_) {
     scene_->RunPendingStarts();
+    DispatchTouches(*scene_);
     // 2. per-frame steps
     scene_->RunFrameSteps();
   }
   // 3. tasks whose waits ended
   scheduler_.ResumeReady();
-  for (auto& system : systems_) system();
+  if (scene_) LayoutUI(*scene_);
   // 4. render
   if (render_) render_();
   // 5. end of frame
   scheduler_.ResumeEndOfFrame();
-  // 6. clocks
-  clock_.time += clock_.deltaTime;
-  clock_.realTime += dt;
-  clock_.frame += 1;
 }
 
 // ---- platform API -------------------------------------------------------------------------

@@ -62,9 +62,8 @@ class Runtime {
   LogBuffer& Log() { return log_; }
 
   // Work the frame loop does besides the scene: pollers run in step 1 (HTTP progress and
-  // completions), systems before rendering (UI layout), the renderer in step 4.
+  // completions), the renderer in step 4.
   void AddPoller(std::function<void()> poll) { pollers_.push_back(std::move(poll)); }
-  void AddSystem(std::function<void()> system) { systems_.push_back(std::move(system)); }
   void SetRenderer(std::function<void()> render) { render_ = std::move(render); }
 
   // One frame of `dt` seconds of unscaled time.
@@ -83,7 +82,6 @@ class Runtime {
   std::vector<SceneFactory> buildScenes_;
   std::vector<std::shared_ptr<PendingLoad>> loads_;
   std::vector<std::function<void()>> pollers_;
-  std::vector<std::function<void()>> systems_;
   std::function<void()> render_;
   Runtime* previous_ = nullptr;
 };

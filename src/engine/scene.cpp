@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "engine/scheduler.h"
+#include "engine/ui_rect.h"
 #include "platform/frame.h"
 #include "platform/ui.h"
 
@@ -64,6 +65,19 @@ std::string Object::Path() const {
 
 // ---- Transform ----------------------------------------------------------------------------
 
+namespace {
+
+// A panel rectangle sits where its layout puts it, even before the layout pass has run.
+Vec3 PlacedLocalPosition(const Transform& t) {
+  if (auto* r = dynamic_cast<const RectTransform*>(&t); r && RectParent(*r)) {
+    Vec2 p = PivotInParent(*r);
+    return {p.x, p.y, t.LocalPosition().z};
+  }
+  return t.LocalPosition();
+}
+
+}  // namespace
+
 Transform* Transform::Parent() const {
   if (!parent_) return nullptr;
   const Object& p = parent_->GetObject();
@@ -120,18 +134,21 @@ bool Transform::IsChildOf(const Transform& ancestor) const {
 }
 
 Vec3 Transform::TransformPoint(Vec3 local) const {
-  Vec3 p = localPosition_ + localRotation_ * Scale(localScale_, local);
+  Vec3 p = PlacedLocalPosition(*this) + localRotation_ * Scale(localScale_, local);
   return Parent() ? Parent()->TransformPoint(p) : p;
 }
 
 Vec3 Transform::InverseTransformPoint(Vec3 world) const {
   Vec3 p = Parent() ? Parent()->InverseTransformPoint(world) : world;
-  Vec3 unrotated = localRotation_.Inverse() * (p - localPosition_);
+  Vec3 unrotated = localRotation_.Inverse() * (p - PlacedLocalPosition(*this));
   auto safeDiv = [](float a, float b) { return b == 0 ? 0.f : a / b; };
   return {safeDiv(unrotated.x, localScale_.x), safeDiv(unrotated.y, localScale_.y), safeDiv(unrotated.z, localScale_.z)};
 }
 
-Vec3 Transform::Position() const { return Parent() ? Parent()->TransformPoint(localPosition_) : localPosition_; }
+Vec3 Transform::Position() const {
+  Vec3 local = PlacedLocalPosition(*this);
+  return Parent() ? Parent()->TransformPoint(local) : local;
+}
 
 void Transform::SetPosition(Vec3 p) { localPosition_ = Parent() ? Parent()->InverseTransformPoint(p) : p; }
 

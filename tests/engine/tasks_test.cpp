@@ -56,9 +56,10 @@ TEST_F(TasksTest, FirstStepRunsAtOnceThenEachWaitResumesInItsPlace) {
   TaskHandle h = StartTask(*trace, Steps(*trace));
   EXPECT_EQ(Events(), (std::vector<std::string>{"F0 first"}));
   Frames(4);
-  EXPECT_EQ(Events(), (std::vector<std::string>{"F0 first", "F0 step", "F0 render", "F1 step", "F1 next", "F1 render",
-                                                "F1 end of frame", "F2 step", "F2 render", "F3 step", "F3 after 0.5s",
-                                                "F3 render"}));
+  // Started between frames 0 and 1, at the time of frame 0.
+  EXPECT_EQ(Events(), (std::vector<std::string>{"F0 first", "F1 step", "F1 next", "F1 render", "F1 end of frame", "F2 step",
+                                                "F2 render", "F3 step", "F3 after 0.5s", "F3 render", "F4 step",
+                                                "F4 render"}));
   EXPECT_FALSE(h.Running());
 }
 
@@ -100,8 +101,8 @@ TEST_F(TasksTest, AwaitingATaskRunsItNestedAndUntilIsTestedEachFrame) {
   Frames(3);
   flag = true;
   Frames(1);
-  EXPECT_EQ(Events("render"), (std::vector<std::string>{"F0 child begins", "F0 step", "F1 step", "F1 child ends",
-                                                        "F1 parent goes on", "F2 step", "F3 step", "F3 condition held"}));
+  EXPECT_EQ(Events("render"), (std::vector<std::string>{"F0 child begins", "F1 step", "F1 child ends", "F1 parent goes on",
+                                                        "F2 step", "F3 step", "F4 step", "F4 condition held"}));
 }
 
 Task Waiter(Trace& t, TaskHandle other) {
@@ -118,8 +119,8 @@ TEST_F(TasksTest, AwaitingAHandleWaitsUntilThatTaskEnds) {
   TaskHandle sleeper = StartTask(*trace, Sleeper(*trace));
   StartTask(*trace, Waiter(*trace, sleeper));
   Frames(4);
-  EXPECT_EQ(Events("render"), (std::vector<std::string>{"F0 step", "F1 step", "F2 step", "F2 sleeper done", "F2 other ended",
-                                                        "F3 step"}));
+  EXPECT_EQ(Events("render"), (std::vector<std::string>{"F1 step", "F2 step", "F2 sleeper done", "F2 other ended",
+                                                        "F3 step", "F4 step"}));
 }
 
 Task Counter(int* count) {
@@ -140,12 +141,12 @@ Task StopsItself(TaskHandle* self, int* count) {
 TEST_F(TasksTest, StoppingThroughAHandleAndByTheOwnersEnd) {
   int count = 0;
   TaskHandle h = StartTask(*trace, Counter(&count));
-  Frames(2);  // started before frame 0's resume point: resumed in frame 1 only
-  EXPECT_EQ(count, 2);
+  Frames(2);
+  EXPECT_EQ(count, 3);
   StopTask(h);
   EXPECT_FALSE(h.Running());
   Frames(2);
-  EXPECT_EQ(count, 2);
+  EXPECT_EQ(count, 3);
 
   int selfCount = 0;
   TaskHandle self;

@@ -1,0 +1,73 @@
+#include "host/development.h"
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "backends/linux/image_codecs.h"
+#include "backends/linux/wav_audio.h"
+#include "engine/scene_file.h"
+
+namespace orv {
+namespace {
+
+std::vector<uint8_t> ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw SceneFileError(path, "cannot be read");
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+nlohmann::json ReadJson(const std::string& path) {
+  auto bytes = ReadBytes(path);
+  auto json = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
+  if (json.is_discarded()) throw SceneFileError(path, "not valid JSON");
+  return json;
+}
+
+AssetResolver FileAssets() {
+  return {
+      .loadTexture = [](const std::string& path) {
+        std::string error;
+        auto texture = DecodeImage(ReadBytes(path), &error);
+        if (!texture) throw SceneFileError(path, error);
+        auto shared = std::make_shared<Texture>(std::move(*texture));
+        shared->name = std::filesystem::path(path).stem().string();
+        return shared;
+      },
+      .loadAudio = [](const std::string& path) {
+        std::string error;
+        auto clip = DecodeWav(ReadBytes(path), &error);
+        if (!clip) throw SceneFileError(path, error);
+        clip->name = std::filesystem::path(path).stem().string();
+        return clip;
+      },
+  };
+}
+
+Runtime::SceneFactory SceneAt(const std::string& path) {
+  bool manifest = ReadJson(path).contains("files");
+  return [path, manifest] {
+    return manifest ? LoadSceneManifest(path, FileAssets()) : LoadSceneFiles({path}, FileAssets());
+  };
+}
+
+}  // namespace
+
+std::vector<Runtime::SceneFactory> LoadDevelopment(const std::string& path) {
+  auto json = ReadJson(path);
+  if (!json.contains("scenes")) return {SceneAt(path)};
+  const auto& scenes = json["scenes"];
+  if (!scenes.is_array() || scenes.empty()) throw SceneFileError(path, "/scenes: a list of scene files");
+  std::vector<Runtime::SceneFactory> factories;
+  auto folder = std::filesystem::path(path).parent_path();
+  for (size_t i = 0; i < scenes.size(); ++i) {
+    if (!scenes[i].is_string()) throw SceneFileError(path, "/scenes/" + std::to_string(i) + ": a file name");
+    factories.push_back(SceneAt((folder / scenes[i].get<std::string>()).string()));
+  }
+  return factories;
+}
+
+std::string SampleDevelopmentPath() { return std::string(ORVANTA_SAMPLE_DIR) + "/development.json"; }
+
+}  // namespace orv

@@ -1,0 +1,11 @@
+// Script commands that drive the simulated device: `device ...` and `ar ...`.
+#pragma once
+
+#include "backends/sim/sim_platform.h"
+#include "host/script_runner.h"
+
+namespace orv {
+
+void AddDeviceCommands(script::ScriptRunner& runner, SimPlatform& sim);
+
+}  // namespace orv

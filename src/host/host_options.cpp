@@ -1,0 +1,83 @@
+#include "host/host_options.h"
+
+#include <charconv>
+
+namespace orv {
+
+const char* const kHostUsage =
+    "usage: orvanta [--headless] [--scene FILE] [--data-dir DIR] [--platform desktop|android|ios]\n"
+    "               [--screen WxH] [--dt S] [--locale TAG] [--verbose] [--script FILE] [--dump FILE]\n";
+
+namespace {
+
+bool ParseFloat(const std::string& s, float* out) {
+  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), *out);
+  return ec == std::errc() && end == s.data() + s.size();
+}
+
+}  // namespace
+
+std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args, std::string* error) {
+  HostOptions o;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string* out) {
+      if (i + 1 >= args.size()) {
+        *error = a + " needs a value";
+        return false;
+      }
+      *out = args[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--headless") {
+      o.headless = true;
+    } else if (a == "--verbose") {
+      o.verbose = true;
+    } else if (a == "--scene") {
+      if (!value(&o.scene)) return std::nullopt;
+    } else if (a == "--data-dir") {
+      if (!value(&o.dataDir)) return std::nullopt;
+    } else if (a == "--script") {
+      if (!value(&o.script)) return std::nullopt;
+    } else if (a == "--dump") {
+      if (!value(&o.dump)) return std::nullopt;
+    } else if (a == "--locale") {
+      if (!value(&o.locale)) return std::nullopt;
+    } else if (a == "--platform") {
+      if (!value(&v)) return std::nullopt;
+      if (v == "desktop") o.platform = PlatformKind::Desktop;
+      else if (v == "android") o.platform = PlatformKind::Android;
+      else if (v == "ios") o.platform = PlatformKind::IOS;
+      else {
+        *error = "--platform is desktop, android or ios, not " + v;
+        return std::nullopt;
+      }
+    } else if (a == "--screen") {
+      if (!value(&v)) return std::nullopt;
+      size_t x = v.find('x');
+      float w, h;
+      if (x == std::string::npos || !ParseFloat(v.substr(0, x), &w) || !ParseFloat(v.substr(x + 1), &h) || w < 1 || h < 1) {
+        *error = "--screen is WIDTHxHEIGHT in pixels, not " + v;
+        return std::nullopt;
+      }
+      o.screen = {w, h};
+    } else if (a == "--dt") {
+      if (!value(&v)) return std::nullopt;
+      if (!ParseFloat(v, &o.dt) || !(o.dt > 0) || o.dt > 1) {
+        *error = "--dt is a frame duration in seconds, above 0 and at most 1, not " + v;
+        return std::nullopt;
+      }
+    } else {
+      *error = "unknown argument " + a;
+      return std::nullopt;
+    }
+  }
+  if (o.headless && o.script.empty()) {
+    *error = "--headless needs --script FILE";
+    return std::nullopt;
+  }
+  return o;
+}
+
+}  // namespace orv

@@ -1,0 +1,361 @@
+#include "host/script_runner.h"
+
+#include <cmath>
+#include <ostream>
+#include <sstream>
+
+#include "engine/field_walk.h"
+#include "engine/runtime.h"
+#include "host/script_path.h"
+#include "platform/ui.h"
+
+namespace orv::script {
+namespace {
+
+std::string Trim(const std::string& s) {
+  size_t b = s.find_first_not_of(" \t\r");
+  if (b == std::string::npos) return {};
+  return s.substr(b, s.find_last_not_of(" \t\r") - b + 1);
+}
+
+std::string StripComment(const std::string& line) {
+  bool quoted = false;
+  for (size_t i = 0; i < line.size(); ++i) {
+    if (line[i] == '\\' && quoted) {
+      ++i;
+      continue;
+    }
+    if (line[i] == '"') quoted = !quoted;
+    if (line[i] == '#' && !quoted) return line.substr(0, i);
+  }
+  return line;
+}
+
+std::optional<double> Number(const std::string& word) {
+  std::string error;
+  auto v = ParseValue(word, &error);
+  if (!v || v->kind != ScriptValue::Kind::Number) return std::nullopt;
+  return v->number;
+}
+
+Value ToArgument(const ScriptValue& v) {
+  switch (v.kind) {
+    case ScriptValue::Kind::Bool: return v.boolean;
+    case ScriptValue::Kind::Number: return v.number;
+    case ScriptValue::Kind::String: return v.text;
+    default: return std::monostate{};
+  }
+}
+
+Object* ObjectAt(const std::string& path, std::string* error) {
+  auto target = Resolve(path, error);
+  if (!target) return nullptr;
+  if (!target->object) {
+    *error = path + " does not name an object";
+    return nullptr;
+  }
+  return target->object;
+}
+
+template <class T> T* ControlAt(const std::string& path, std::string* error, const char* what) {
+  Object* o = ObjectAt(path, error);
+  if (!o) return nullptr;
+  auto* control = o->GetComponent<T>();
+  if (!control) *error = path + " has no " + what;
+  return control;
+}
+
+std::string NotClickable(const std::string& path, const Object& o, const Selectable& s) {
+  if (!o.ActiveInHierarchy()) return path + " is not clickable: it is not active in the hierarchy";
+  if (!s.interactable) return path + " is not clickable: it is not interactable";
+  return path + " is not clickable: a canvas group above blocks it";
+}
+
+}  // namespace
+
+std::vector<std::string> SplitWords(const std::string& line, std::string* error) {
+  std::vector<std::string> words;
+  size_t i = 0;
+  while (i < line.size()) {
+    if (line[i] == ' ' || line[i] == '\t') {
+      ++i;
+      continue;
+    }
+    std::string word;
+    int depth = 0;
+    bool quoted = false;
+    for (; i < line.size(); ++i) {
+      char c = line[i];
+      if (quoted) {
+        word += c;
+        if (c == '\\' && i + 1 < line.size()) word += line[++i];
+        else if (c == '"') quoted = false;
+        continue;
+      }
+      if ((c == ' ' || c == '\t') && depth == 0) break;
+      if (c == '"') quoted = true;
+      if (c == '(') ++depth;
+      if (c == ')') --depth;
+      word += c;
+    }
+    if (quoted || depth != 0) {
+      *error = quoted ? "unterminated string" : "unbalanced parentheses";
+      return {};
+    }
+    words.push_back(word);
+  }
+  return words;
+}
+
+ScriptRunner::ScriptRunner(Options options) : options_(std::move(options)) {}
+
+void ScriptRunner::Frames(int n) {
+  for (int i = 0; i < n; ++i) options_.frame();
+}
+
+int ScriptRunner::Run(const std::string& text, const std::string& name) {
+  name_ = name;
+  std::istringstream lines(text);
+  std::string line;
+  int number = 0;
+  while (std::getline(lines, line)) {
+    ++number;
+    std::string code = Trim(StripComment(line));
+    if (code.empty()) continue;
+    std::string error = Execute(code, number);
+    if (!error.empty()) {
+      *options_.out << name_ << ":" << number << ": script error: " << error << "\n";
+      return 2;
+    }
+  }
+  return failures_ > 0 ? 1 : 0;
+}
+
+std::string ScriptRunner::Execute(const std::string& line, int number) {
+  std::string error;
+  auto words = SplitWords(line, &error);
+  if (!error.empty()) return error;
+  const std::string verb = words[0];
+  std::vector<std::string> args(words.begin() + 1, words.end());
+  auto argc = [&](size_t n, const char* usage) -> std::string {
+    return args.size() == n ? "" : std::string("usage: ") + usage;
+  };
+
+  if (verb == "wait") {
+    if (auto e = argc(1, "wait SECONDS"); !e.empty()) return e;
+    auto s = Number(args[0]);
+    if (!s || *s < 0) return "wait takes a number of seconds";
+    Frames(int(std::ceil(*s / options_.frameSeconds - 1e-6)));
+    return {};
+  }
+  if (verb == "frames") {
+    if (auto e = argc(1, "frames N"); !e.empty()) return e;
+    auto n = Number(args[0]);
+    if (!n || *n < 0 || *n != std::floor(*n)) return "frames takes a whole number";
+    Frames(int(*n));
+    return {};
+  }
+  if (verb == "click") {
+    if (auto e = argc(1, "click PATH"); !e.empty()) return e;
+    Object* o = ObjectAt(args[0], &error);
+    if (!o) return error;
+    if (auto* button = o->GetComponent<Button>()) return button->Press() ? "" : NotClickable(args[0], *o, *button);
+    if (auto* toggle = o->GetComponent<Toggle>()) return toggle->Press() ? "" : NotClickable(args[0], *o, *toggle);
+    return args[0] + " is not a button or toggle";
+  }
+  if (verb == "call") {
+    std::string rest = Trim(line.substr(4));
+    size_t open = rest.find('(');
+    size_t dot = rest.find('.');
+    if (open == std::string::npos || rest.back() != ')' || dot == std::string::npos || dot > open)
+      return "usage: call Controller.Handler(arguments)";
+    std::string controllerName = rest.substr(0, dot);
+    std::string handlerName = rest.substr(dot + 1, open - dot - 1);
+    Component* controller = FindController(controllerName);
+    if (!controller) return "no controller " + controllerName + " in the scene";
+    std::vector<Value> values;
+    std::string inner = Trim(rest.substr(open + 1, rest.size() - open - 2));
+    if (!inner.empty()) {
+      std::string spaced;
+      bool quoted = false;
+      for (size_t i = 0; i < inner.size(); ++i) {
+        if (inner[i] == '\\' && quoted && i + 1 < inner.size()) {
+          spaced += inner[i];
+          spaced += inner[++i];
+          continue;
+        }
+        if (inner[i] == '"') quoted = !quoted;
+        spaced += (inner[i] == ',' && !quoted) ? ' ' : inner[i];
+      }
+      for (auto& w : SplitWords(spaced, &error)) {
+        auto v = ParseValue(w, &error);
+        if (!v) return error;
+        values.push_back(ToArgument(*v));
+      }
+      if (!error.empty()) return error;
+    }
+    for (auto& [name, handler] : HandlersOf(*controller)) {
+      if (name != handlerName) continue;
+      try {
+        handler.invoke(*controller, values);
+      } catch (const std::invalid_argument& e) {
+        return controllerName + "." + handlerName + ": " + e.what();
+      }
+      return {};
+    }
+    return controllerName + " has no handler " + handlerName;
+  }
+  if (verb == "key") {
+    if (args.size() != 1 || args[0] != "back") return "usage: key back";
+    Runtime::Current().Input().backPending = true;
+    Frames(1);
+    return {};
+  }
+  if (verb == "drag") {
+    if (args.size() != 3 && args.size() != 5) return "usage: drag DX DY FRAMES [X Y]";
+    auto dx = Number(args[0]), dy = Number(args[1]), n = Number(args[2]);
+    if (!dx || !dy || !n || *n < 1) return "drag takes two distances in pixels and a number of frames";
+    Vec2 screen = Runtime::Current().ScreenSize();
+    std::vector<float> start{screen.x / 2, screen.y / 2};
+    if (args.size() == 5) {
+      auto x = Number(args[3]), y = Number(args[4]);
+      if (!x || !y) return "drag's start point is two numbers";
+      start = {float(*x), float(*y)};
+    }
+    return Gesture({start}, {float(*dx / *n), float(*dy / *n)}, int(*n));
+  }
+  if (verb == "pinch") {
+    if (auto e = argc(2, "pinch D FRAMES"); !e.empty()) return e;
+    auto d = Number(args[0]), n = Number(args[1]);
+    if (!d || !n || *n < 1) return "pinch takes a distance in pixels and a number of frames";
+    Vec2 screen = Runtime::Current().ScreenSize();
+    float half = float(*d / *n / 2);
+    return Gesture({{screen.x / 2 - 100, screen.y / 2}, {screen.x / 2 + 100, screen.y / 2}}, {-half, 0, half, 0}, int(*n));
+  }
+  if (verb == "pointer") {
+    static const std::map<std::string, PointerEventType> types{{"enter", PointerEventType::Enter},
+                                                               {"exit", PointerEventType::Exit},
+                                                               {"down", PointerEventType::Down},
+                                                               {"up", PointerEventType::Up},
+                                                               {"click", PointerEventType::Click}};
+    if (args.size() != 2 || !types.count(args[0])) return "usage: pointer enter|exit|down|up|click PATH";
+    Object* o = ObjectAt(args[1], &error);
+    if (!o) return error;
+    SendPointerEvent(*o, types.at(args[0]));
+    return {};
+  }
+  if (verb == "tap") {
+    if (auto e = argc(2, "tap X Y"); !e.empty()) return e;
+    auto x = Number(args[0]), y = Number(args[1]);
+    if (!x || !y) return "tap takes a screen point";
+    auto hits = RaycastUI({float(*x), float(*y)});
+    if (!hits.empty()) SendPointerEvent(*hits.front(), PointerEventType::Click);
+    return {};
+  }
+  if (verb == "type") {
+    if (auto e = argc(2, "type PATH \"text\""); !e.empty()) return e;
+    auto* field = ControlAt<InputField>(args[0], &error, "input field");
+    if (!field) return error;
+    auto text = ParseValue(args[1], &error);
+    if (!text || text->kind != ScriptValue::Kind::String) return "type takes a quoted text";
+    if (!field->GetObject().ActiveInHierarchy() || !field->AcceptsInput())
+      return NotClickable(args[0], field->GetObject(), *field);
+    field->Type(text->text);
+    return {};
+  }
+  if (verb == "toggle") {
+    if (args.size() != 2 || (args[1] != "on" && args[1] != "off")) return "usage: toggle PATH on|off";
+    auto* toggle = ControlAt<Toggle>(args[0], &error, "toggle");
+    if (!toggle) return error;
+    bool on = args[1] == "on";
+    if (toggle->isOn == on) return {};
+    return toggle->Press() ? "" : NotClickable(args[0], toggle->GetObject(), *toggle);
+  }
+  if (verb == "set") {
+    if (auto e = argc(2, "set PATH VALUE"); !e.empty()) return e;
+    auto target = Resolve(args[0], &error);
+    if (!target) return error;
+    auto value = ParseValue(args[1], &error);
+    if (!value) return error;
+    std::string failed = Write(*target, *value);
+    return failed.empty() ? "" : args[0] + ": " + failed;
+  }
+  if (verb == "expect") return Expect(args, line, number);
+  if (verb == "print") {
+    if (auto e = argc(1, "print PATH"); !e.empty()) return e;
+    auto target = Resolve(args[0], &error);
+    if (!target) return error;
+    *options_.out << args[0] << " = " << Format(Read(*target)) << "\n";
+    return {};
+  }
+  if (verb == "log") {
+    if (args.size() != 2 || args[0] != "contains") return "usage: log contains \"text\"";
+    auto text = ParseValue(args[1], &error);
+    if (!text || text->kind != ScriptValue::Kind::String) return "log contains takes a quoted text";
+    if (!Runtime::Current().Log().Contains(text->text)) {
+      ++failures_;
+      *options_.out << name_ << ":" << number << ": expectation failed: log contains " << Format(*text) << "\n";
+    }
+    return {};
+  }
+  auto it = commands_.find(verb);
+  if (it == commands_.end()) return "unknown command " + verb;
+  return it->second(args);
+}
+
+std::string ScriptRunner::Expect(const std::vector<std::string>& args, const std::string& line, int number) {
+  static const std::vector<std::string> ops{"==", "!=", "<", "<=", ">", ">=", "contains"};
+  if (args.size() != 3 || std::find(ops.begin(), ops.end(), args[1]) == ops.end())
+    return "usage: expect PATH == != < <= > >= contains VALUE";
+  std::string error;
+  auto target = Resolve(args[0], &error);
+  if (!target) return error;
+  auto expected = ParseValue(args[2], &error);
+  if (!expected) return error;
+  ScriptValue actual = Read(*target);
+  const std::string& op = args[1];
+  bool ok;
+  if (op == "==" || op == "!=") {
+    ok = Equal(actual, *expected) == (op == "==");
+  } else if (op == "contains") {
+    ok = Contains(actual, *expected);
+  } else {
+    auto cmp = CompareNumbers(actual, *expected);
+    ok = cmp && ((op == "<" && *cmp < 0) || (op == "<=" && *cmp <= 0) || (op == ">" && *cmp > 0) ||
+                 (op == ">=" && *cmp >= 0));
+  }
+  if (!ok) {
+    ++failures_;
+    *options_.out << name_ << ":" << number << ": expectation failed: " << Trim(line) << "\n"
+                  << "  path:     " << args[0] << "\n"
+                  << "  expected: " << op << " " << Format(*expected) << "\n"
+                  << "  actual:   " << Format(actual) << "\n";
+  }
+  return {};
+}
+
+std::string ScriptRunner::Gesture(const std::vector<std::vector<float>>& starts, std::vector<float> step, int frames) {
+  auto& touches = Runtime::Current().Input().touches;
+  touches.clear();
+  for (size_t i = 0; i < starts.size(); ++i)
+    touches.push_back({int32_t(i), {starts[i][0], starts[i][1]}, {}, TouchPhase::Began});
+  Frames(1);
+  for (int f = 0; f < frames; ++f) {
+    for (size_t i = 0; i < touches.size(); ++i) {
+      Vec2 delta{step[2 * i], step[2 * i + 1]};
+      touches[i].position = touches[i].position + delta;
+      touches[i].deltaPosition = delta;
+      touches[i].phase = TouchPhase::Moved;
+    }
+    Frames(1);
+  }
+  for (auto& t : touches) {
+    t.deltaPosition = {};
+    t.phase = TouchPhase::Ended;
+  }
+  Frames(1);
+  touches.clear();
+  return {};
+}
+
+}  // namespace orv::script
