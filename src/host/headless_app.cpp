@@ -93,6 +93,7 @@ int RunHeadless(const HostOptions& options) {
                                        std::exit(2);
                                      }
                                    },
+                               .ended = [&sim] { return sim.device.QuitRequested(); },
                                .frameSeconds = options.dt,
                                .out = &std::cout});
   AddDeviceCommands(runner, sim);

@@ -127,6 +127,10 @@ int ScriptRunner::Run(const std::string& text, const std::string& name) {
       *options_.out << name_ << ":" << number << ": script error: " << error << "\n";
       return 2;
     }
+    if (options_.ended && options_.ended()) {
+      *options_.out << name_ << ":" << number << ": the app quit; the rest of the script is not run\n";
+      break;
+    }
   }
   return failures_ > 0 ? 1 : 0;
 }

@@ -20,6 +20,7 @@ class ScriptRunner {
 
   struct Options {
     std::function<void()> frame;  // runs one frame
+    std::function<bool()> ended;  // the app has quit: the script stops after the current command
     float frameSeconds = 1.f / 60;
     std::ostream* out = nullptr;   // print output and failures
   };
