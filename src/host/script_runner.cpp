@@ -289,7 +289,7 @@ std::string ScriptRunner::Execute(const std::string& line, int number) {
     if (auto e = argc(1, "print PATH"); !e.empty()) return e;
     auto target = Resolve(args[0], &error);
     if (!target) return error;
-    *options_.out << args[0] << " = " << Format(Read(*target)) << "\n";
+    *options_.out << args[0] << " = " << Format(Read(*target)) << std::endl;
     return {};
   }
   if (verb == "log") {
