@@ -1,0 +1,254 @@
+// download_bench [--sizes MB,MB,...] [--rounds N]
+// Downloads packages of each size from the embedded content server on loopback, alternately with
+// the app's HTTP client (streamed to a file beside the device path, flushed, renamed into place)
+// and with the curl command-line tool (-o FILE, then the file flushed, so both end with the same
+// file on disk). Prints the median throughput of each, their ratio and the app's peak resident
+// memory during its downloads. Exits 1 when the app is below 0.95 of curl at the largest size or
+// when its peak grows with the package size. The test files live in a temporary folder below
+// TMPDIR that is removed afterwards; TMPDIR=/dev/shm takes the disk out of the timings.
+#include <fcntl.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "backends/linux/content_server.h"
+#include "backends/linux/http_curl.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr double kTargetRatio = 0.95;
+constexpr int64_t kPeakGrowthLimitKb = 8 * 1024;
+
+struct Options {
+  std::vector<int> sizesMb{50, 200};
+  int rounds = 5;
+};
+
+bool ParseArgs(int argc, char** argv, Options* o) {
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (arg == "--rounds" && i + 1 < argc) {
+      o->rounds = std::atoi(argv[++i]);
+      if (o->rounds < 1) return false;
+    } else if (arg == "--sizes" && i + 1 < argc) {
+      o->sizesMb.clear();
+      std::string list = argv[++i];
+      for (size_t start = 0; start <= list.size();) {
+        size_t end = std::min(list.find(',', start), list.size());
+        int mb = std::atoi(list.substr(start, end - start).c_str());
+        if (mb < 1) return false;
+        o->sizesMb.push_back(mb);
+        start = end + 1;
+      }
+      std::sort(o->sizesMb.begin(), o->sizesMb.end());
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Bytes that no layer can compress away.
+bool WriteTestFile(const fs::path& file, int megabytes) {
+  fs::create_directories(file.parent_path());
+  std::ofstream out(file, std::ios::binary);
+  std::vector<uint64_t> block(1 << 17);  // 1 MiB
+  uint64_t x = 0x9E3779B97F4A7C15ull;
+  for (int mb = 0; mb < megabytes && out; ++mb) {
+    for (auto& word : block) {
+      x ^= x << 13;
+      x ^= x >> 7;
+      x ^= x << 17;
+      word = x;
+    }
+    out.write(reinterpret_cast<const char*>(block.data()), std::streamsize(block.size() * sizeof(uint64_t)));
+  }
+  return bool(out);
+}
+
+// VmHWM and VmRSS of this process, in kB.
+int64_t StatusKb(const char* field) {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  size_t n = std::strlen(field);
+  while (std::getline(in, line))
+    if (line.compare(0, n, field) == 0 && line.size() > n && line[n] == ':') return std::atoll(line.c_str() + n + 1);
+  return -1;
+}
+
+// Lets VmHWM measure from now on; false where the kernel does not offer it.
+bool ResetPeak() {
+  std::ofstream clear("/proc/self/clear_refs");
+  clear << "5";
+  clear.flush();
+  return bool(clear);
+}
+
+bool FlushFile(const fs::path& file) {
+  int fd = ::open(file.c_str(), O_RDONLY);
+  if (fd < 0) return false;
+  bool ok = ::fsync(fd) == 0;
+  ::close(fd);
+  return ok;
+}
+
+// Seconds of curl's own transfer (its --write-out time, so not its start-up) plus the flush of
+// its file; negative when curl failed.
+double CurlDownload(const std::string& url, const fs::path& out) {
+  std::string outPath = out.string();
+  std::vector<const char*> argv{"curl",    "--silent", "--show-error",    "--fail",        "--noproxy", "*",
+                                "--output", outPath.c_str(), "--write-out", "%{time_total}", url.c_str(), nullptr};
+  int pipeFds[2];
+  if (::pipe(pipeFds) != 0) return -1;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+  pid_t pid = 0;
+  int spawned = posix_spawnp(&pid, "curl", &actions, nullptr, const_cast<char* const*>(argv.data()), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(pipeFds[1]);
+  std::string printed;
+  char buffer[256];
+  for (ssize_t n; spawned == 0 && (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;)
+    printed.append(buffer, size_t(n));
+  ::close(pipeFds[0]);
+  if (spawned != 0) return -1;
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+  double transfer = std::atof(printed.c_str());
+  auto flushStart = Clock::now();
+  if (transfer <= 0 || !FlushFile(out)) return -1;
+  return transfer + std::chrono::duration<double>(Clock::now() - flushStart).count();
+}
+
+struct AppRun {
+  double seconds = -1;
+  int64_t peakKb = -1;
+};
+
+// The app's way: Download() streams into the file on the client's I/O thread; the frame loop only
+// polls. Polled every millisecond here, so the time measured is the transfer's and not a frame's.
+AppRun AppDownload(orv::CurlHttpClient& http, const std::string& url, const fs::path& out) {
+  AppRun run;
+  ResetPeak();
+  auto start = Clock::now();
+  orv::WebRequest request = http.Download(url, out.string());
+  while (!request.Done()) {
+    http.Poll();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  run.peakKb = StatusKb("VmHWM");
+  if (!request.Succeeded()) {
+    std::fprintf(stderr, "download_bench: app download failed: %s\n", request.Error().c_str());
+    return run;
+  }
+  run.seconds = seconds;
+  return run;
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+struct SizeResult {
+  int megabytes = 0;
+  double curlMbps = 0, appMbps = 0;
+  int64_t peakKb = 0;
+};
+
+// Measures every size; 0, or 2 when something could not run.
+int Measure(const Options& options, const fs::path& dir, std::vector<SizeResult>* results) {
+  const fs::path content = dir / "content", device = dir / "device";
+  fs::create_directories(device);
+  for (int mb : options.sizesMb) {
+    if (!WriteTestFile(content / "OrvantaSelu/VirtualTour" / ("bench" + std::to_string(mb) + ".pc"), mb)) {
+      std::fprintf(stderr, "download_bench: cannot write the %d MB test file\n", mb);
+      return 2;
+    }
+  }
+  orv::ContentServer server({.root = content.string()});
+  if (!server.Start()) {
+    std::fprintf(stderr, "download_bench: %s\n", server.Error().c_str());
+    return 2;
+  }
+  orv::CurlHttpClient http;
+  bool peakResets = ResetPeak();
+  std::printf("loopback download, median of %d rounds; peak = VmHWM during the app's downloads%s\n",
+              options.rounds, peakResets ? "" : " (not resettable: process peak so far)");
+  std::printf("baseline VmRSS %lld kB\n", static_cast<long long>(StatusKb("VmRSS")));
+  for (int mb : options.sizesMb) {
+    std::string url = server.BaseAddress() + "/OrvantaSelu/VirtualTour/bench" + std::to_string(mb) + ".pc";
+    std::vector<double> curlSeconds, appSeconds;
+    int64_t peakKb = 0;
+    for (int r = 0; r < options.rounds; ++r) {
+      double c = CurlDownload(url, device / "curl.pc");
+      AppRun a = AppDownload(http, url, device / "app.pc");
+      std::error_code ec;
+      bool sameSize = fs::file_size(device / "app.pc", ec) == uintmax_t(mb) << 20;
+      fs::remove(device / "curl.pc", ec);
+      fs::remove(device / "app.pc", ec);
+      if (c < 0 || a.seconds < 0 || !sameSize) {
+        std::fprintf(stderr, "download_bench: a %d MB download failed (curl %s, app %s)\n", mb,
+                     c < 0 ? "failed" : "ok", a.seconds < 0 ? "failed" : sameSize ? "ok" : "wrong size");
+        return 2;
+      }
+      curlSeconds.push_back(c);
+      appSeconds.push_back(a.seconds);
+      peakKb = std::max(peakKb, a.peakKb);
+    }
+    SizeResult s{.megabytes = mb, .curlMbps = mb / Median(curlSeconds), .appMbps = mb / Median(appSeconds),
+                 .peakKb = peakKb};
+    std::printf("%5d MB  curl %8.1f MB/s  app %8.1f MB/s  ratio %.3f  app peak %lld kB\n", mb, s.curlMbps,
+                s.appMbps, s.appMbps / s.curlMbps, static_cast<long long>(s.peakKb));
+    results->push_back(s);
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  if (!ParseArgs(argc, argv, &options)) {
+    std::fprintf(stderr, "usage: download_bench [--sizes MB,MB,...] [--rounds N]\n");
+    return 2;
+  }
+  std::string pattern = (fs::temp_directory_path() / "orvanta-bench-XXXXXX").string();
+  if (!::mkdtemp(pattern.data())) {
+    std::fprintf(stderr, "download_bench: cannot create a temporary folder\n");
+    return 2;
+  }
+  std::vector<SizeResult> results;
+  int code = Measure(options, pattern, &results);
+  std::error_code ec;
+  fs::remove_all(pattern, ec);
+  if (code != 0) return code;
+
+  const SizeResult& largest = results.back();
+  double ratio = largest.appMbps / largest.curlMbps;
+  int64_t growthKb = largest.peakKb - results.front().peakKb;
+  std::printf("ratio at %d MB: %.3f (target %.2f); peak growth %d MB -> %d MB: %lld kB (limit %lld kB)\n",
+              largest.megabytes, ratio, kTargetRatio, results.front().megabytes, largest.megabytes,
+              static_cast<long long>(growthKb), static_cast<long long>(kPeakGrowthLimitKb));
+  return ratio >= kTargetRatio && growthKb <= kPeakGrowthLimitKb ? 0 : 1;
+}

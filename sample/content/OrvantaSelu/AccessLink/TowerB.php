@@ -1,0 +1,1 @@
+https://www.example.com/orvanta-selu/tower-b/price-list;https://www.example.com/orvanta-selu/tower-b/site-plan;https://www.example.com/orvanta-selu/tower-b/virtual-office

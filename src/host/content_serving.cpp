@@ -1,0 +1,39 @@
+#include "host/content_serving.h"
+
+#include <cstdio>
+#include <filesystem>
+
+#include "engine/settings.h"
+
+namespace orv {
+
+ContentServing StartContentServing(const HostOptions& options) {
+  ContentServing serving;
+  if (!options.server.empty()) {
+    std::string address = options.server;
+    while (address.ends_with("/")) address.pop_back();  // every server path starts with "/"
+    SetContentServerAddress(address);
+    return serving;
+  }
+  std::string root = options.serve.empty() ? SampleContentPath() : options.serve;
+  std::error_code ec;
+  if (!std::filesystem::is_directory(root, ec)) {
+    serving.error = "Serve: " + root + " is not a folder";
+    return serving;
+  }
+  ServeOptions serve{.root = root};
+  if (options.verbose) serve.log = [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); };
+  serving.embedded = std::make_unique<ContentServer>(std::move(serve));
+  if (!serving.embedded->Start()) {
+    serving.error = serving.embedded->Error();
+    serving.embedded.reset();
+    return serving;
+  }
+  SetContentServerAddress(serving.embedded->BaseAddress());
+  if (options.verbose) std::fprintf(stderr, "Serve: %s at %s\n", root.c_str(), ContentServerAddress().c_str());
+  return serving;
+}
+
+std::string SampleContentPath() { return ORVANTA_SAMPLE_CONTENT_DIR; }
+
+}  // namespace orv

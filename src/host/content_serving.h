@@ -1,0 +1,25 @@
+// The content server a run talks to: by default the embedded one, on a loopback port, serving the
+// sample development's content (or the folder of --serve DIR); with --server URL an outside one,
+// and nothing is started. Either way the content server's base address is set to it, so the
+// controllers of the scenes loaded afterwards take their server settings from it.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "backends/linux/content_server.h"
+#include "host/host_options.h"
+
+namespace orv {
+
+struct ContentServing {
+  std::unique_ptr<ContentServer> embedded;  // none when the run uses an outside server
+  std::string error;                        // why the embedded server did not start
+};
+
+ContentServing StartContentServing(const HostOptions& options);
+
+// The sample development's content, assembled in the build tree.
+std::string SampleContentPath();
+
+}  // namespace orv
