@@ -1,0 +1,122 @@
+#include "app/main_menu_manager.h"
+
+#include <cassert>
+#include <sstream>
+
+#include "platform/device.h"
+#include "platform/input.h"
+#include "platform/log.h"
+
+namespace orv {
+
+ORV_REGISTER_COMPONENT(MainMenuManager);
+
+void MainMenuManager::OnSceneStart() {
+  audioSource = GetComponent<AudioSource>();
+  panelMainMenu->SetActive(true);
+  objCameraMenu->SetActive(true);
+  CheckDevice();
+}
+
+// Only the screens' own flags count, not their parents'. Over a screen an open choice comes
+// first, then the screen's own way back, and a warning only hides itself.
+void MainMenuManager::OnFrame() {
+  if (!BackKeyDown()) return;
+  struct Screen {
+    Object* panel;
+    void (*back)(MainMenuManager&);
+  };
+  const Screen screens[] = {
+      {panelMainMenu.get(), [](MainMenuManager& m) { m.ButtonQuitApplication(); }},
+      {panelInterO.get(), [](MainMenuManager& m) { m.interoManager->ButtonBack(); }},
+      {panelVirtual360.get(), [](MainMenuManager& m) { m.virtualManager->ButtonExitVirtualMode(); }},
+  };
+  for (const Screen& screen : screens) {
+    if (!screen.panel->ActiveSelf()) continue;
+    if (panelChoice->ActiveSelf())
+      ButtonNoChoice();
+    else if (!panelWarning->ActiveSelf())
+      screen.back(*this);
+    else
+      panelWarning->SetActive(false);
+    return;
+  }
+}
+
+void MainMenuManager::ButtonNoChoice() {
+  panelChoice->SetActive(false);
+  if (targetButtonChoice) targetButtonChoice->GetObject().SetActive(false);
+}
+
+void MainMenuManager::ButtonQuitApplication() {
+  txtChoice->text = "Do you want to quit application";
+  targetButtonChoice = btnYesQuitApplication;
+  btnYesQuitApplication->GetObject().SetActive(true);
+  panelChoice->SetActive(true);
+}
+
+void MainMenuManager::ButtonYesQuitApplication() {
+  GetDevice().Quit();
+  ButtonNoChoice();
+}
+
+void MainMenuManager::ButtonCloseWarning() { panelWarning->SetActive(false); }
+
+void MainMenuManager::FeatureOnProgress() { SendMessageNotification("Feature on Progress"); }
+
+void MainMenuManager::PlaySound(int32_t number) {
+  assert(number >= 0 && size_t(number) < soundClip.size() && "PlaySound: no clip with that index in soundClip");
+  audioSource->clip = soundClip[size_t(number)];
+  audioSource->Play();
+}
+
+// Re-activating restarts the panel's appear animation, so a second message shows afresh; the
+// animation also fades it out, nothing here hides it.
+void MainMenuManager::SendMessageNotification(std::string message) {
+  txtNotification->text = std::move(message);
+  panelNotification->SetActive(false);
+  panelNotification->SetActive(true);
+}
+
+void MainMenuManager::CheckDevice() {
+  Vec2 canvas = transCanvas->Size();
+  widthDevice = canvas.x;
+  heightDevice = canvas.y;
+  float remaining = heightDevice - transBanner->Size().y;
+  std::ostringstream line;
+  line << "MainMenu: " << widthDevice << " " << heightDevice << " " << remaining;
+  Log(line.str());
+
+  GridLayout& grid = *layoutListButtonMainMenu;
+  grid.paddingTop = 0;
+  grid.paddingBottom = 0;
+  if (remaining < 180) {
+    // Too little room below the banner: the banner gives up height for one row of small cells.
+    transBanner->SetSize(1, heightDevice - 180);
+    transBottom->SetSize(1, 180);
+    UseFlexibleGrid(140, {100, 0});
+    return;
+  }
+  transBottom->SetSize(1, remaining);
+  if (remaining > 570) {
+    grid.cellSize = {220, 220};
+    grid.spacing = {185, 100};
+    grid.constraint = GridConstraint::FixedColumnCount;
+    grid.constraintCount = 4;
+  } else if (remaining > 220) {
+    // Exactly 570 falls between the written rules; it takes these 190 cells, the layout just
+    // below it, rather than dropping to the smallest one.
+    UseFlexibleGrid(190, {65, 0});
+  } else {
+    UseFlexibleGrid(140, {100, 0});
+  }
+}
+
+void MainMenuManager::UseFlexibleGrid(float cell, Vec2 spacing) {
+  GridLayout& grid = *layoutListButtonMainMenu;
+  grid.cellSize = {cell, cell};
+  grid.spacing = spacing;
+  grid.constraint = GridConstraint::Flexible;
+}
+
+}  // namespace orv
