@@ -1,0 +1,259 @@
+// The credit calculator's 360-month tables and the decimal operations beneath them, on our Decimal,
+// on GCC's decimal floating point (std::decimal::decimal128) and on double, in one run. Each table
+// pass does what the controller's fill does per month (the scheme's arithmetic, rounding five
+// amounts to whole rupiah ties to even and making their money texts); the controller's own fill on
+// scene rows is measured beside it. The ratios are printed at the end; the table on Decimal is meant
+// to be at least 5 times faster than on decimal128.
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <decimal/decimal>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "calculator/calculator_scheme.h"
+#include "engine/runtime.h"
+
+namespace orv {
+namespace {
+
+constexpr int kMonths = 360;
+using Texts = std::array<std::array<std::string, 6>, kMonths>;
+
+std::string Money(long long rupiah) { return CalculatorScheme::StringConfig1(std::to_string(rupiah)); }
+
+// ---- the three number types behind one set of operations -----------------------------------------
+struct DecimalNumbers {
+  using Number = Decimal;
+  static Number Of(long long v) { return Decimal(v); }
+  static Number Add(const Number& a, const Number& b) { return *(a + b); }
+  static Number Sub(const Number& a, const Number& b) { return *(a - b); }
+  static Number Mul(const Number& a, const Number& b) { return *(a * b); }
+  static Number Div(const Number& a, const Number& b) { return *(a / b); }
+  static Number FromPower(double power) { return *Decimal::FromDouble(power); }
+  static std::string Text(const Number& a) { return CalculatorScheme::StringConfig1(a.Round().ToString()); }
+};
+
+struct Decimal128Numbers {
+  using Number = std::decimal::decimal128;
+  static Number Of(long long v) { return Number(v); }
+  static Number Add(Number a, Number b) { return a + b; }
+  static Number Sub(Number a, Number b) { return a - b; }
+  static Number Mul(Number a, Number b) { return a * b; }
+  static Number Div(Number a, Number b) { return a / b; }
+  // Through 15 significant digits, as the calculator converts a double.
+  static Number FromPower(double power) {
+    int exponent = power == 0 ? 0 : static_cast<int>(std::floor(std::log10(std::fabs(power))));
+    long long mantissa = std::llround(power * std::pow(10.0, 14 - exponent));
+    return std::decimal::make_decimal128(mantissa, exponent - 14);
+  }
+  static std::string Text(Number a) {
+    long long whole = std::decimal::decimal_to_long_long(a);  // toward zero
+    Number rest = a - Number(whole);
+    Number half = Number(5) / 10;
+    if (rest > half || (rest == half && whole % 2 != 0)) ++whole;
+    if (rest < -half || (rest == -half && whole % 2 != 0)) --whole;
+    return Money(whole);
+  }
+};
+
+struct DoubleNumbers {
+  using Number = double;
+  static Number Of(long long v) { return static_cast<double>(v); }
+  static Number Add(Number a, Number b) { return a + b; }
+  static Number Sub(Number a, Number b) { return a - b; }
+  static Number Mul(Number a, Number b) { return a * b; }
+  static Number Div(Number a, Number b) { return a / b; }
+  static Number FromPower(double power) { return power; }
+  static std::string Text(Number a) { return Money(static_cast<long long>(std::nearbyint(a))); }  // ties to even
+};
+
+// The worked example's loan over 30 years: 800000000 financed at 10 percent a year.
+template <class N> struct Loan {
+  using Number = typename N::Number;
+  Number financed = N::Of(800000000);
+  Number months = N::Of(kMonths);
+  Number rateYear = N::Of(10);
+  Number rateMonth = N::Div(rateYear, N::Of(12));
+  Number main = N::Div(financed, months);
+  Number interest = N::Div(N::Mul(N::Div(financed, N::Of(100)), rateYear), N::Of(12));
+  Number flatCredit = N::Add(main, interest);
+  Number annuityCredit = [this] {
+    double growth = 10.0 / 12 / 100 + 1.0;  // the monthly rate as a double, as the controller takes it
+    Number compound = N::FromPower(std::pow(growth, kMonths));
+    return N::Mul(N::Mul(financed, N::Div(rateMonth, N::Of(100))), N::Div(compound, N::Sub(compound, N::Of(1))));
+  }();
+};
+
+template <class N> void WriteRow(Texts& out, int i, const std::array<typename N::Number, 5>& amounts) {
+  out[i][0] = std::to_string(i + 1);
+  for (int column = 1; column < 6; ++column) out[i][column] = N::Text(amounts[column - 1]);
+}
+
+template <class N> void TableFlat(const Loan<N>& loan, Texts& out) {
+  auto balance = loan.financed;
+  for (int i = 0; N::Of(i) < loan.months; ++i) {
+    auto after = N::Sub(balance, loan.main);
+    WriteRow<N>(out, i, {balance, loan.main, loan.interest, loan.flatCredit, after});
+    balance = after;
+  }
+}
+
+template <class N> void TableEffective(const Loan<N>& loan, Texts& out) {
+  auto balance = loan.financed;
+  auto totalInterest = N::Of(0), total = N::Of(0);
+  for (int i = 0; N::Of(i) < loan.months; ++i) {
+    auto interest = N::Div(N::Mul(loan.rateMonth, balance), N::Of(100));
+    auto instalment = N::Add(loan.main, interest);
+    auto after = N::Sub(balance, loan.main);
+    totalInterest = N::Add(totalInterest, interest);
+    total = N::Add(total, instalment);
+    WriteRow<N>(out, i, {balance, loan.main, interest, instalment, after});
+    balance = after;
+  }
+  benchmark::DoNotOptimize(total);
+}
+
+template <class N> void TableAnnuity(const Loan<N>& loan, Texts& out) {
+  auto monthlyRate = N::Div(loan.rateMonth, N::Of(100));
+  auto balance = loan.financed;
+  auto totalInterest = N::Of(0), total = N::Of(0);
+  for (int i = 0; N::Of(i) < loan.months; ++i) {
+    auto interest = N::Mul(monthlyRate, balance);
+    auto main = N::Sub(loan.annuityCredit, interest);
+    auto after = N::Sub(balance, main);
+    totalInterest = N::Add(totalInterest, interest);
+    total = N::Add(total, loan.annuityCredit);
+    WriteRow<N>(out, i, {balance, main, interest, loan.annuityCredit, after});
+    balance = after;
+  }
+  benchmark::DoNotOptimize(total);
+}
+
+template <class N, void (*Table)(const Loan<N>&, Texts&)> void BM_Table(benchmark::State& state) {
+  Loan<N> loan;
+  Texts texts;
+  for (auto _ : state) {
+    Table(loan, texts);
+    benchmark::DoNotOptimize(texts);
+  }
+}
+
+#define ORV_TABLES(Scheme)                                                                          \
+  BENCHMARK(BM_Table<DecimalNumbers, Table##Scheme<DecimalNumbers>>)->Name("Table/" #Scheme "/Decimal"); \
+  BENCHMARK(BM_Table<Decimal128Numbers, Table##Scheme<Decimal128Numbers>>)->Name("Table/" #Scheme "/decimal128"); \
+  BENCHMARK(BM_Table<DoubleNumbers, Table##Scheme<DoubleNumbers>>)->Name("Table/" #Scheme "/double");
+ORV_TABLES(Flat)
+ORV_TABLES(Effective)
+ORV_TABLES(Annuity)
+
+// ---- the controller's own fill, on 360 reused scene rows --------------------------------------------
+void BM_ControllerTable(benchmark::State& state) {
+  Runtime runtime;
+  runtime.SetScene(std::make_unique<Scene>());
+  Template& row = runtime.GetScene().AddTemplate("Row", true);
+  for (int column = 0; column < 6; ++column)
+    CreateObject("Column" + std::to_string(column), &row.Root().GetTransform(), true).AddComponent<Text>();
+  Object& owner = CreateObject("Calculator", nullptr, true);
+  auto& calc = owner.AddComponent<CalculatorScheme>();
+  calc.prefabCalculatorSchemaDetail = row;
+  calc.transDetail = CreateObject("Detail", &owner.GetTransform(), true).GetTransform();
+
+  Loan<DecimalNumbers> loan;
+  calc.status = static_cast<StatusScheme>(state.range(0));
+  calc.PriceKpr = loan.financed;
+  calc.DurationLoan = loan.months;
+  calc.InterestMonth = loan.rateMonth;
+  calc.PriceCreditMain = loan.main;
+  calc.PriceCreditInterest = loan.interest;
+  calc.PriceCredit = calc.status == StatusScheme::Anuitas ? loan.annuityCredit : loan.flatCredit;
+  calc.SetDataViewerDetailResult();  // makes the rows once, as the first computation does
+  for (auto _ : state) benchmark::DoNotOptimize(calc.SetDataViewerDetailResult());
+}
+BENCHMARK(BM_ControllerTable)->Arg(0)->Name("Controller/Flat");
+BENCHMARK(BM_ControllerTable)->Arg(1)->Name("Controller/Effective");
+BENCHMARK(BM_ControllerTable)->Arg(2)->Name("Controller/Annuity");
+
+// ---- single operations on the operands the tables use -----------------------------------------------
+template <class N> struct Operands {
+  typename N::Number balance = N::Sub(N::Div(N::Of(800000000), N::Of(7)), N::Of(3));  // 28 digits
+  typename N::Number rateMonth = N::Div(N::Of(10), N::Of(12));
+  typename N::Number main = N::Div(N::Of(800000000), N::Of(120));
+};
+
+template <class N> void BM_Add(benchmark::State& state) {
+  Operands<N> o;
+  for (auto _ : state) benchmark::DoNotOptimize(N::Add(o.balance, o.main));
+}
+template <class N> void BM_Mul(benchmark::State& state) {
+  Operands<N> o;
+  for (auto _ : state) benchmark::DoNotOptimize(N::Mul(o.rateMonth, o.balance));
+}
+template <class N> void BM_Div(benchmark::State& state) {
+  Operands<N> o;
+  auto hundred = N::Of(100);
+  for (auto _ : state) benchmark::DoNotOptimize(N::Div(o.balance, hundred));
+}
+template <class N> void BM_Text(benchmark::State& state) {
+  Operands<N> o;
+  for (auto _ : state) benchmark::DoNotOptimize(N::Text(o.balance));
+}
+
+#define ORV_OPERATION(Op)                                                          \
+  BENCHMARK(BM_##Op<DecimalNumbers>)->Name("Op/" #Op "/Decimal");                 \
+  BENCHMARK(BM_##Op<Decimal128Numbers>)->Name("Op/" #Op "/decimal128");           \
+  BENCHMARK(BM_##Op<DoubleNumbers>)->Name("Op/" #Op "/double");
+ORV_OPERATION(Add)
+ORV_OPERATION(Mul)
+ORV_OPERATION(Div)
+ORV_OPERATION(Text)
+
+// Keeps each benchmark's time per iteration for the ratios.
+class RecordingReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs)
+      if (run.run_type == Run::RT_Iteration) nanoseconds[run.benchmark_name()] = run.GetAdjustedRealTime();
+    ConsoleReporter::ReportRuns(runs);
+  }
+  std::map<std::string, double> nanoseconds;
+};
+
+void PrintRatios(const std::map<std::string, double>& ns) {
+  auto ratio = [&ns](const std::string& slow, const std::string& fast) {
+    auto s = ns.find(slow), f = ns.find(fast);
+    return s == ns.end() || f == ns.end() || f->second == 0 ? 0.0 : s->second / f->second;
+  };
+  std::printf("\nRatios (time of the other type / time on Decimal; above 1 means Decimal is faster)\n");
+  std::printf("%-22s %12s %12s %24s\n", "", "decimal128", "double", "decimal128 / controller");
+  bool met = true;
+  for (const char* scheme : {"Flat", "Effective", "Annuity"}) {
+    std::string base = std::string("Table/") + scheme + "/";
+    double vsDecimal128 = ratio(base + "decimal128", base + "Decimal");
+    met = met && vsDecimal128 >= 5;
+    std::printf("%-22s %11.2fx %11.2fx %23.2fx\n", ("table " + std::string(scheme)).c_str(), vsDecimal128,
+                ratio(base + "double", base + "Decimal"), ratio(base + "decimal128", std::string("Controller/") + scheme));
+  }
+  for (const char* op : {"Add", "Mul", "Div", "Text"}) {
+    std::string base = std::string("Op/") + op + "/";
+    std::printf("%-22s %11.2fx %11.2fx\n", ("operation " + std::string(op)).c_str(),
+                ratio(base + "decimal128", base + "Decimal"), ratio(base + "double", base + "Decimal"));
+  }
+  std::printf("Target, every table at least 5x faster on Decimal than on decimal128: %s\n", met ? "met" : "NOT met");
+}
+
+}  // namespace
+}  // namespace orv
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  orv::RecordingReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  orv::PrintRatios(reporter.nanoseconds);
+  return 0;
+}

@@ -1,0 +1,129 @@
+// The instalment computation of the three schemes and the result panel.
+#include <string_view>
+
+#include "calculator/calculator_scheme.h"
+#include "platform/log.h"
+#include "platform/numbers.h"
+
+namespace orv {
+namespace {
+
+constexpr std::string_view kUnitPrice = "Unit price";
+constexpr std::string_view kDownpayment = "Down payment";
+constexpr std::string_view kLoanDuration = "Loan duration";
+constexpr std::string_view kInterestRate = "Interest rate";
+
+std::string Message(std::string_view input, std::string_view problem) {
+  return std::string(input) + " " + std::string(problem);
+}
+
+std::string ParseMessage(std::string_view input, DecimalError error) {
+  return Message(input, error == DecimalError::BadFormat ? "is not a number" : "is too large");
+}
+
+std::string Money(const Decimal& amount) { return CalculatorScheme::StringConfig1(amount.Round().ToString()); }
+
+}  // namespace
+
+void CalculatorScheme::ButtonCalculate() {
+  if (std::optional<std::string> failure = Compute()) {
+    // The input stays open to be corrected; an older result must not show as this one's.
+    panelOutput->SetActive(false);
+    panelOutputDetail->SetActive(false);
+    Log("Calculator: cannot compute: " + *failure);
+    ShowNotification(*failure);
+    return;
+  }
+  panelInput->SetActive(false);
+  SetPanelResult();
+}
+
+std::optional<std::string> CalculatorScheme::Compute() {
+  const NumberFormat regional = CurrentNumberFormat();
+  const NumberFormat fixed;  // "." before the fraction on every device
+
+  DecimalResult price = Decimal::Parse(infieldUnitPrice->text, regional);
+  if (!price) return ParseMessage(kUnitPrice, price.Error());
+  DecimalResult downpaymentPercent = Decimal::Parse(infieldDownpayment->text, fixed);
+  if (!downpaymentPercent) return ParseMessage(kDownpayment, downpaymentPercent.Error());
+  DecimalResult downpayment = (price / 100) * downpaymentPercent;
+  DecimalResult financed = price - downpayment;
+  if (!financed) return Message(kDownpayment, "is too large");
+
+  DecimalResult years = Decimal::Parse(infieldLoanDuration->text, regional);
+  if (!years && years.Error() == DecimalError::BadFormat) return ParseMessage(kLoanDuration, years.Error());
+  DecimalResult months = years * 12;
+  if (!months || *months > Decimal(kMaxLoanYears * 12))
+    return Message(kLoanDuration, "must be at most " + std::to_string(kMaxLoanYears) + " years");
+  if (*months <= Decimal(0)) return Message(kLoanDuration, "must be more than 0");
+
+  DecimalResult rate = Decimal::Parse(infieldInterestYear->text, fixed);
+  if (!rate) return ParseMessage(kInterestRate, rate.Error());
+
+  PriceUnit = *price;
+  PriceDp = *downpayment;
+  PriceKpr = *financed;
+  DurationLoan = *months;
+  InterestYear = *rate;
+  InterestMonth = *(*rate / 12);
+  panelOutCreditPrice->SetActive(true);
+  return ComputeScheme();
+}
+
+std::optional<std::string> CalculatorScheme::ComputeScheme() {
+  switch (status) {
+    case StatusScheme::Flat: {
+      DecimalResult main = PriceKpr / DurationLoan;
+      // One month's share of a year's interest on the whole financed amount, as banks charge it.
+      DecimalResult interest = ((PriceKpr / 100) * InterestYear) / 12;
+      DecimalResult credit = main + interest;
+      DecimalResult totalInterest = interest * DurationLoan;
+      DecimalResult total = credit * DurationLoan;
+      if (!totalInterest || !total) return Message(kUnitPrice, "is too large");
+      PriceCreditMain = *main;
+      PriceCreditInterest = *interest;
+      PriceCredit = *credit;
+      PriceTotalCreditInterest = *totalInterest;
+      PriceTotalCredit = *total;
+      break;
+    }
+    case StatusScheme::Efective: {
+      DecimalResult main = PriceKpr / DurationLoan;
+      if (!main) return Message(kUnitPrice, "is too large");
+      PriceCreditMain = *main;
+      panelOutCreditPrice->SetActive(false);
+      break;
+    }
+    case StatusScheme::Anuitas: {
+      double growth = InterestMonth.ToDouble() / 100.0 + 1.0;
+      DecimalResult compound = Decimal::FromDouble(Pow(growth, DurationLoan.ToDouble()));
+      if (!compound) return Message(kInterestRate, "is out of range for this loan duration");
+      DecimalResult factor = *compound / (*compound - 1);
+      if (factor.Error() == DecimalError::DivideByZero)
+        return Message(kInterestRate, "must be more than 0 for Bunga Anuitas");
+      DecimalResult credit = (PriceKpr * (InterestMonth / 100)) * factor;
+      if (!credit) return Message(kUnitPrice, "is too large");
+      PriceCredit = *credit;
+      break;
+    }
+    default:
+      return std::nullopt;
+  }
+  if (SetDataViewerDetailResult() != DecimalError::None) return Message(kUnitPrice, "is too large");
+  return std::nullopt;
+}
+
+void CalculatorScheme::SetPanelResult() {
+  txtOutUnitPrice->text = Money(PriceUnit);
+  txtOutDownpaymentPrice->text = Money(PriceDp);
+  txtOutKprPrice->text = Money(PriceKpr);
+  txtOutTotalInterestPrice->text = Money(PriceTotalCreditInterest);
+  txtOutCreditPrice->text = Money(PriceCredit);
+  txtOutKprPrice2->text = Money(PriceKpr);
+  txtOutTotalInterestPrice2->text = Money(PriceTotalCreditInterest);
+  txtOutTotalCredit->text = Money(PriceTotalCredit);
+  panelOutput->SetActive(true);
+  panelOutputDetail->SetActive(false);
+}
+
+}  // namespace orv

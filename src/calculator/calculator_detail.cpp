@@ -1,0 +1,141 @@
+// The month-by-month table, its rows made once and reused, and the detail panel's slide.
+#include <cassert>
+#include <initializer_list>
+
+#include "calculator/calculator_scheme.h"
+
+namespace orv {
+namespace {
+
+constexpr int kRowLabels = 6;
+
+DecimalError FirstError(std::initializer_list<const DecimalResult*> results) {
+  for (const DecimalResult* result : results)
+    if (!*result) return result->Error();
+  return DecimalError::None;
+}
+
+}  // namespace
+
+DecimalError CalculatorScheme::SetDataViewerDetailResult() {
+  ResetViewerDetailResult();
+  CompareViewerDetailResult();
+  switch (status) {
+    case StatusScheme::Flat: return SetDataDetailFlat();
+    case StatusScheme::Efective: return SetDataDetailEfective();
+    case StatusScheme::Anuitas: return SetDataDetailAnuitas();
+  }
+  return DecimalError::None;
+}
+
+void CalculatorScheme::ResetViewerDetailResult() {
+  for (int i = 0; i < transDetail->ChildCount(); ++i) transDetail->GetChild(i).GetObject().SetActive(false);
+}
+
+void CalculatorScheme::CompareViewerDetailResult() {
+  while (Decimal(transDetail->ChildCount()) < DurationLoan) {
+    // A new row waits inactive like the reused ones until its month is written.
+    Instantiate(*prefabCalculatorSchemaDetail, transDetail.get()).SetActive(false);
+  }
+}
+
+void CalculatorScheme::WriteRow(int index, const std::array<Decimal, 5>& amounts) {
+  Transform& row = transDetail->GetChild(index);
+  assert(row.ChildCount() >= kRowLabels && "a detail row holds six text labels");
+  auto label = [&row](int column) -> std::string& {
+    Text* text = row.GetChild(column).GetObject().GetComponent<Text>();
+    assert(text && "each of a detail row's first six children is a text label");
+    return text->text;
+  };
+  label(0) = std::to_string(index + 1);
+  for (int column = 1; column < kRowLabels; ++column)
+    label(column) = StringConfig1(amounts[column - 1].Round().ToString());
+  row.GetObject().SetActive(true);
+}
+
+DecimalError CalculatorScheme::SetDataDetailFlat() {
+  Decimal balance = PriceKpr;
+  for (int i = 0; Decimal(i) < DurationLoan; ++i) {
+    DecimalResult after = balance - PriceCreditMain;
+    if (!after) return after.Error();
+    WriteRow(i, {balance, PriceCreditMain, PriceCreditInterest, PriceCredit, *after});
+    balance = *after;
+  }
+  return DecimalError::None;
+}
+
+DecimalError CalculatorScheme::SetDataDetailEfective() {
+  Decimal balance = PriceKpr;
+  DecimalResult totalInterest = 0;
+  DecimalResult total = 0;
+  for (int i = 0; Decimal(i) < DurationLoan; ++i) {
+    DecimalResult interest = (InterestMonth * balance) / 100;
+    DecimalResult instalment = PriceCreditMain + interest;
+    DecimalResult after = balance - PriceCreditMain;
+    totalInterest += interest;
+    total += instalment;
+    // The totals carry any error of the month's interest and instalment.
+    if (DecimalError error = FirstError({&after, &totalInterest, &total}); error != DecimalError::None) return error;
+    WriteRow(i, {balance, PriceCreditMain, *interest, *instalment, *after});
+    balance = *after;
+  }
+  PriceTotalCreditInterest = *totalInterest;
+  PriceTotalCredit = *total;
+  return DecimalError::None;
+}
+
+DecimalError CalculatorScheme::SetDataDetailAnuitas() {
+  const DecimalResult monthlyRate = InterestMonth / 100;
+  Decimal balance = PriceKpr;
+  DecimalResult totalInterest = 0;
+  DecimalResult total = 0;
+  for (int i = 0; Decimal(i) < DurationLoan; ++i) {
+    DecimalResult interest = monthlyRate * balance;
+    DecimalResult main = PriceCredit - interest;
+    DecimalResult after = balance - main;
+    totalInterest += interest;
+    total += PriceCredit;
+    if (DecimalError error = FirstError({&main, &after, &totalInterest, &total}); error != DecimalError::None)
+      return error;
+    PriceCreditInterest = *interest;
+    PriceCreditMain = *main;
+    WriteRow(i, {balance, PriceCreditMain, PriceCreditInterest, PriceCredit, *after});
+    balance = *after;
+  }
+  PriceTotalCreditInterest = *totalInterest;
+  PriceTotalCredit = *total;
+  return DecimalError::None;
+}
+
+void CalculatorScheme::ButtonDetail() {
+  panelOutputDetail->SetActive(!panelOutputDetail->ActiveSelf());
+  if (!panelOutputDetail->ActiveSelf()) return;
+  StopTask(currentMovingPanel);
+  currentMovingPanel = StartTask(*this, MovingPanel());
+}
+
+Task CalculatorScheme::MovingPanel() {
+  btnDetail->interactable = false;
+  panelBlockInput->SetActive(true);
+  float elapsed = 0;
+  const float duration = 1.0f;
+  while (elapsed < duration) {
+    panelContentResult->anchoredPosition.y = kSlideDistance * (elapsed / duration);
+    elapsed += DeltaTime();
+    co_await EndOfFrame();
+  }
+  panelContentResult->anchoredPosition.y = kSlideDistance;
+  panelBlockInput->SetActive(false);
+  btnDetail->interactable = true;
+  currentMovingPanel = TaskHandle();
+}
+
+void CalculatorScheme::ButtonBackToInput() {
+  panelCalculator->SetActive(true);
+  panelInput->SetActive(true);
+  panelOutput->SetActive(false);
+  // The next result shows unslid, with its detail panel closed.
+  panelContentResult->anchoredPosition.y = 0;
+}
+
+}  // namespace orv

@@ -1,0 +1,100 @@
+// Opening and leaving the calculator, the readiness of Calculate and the money text.
+#include "calculator/calculator_scheme.h"
+
+#include <algorithm>
+
+namespace orv {
+
+ORV_REGISTER_COMPONENT(CalculatorScheme);
+
+namespace {
+
+constexpr const char* kSchemeLabels[] = {"Bunga Flat", "Bunga Efektif", "Bunga Anuitas"};
+
+// A group that must keep one toggle on refuses a user's switch-off; opening the calculator still
+// clears the choice, and reports it as a user change would.
+void SwitchOff(Toggle& toggle) {
+  if (!toggle.isOn) return;
+  toggle.SetIsOn(false);
+  if (!toggle.isOn) return;
+  toggle.SetIsOnWithoutNotify(false);
+  toggle.onValueChanged.Invoke(Value(false));
+}
+
+}  // namespace
+
+void CalculatorScheme::OnSceneStart() {
+  panelCalculator->SetActive(false);
+  panelInput->SetActive(false);
+  panelOutput->SetActive(false);
+  panelOutputDetail->SetActive(false);
+}
+
+void CalculatorScheme::ButtonCalculateScheme() {
+  panelMainMenu->SetActive(false);
+  panelCalculator->SetActive(true);
+  panelInput->SetActive(true);
+  panelOutput->SetActive(false);
+  ResetCalculateScheme();
+}
+
+void CalculatorScheme::ResetCalculateScheme() {
+  infieldUnitPrice->Type("");
+  infieldDownpayment->Type("");
+  infieldLoanDuration->Type("");
+  for (Ref<Toggle>& toggle : listToggleInterestCalculate) SwitchOff(*toggle);
+  infieldInterestYear->Type("");
+  btnCalculate->interactable = false;
+}
+
+void CalculatorScheme::ButtonBackInput() {
+  panelInput->SetActive(false);
+  panelCalculator->SetActive(false);
+  panelMainMenu->SetActive(true);
+}
+
+void CalculatorScheme::OnValueChangeInfield(int32_t no) {
+  const Ref<InputField>* fields[] = {&infieldUnitPrice, &infieldDownpayment, &infieldLoanDuration,
+                                     &infieldInterestYear};
+  if (no >= 0 && no < 4) {
+    // Only the first character counts: " 12" is empty to the calculator, "12 " is filled.
+    const std::string& text = (*fields[no])->text;
+    CanCalculate[no] = !text.empty() && text.front() != ' ';
+  }
+  CalculateRule();
+}
+
+void CalculatorScheme::OnValueChangeToggleInterest(int32_t no) {
+  if (no >= 0 && no < 3) {
+    bool on = listToggleInterestCalculate[no]->isOn;
+    cvsgrpInterestYear->alpha = on ? 1.0f : 0.5f;
+    cvsgrpInterestYear->interactable = on;
+    CanCalculate[4] = on;
+    // Also when going off: in an exclusive group the old toggle reports before the new one.
+    status = static_cast<StatusScheme>(no);
+    txtSchemeLabel->text = kSchemeLabels[no];
+  }
+  CalculateRule();
+}
+
+void CalculatorScheme::CalculateRule() {
+  btnCalculate->interactable = std::ranges::all_of(CanCalculate, [](bool ready) { return ready; });
+}
+
+std::string CalculatorScheme::StringConfig1(std::string modifstring) {
+  std::size_t firstDigit = !modifstring.empty() && modifstring.front() == '-' ? 1 : 0;
+  for (std::size_t pos = modifstring.size(); pos > firstDigit + 3;) {
+    pos -= 3;
+    modifstring.insert(pos, 1, '.');
+  }
+  return "Rp. " + modifstring;
+}
+
+void CalculatorScheme::ShowNotification(const std::string& message) {
+  txtNotification->text = message;
+  // Off and on again restarts the panel's appear animation for a repeated message.
+  panelNotification->SetActive(false);
+  panelNotification->SetActive(true);
+}
+
+}  // namespace orv
