@@ -13,9 +13,12 @@
 #include "engine/scene_file_error.h"
 #include "engine/services.h"
 #include "engine/state_dump.h"
+#include "host/content_serving.h"
 #include "host/development.h"
 #include "host/device_commands.h"
+#include "host/render_commands.h"
 #include "host/script_runner.h"
+#include "host/server_commands.h"
 
 namespace orv {
 namespace {
@@ -62,19 +65,38 @@ int RunHeadless(const HostOptions& options) {
   }
   DataFolder data(options.dataDir);
   std::filesystem::create_directories(data.Path());
+  ContentServing serving = StartContentServing(options);
+  if (!serving.error.empty()) {
+    std::cerr << "orvanta: " << serving.error << "\n";
+    return 2;
+  }
+
+  std::unique_ptr<HeadlessRendering> rendering;
+  if (options.render || ScriptTakesScreenshots(*script)) {
+    std::string error;
+    rendering = HeadlessRendering::Start(&error);
+    if (!rendering) {
+      std::cerr << "orvanta: " << error << "\n";
+      return 2;
+    }
+  }
 
   SimPlatform sim({.platform = options.platform, .dataDir = data.Path(), .screenSize = options.screen,
                    .localeTag = options.locale});
   LinuxFileSystem files;
   CurlHttpClient http;
   InstallServices({.device = &sim.device, .files = &files, .freeSpace = &sim.freeSpace, .http = &http, .xr = &sim.xr,
-                   .ar = &sim.ar, .capture = &sim.capture, .gallery = &sim.gallery, .shareSheet = &sim.shareSheet,
+                   .ar = &sim.ar, .capture = rendering ? &rendering->Capture() : &sim.capture, .gallery = &sim.gallery, .shareSheet = &sim.shareSheet,
                    .java = &sim.java});
 
   Runtime runtime;
   runtime.Log().echo = options.verbose;
   runtime.SetScreenSize(options.screen);
   runtime.AddPoller([&http] { http.Poll(); });
+  if (rendering) {
+    runtime.Log().Add("Render: " + rendering->Description());
+    runtime.SetRenderer([&] { rendering->Render(runtime.GetScene(), runtime.ScreenSize()); });
+  }
   try {
     runtime.SetBuildScenes(LoadDevelopment(options.scene.empty() ? SampleDevelopmentPath() : options.scene));
     runtime.LoadScene(0);
@@ -97,6 +119,8 @@ int RunHeadless(const HostOptions& options) {
                                .frameSeconds = options.dt,
                                .out = &std::cout});
   AddDeviceCommands(runner, sim);
+  if (rendering) AddRenderCommands(runner, *rendering);
+  AddServerCommands(runner, serving.embedded.get());
   int code = runner.Run(*script, options.script);
 
   if (!options.dump.empty()) {

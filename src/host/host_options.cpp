@@ -6,7 +6,9 @@ namespace orv {
 
 const char* const kHostUsage =
     "usage: orvanta [--headless] [--scene FILE] [--data-dir DIR] [--platform desktop|android|ios]\n"
-    "               [--screen WxH] [--dt S] [--locale TAG] [--verbose] [--script FILE] [--dump FILE]\n";
+    "               [--screen WxH] [--dt S] [--locale TAG] [--verbose] [--render] [--script FILE]\n"
+    "               [--dump FILE]\n"
+    "               [--serve DIR | --server URL]\n";
 
 namespace {
 
@@ -34,10 +36,16 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
       o.headless = true;
     } else if (a == "--verbose") {
       o.verbose = true;
+    } else if (a == "--render") {
+      o.render = true;
     } else if (a == "--scene") {
       if (!value(&o.scene)) return std::nullopt;
     } else if (a == "--data-dir") {
       if (!value(&o.dataDir)) return std::nullopt;
+    } else if (a == "--serve") {
+      if (!value(&o.serve)) return std::nullopt;
+    } else if (a == "--server") {
+      if (!value(&o.server)) return std::nullopt;
     } else if (a == "--script") {
       if (!value(&o.script)) return std::nullopt;
     } else if (a == "--dump") {
@@ -72,6 +80,10 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
       *error = "unknown argument " + a;
       return std::nullopt;
     }
+  }
+  if (!o.serve.empty() && !o.server.empty()) {
+    *error = "--serve DIR and --server URL exclude each other";
+    return std::nullopt;
   }
   if (o.headless && o.script.empty()) {
     *error = "--headless needs --script FILE";

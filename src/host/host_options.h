@@ -14,6 +14,8 @@ struct HostOptions {
   bool headless = false;
   std::string scene;    // a development, scene manifest or scene file; empty: the sample development
   std::string dataDir;  // empty: a fresh temporary folder
+  std::string serve;    // the embedded content server's folder; empty: the sample content
+  std::string server;   // an outside content server's base address instead of the embedded one
   PlatformKind platform = PlatformKind::Desktop;
   Vec2 screen{1080, 1920};
   float dt = 1.f / 60;
@@ -21,6 +23,7 @@ struct HostOptions {
   std::string script;
   std::string dump;
   bool verbose = false;
+  bool render = false;  // headless: draw every frame offscreen (a script with screenshots does anyway)
 };
 
 // Parses the arguments after the program name; on a mistake returns none and sets `error`.

@@ -1,0 +1,12 @@
+#include "render/framebuffer_capture.h"
+
+#include "render/render_target.h"
+
+namespace orv {
+
+CaptureResult FramebufferCapture::ReadScreen(int x, int y, int width, int height) {
+  if (width_ <= 0 || height_ <= 0) return {{}, "no frame has been drawn yet"};
+  return ReadFramebufferRgb(framebuffer_, width_, height_, x, y, width, height);
+}
+
+}  // namespace orv

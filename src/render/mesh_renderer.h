@@ -1,0 +1,52 @@
+// Draws the scene's meshes with their materials. Mesh uv (0, 0) is a texture's top left, as in
+// glTF. What a material's shader name means here:
+//   "standard" (and any name not below): colour times "_MainTex", lit by a light at the eye
+//              (ambient plus two-sided diffuse), so a sphere seen from its centre is unshaded;
+//   "unlit":   colour times "_MainTex" as it is, edges clamped (pictures and panoramas);
+//   a material with a "_Texture2" texture (day/night): "_MainTex" and "_Texture2" mixed by
+//              "_Blend" (0 day, 1 night), unlit.
+// Every material discards fragments whose alpha is below "_Cutoff" (0 when unset). A mesh's
+// vertices are read once: changing them later is not seen. Needs a current context.
+#pragma once
+
+#include <epoxy/gl.h>
+
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/scene.h"
+#include "render/gl_program.h"
+#include "render/mat4.h"
+#include "render/texture_cache.h"
+
+namespace orv {
+
+class MeshRenderer {
+ public:
+  static std::unique_ptr<MeshRenderer> Create(TextureCache& textures, std::string* error);
+  ~MeshRenderer();
+  MeshRenderer(const MeshRenderer&) = delete;
+  MeshRenderer& operator=(const MeshRenderer&) = delete;
+
+  // Submesh i with material i; submeshes without a material are not drawn.
+  void Draw(const Renderer& renderer, const Mat4& viewProjection, Vec3 eye);
+  void Prune();  // frees the buffers of meshes that no longer exist
+
+ private:
+  struct GpuMesh {
+    std::weak_ptr<Mesh> owner;
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    std::vector<std::pair<size_t, GLsizei>> submeshes;  // byte offset, index count
+  };
+  explicit MeshRenderer(TextureCache& textures) : textures_(textures) {}
+  const GpuMesh& Upload(const std::shared_ptr<Mesh>& mesh);
+  static void Free(GpuMesh& mesh);
+
+  TextureCache& textures_;
+  std::unique_ptr<GlProgram> program_;
+  GLuint repeatSampler_ = 0, clampSampler_ = 0;
+  std::unordered_map<const Mesh*, GpuMesh> meshes_;
+};
+
+}  // namespace orv

@@ -1,0 +1,65 @@
+// Draws a frame of the scene with OpenGL 3.3 core or OpenGL ES 3:
+// - the active cameras by depth (lower first), each with its vertical field of view, clip
+//   planes and viewport aspect; a camera clears to its clear colour, or only the depth when
+//   that colour's alpha is 0, so it draws over the cameras before it;
+// - for each camera the meshes of active renderers (mesh_renderer.h) and the world canvases
+//   (those naming that camera, or no camera), depth-tested against the meshes;
+// - then the screen canvases over everything, by sort order.
+// With the XR layer's stereo rendering on, each camera draws two eye views side by side
+// (6.4 cm apart), bent by the cardboard lenses' barrel distortion, and the screen canvases
+// lie flat over both. No culling masks, shadows, lights, post effects or sorting of
+// transparent meshes. Needs a current context for every call.
+#pragma once
+
+#include <epoxy/gl.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/scene.h"
+#include "render/glyph_atlas.h"
+#include "render/mesh_renderer.h"
+#include "render/render_target.h"
+#include "render/stereo_compositor.h"
+#include "render/texture_cache.h"
+#include "render/ui_renderer.h"
+
+namespace orv {
+
+struct FrameStats {
+  int cameras = 0;
+  int renderers = 0;
+  int uiQuads = 0;
+};
+
+class SceneRenderer {
+ public:
+  // Fails when the font or a shader is missing.
+  static std::unique_ptr<SceneRenderer> Create(std::string* error, const std::string& fontPath = kDefaultFontPath);
+  ~SceneRenderer();
+  SceneRenderer(const SceneRenderer&) = delete;
+  SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+  // Into `framebuffer` (0: the window's) of that size in pixels. `stereo` overrides the XR
+  // layer's switch (tests and benchmarks).
+  void Render(Scene& scene, GLuint framebuffer, int width, int height);
+  void Render(Scene& scene, GLuint framebuffer, int width, int height, bool stereo);
+  const FrameStats& LastFrame() const { return stats_; }
+
+ private:
+  struct Viewport {
+    int x, y, width, height;
+  };
+  SceneRenderer() = default;
+  void DrawCameras(Scene& scene, const UiDrawList& ui, GLuint framebuffer, Viewport viewport, float eyeOffset);
+
+  std::unique_ptr<GlyphAtlas> atlas_;
+  std::unique_ptr<TextureCache> textures_;
+  std::unique_ptr<UiRenderer> ui_;
+  std::unique_ptr<MeshRenderer> meshes_;
+  std::unique_ptr<StereoCompositor> stereo_;
+  std::unique_ptr<RenderTarget> eyes_[2];
+  FrameStats stats_;
+};
+
+}  // namespace orv

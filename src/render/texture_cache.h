@@ -1,0 +1,38 @@
+// GL textures of the scene's textures, uploaded with mipmaps on first use and kept while the
+// texture lives. A texture's pixels are read once: changing them later is not seen. Needs a
+// current context for every call.
+#pragma once
+
+#include <epoxy/gl.h>
+
+#include <memory>
+#include <unordered_map>
+
+#include "platform/scene.h"
+
+namespace orv {
+
+class TextureCache {
+ public:
+  TextureCache();
+  ~TextureCache();
+  TextureCache(const TextureCache&) = delete;
+  TextureCache& operator=(const TextureCache&) = delete;
+
+  // The texture's GL name; a plain white one for none or an empty texture.
+  GLuint Get(const std::shared_ptr<Texture>& texture);
+  GLuint White() const { return white_; }
+  // Frees the GL textures of textures that no longer exist.
+  void Prune();
+  size_t Size() const { return entries_.size(); }
+
+ private:
+  struct Entry {
+    std::weak_ptr<Texture> owner;
+    GLuint id = 0;
+  };
+  std::unordered_map<const Texture*, Entry> entries_;
+  GLuint white_ = 0;
+};
+
+}  // namespace orv
