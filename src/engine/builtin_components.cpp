@@ -1,5 +1,6 @@
 #include "engine/builtin_components.h"
 
+#include "engine/ui_fade.h"
 #include "platform/ui.h"
 
 namespace orv {
@@ -30,6 +31,7 @@ void RegisterBuiltinComponents() {
   Register<GridLayout>();
   Register<AspectRatioFitter>();
   Register<EventTrigger>();
+  Register<CanvasGroupFade>();
 }
 
 }  // namespace orv

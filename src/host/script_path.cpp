@@ -243,6 +243,25 @@ std::optional<Target> VectorPart(const Target& t, const Segment& s) {
   return FieldTarget(TypeOf<float>(), f);
 }
 
+// `.x` of a vector property (`.size.y`); writing it writes the whole vector back.
+std::optional<Target> PropertyPart(const Target& t, const Segment& s) {
+  static const std::string parts = "xyzw";
+  if (s.name.size() != 1 || !s.indices.empty()) return std::nullopt;
+  size_t i = parts.find(s.name[0]);
+  ScriptValue whole = t.get();
+  if (i == std::string::npos || whole.kind != ScriptValue::Kind::Vector || i >= whole.vector.size()) return std::nullopt;
+  auto get = t.get;
+  auto set = t.set;
+  return Property([get, i] { return ScriptValue::Number(get().vector[i]); },
+                  set ? std::function<std::string(const ScriptValue&)>([get, set, i](const ScriptValue& v) -> std::string {
+                    if (v.kind != ScriptValue::Kind::Number) return "expects a number";
+                    ScriptValue whole = get();
+                    whole.vector[i] = v.number;
+                    return set(whole);
+                  })
+                      : nullptr);
+}
+
 std::optional<Target> Step(const Target& current, const Segment& s, std::string* error) {
   switch (current.kind) {
     case Target::Kind::None:
@@ -253,6 +272,7 @@ std::optional<Target> Step(const Target& current, const Segment& s, std::string*
       if (auto f = FieldNamed(FieldsOf(*current.component), s.name)) return ApplyIndices(*f, s, error);
       return OnObject(*current.object, s, error);
     case Target::Kind::Property:
+      if (auto part = PropertyPart(current, s)) return part;
       *error = "\"" + s.name + "\" follows a property that has no parts";
       return std::nullopt;
     case Target::Kind::Field:

@@ -96,6 +96,9 @@ set ProbeController.btnGo.active false
 expect ProbeController.btnGo.activeInHierarchy == false
 set ProbeController.offset (4, 5, 6)
 expect ProbeController.offset.z == 6
+expect ProbeController.child[0].size.y == 100
+set ProbeController.child[0].size.y 40
+expect ProbeController.child[0].size == (100, 40)
 )"),
             0)
       << out.str();
