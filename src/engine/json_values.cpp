@@ -233,7 +233,9 @@ void ReadValue(const TypeDesc& type, void* field, const json& v, const JsonPlace
 void ReadFields(const std::vector<FieldInfo>& fields, std::string_view owner, const json& object,
                 const JsonPlace& place, const DeferValue& defer, const std::vector<std::string_view>& skip) {
   if (!object.is_object()) Mismatch(place, "an object", object);
-  for (auto& [key, value] : object.items()) {
+  for (auto& item : object.items()) {
+    const std::string& key = item.key();
+    const json& value = item.value();
     if (std::find(skip.begin(), skip.end(), key) != skip.end()) continue;
     auto it = std::find_if(fields.begin(), fields.end(), [&](const FieldInfo& f) { return f.name == key; });
     if (it == fields.end()) {

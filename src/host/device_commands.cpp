@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "host/script_path.h"
+#include "host/script_value.h"
 
 namespace orv {
 namespace {
@@ -13,9 +14,24 @@ std::string OnOff(const std::string& word, bool* on) {
   return {};
 }
 
+// What the simulated opener and share sheet were handed last: `opened` the exact address,
+// `shared` a path ending with the text (the data folder differs from run to run).
+std::string RecordCheck(const SimPlatform& sim, const std::string& what, const std::string& quoted) {
+  std::string error;
+  auto text = script::ParseValue(quoted, &error);
+  if (!text || text->kind != script::ScriptValue::Kind::String) return what + " takes a quoted text";
+  const auto& records = what == "opened" ? sim.device.OpenedUrls() : sim.shareSheet.Shared();
+  std::string last = records.empty() ? "" : records.back();
+  bool ok = what == "opened" ? last == text->text : last.ends_with(text->text);
+  if (!records.empty() && ok) return {};
+  return "device " + what + ": expected " + script::Format(*text) + ", last handed over " +
+         (records.empty() ? std::string("nothing") : script::Format(script::ScriptValue::String(last)));
+}
+
 std::string DeviceCommand(SimPlatform& sim, const std::vector<std::string>& args) {
   if (args.size() != 2)
-    return "usage: device free-space MB | gyro on|off | accelerometer on|off | gallery SAVED|DENIED|NOTSAVED | locale TAG";
+    return "usage: device free-space MB | gyro on|off | accelerometer on|off | gallery SAVED|DENIED|NOTSAVED | "
+           "locale TAG | clock YYYY-MM-DDTHH:MM:SS | opened \"ADDRESS\" | shared \"PATH END\"";
   const std::string& what = args[0];
   const std::string& value = args[1];
   if (what == "free-space") {
@@ -43,6 +59,13 @@ std::string DeviceCommand(SimPlatform& sim, const std::vector<std::string>& args
     sim.device.SetLocaleTag(value);
     return {};
   }
+  if (what == "clock") {
+    auto moment = ParseLocalDateTime(value);
+    if (!moment) return "clock takes a local date and time, 2024-06-01T13:05:07";
+    sim.clock.Set(*moment);
+    return {};
+  }
+  if (what == "opened" || what == "shared") return RecordCheck(sim, what, value);
   return "unknown device setting " + what;
 }
 

@@ -8,6 +8,8 @@
 
 #include "backends/linux/http_curl.h"
 #include "backends/linux/linux_file_system.h"
+#include "backends/linux/linux_image_codecs.h"
+#include "backends/linux/package_zip.h"
 #include "backends/sim/sim_platform.h"
 #include "engine/runtime.h"
 #include "engine/scene_file_error.h"
@@ -85,9 +87,12 @@ int RunHeadless(const HostOptions& options) {
                    .localeTag = options.locale});
   LinuxFileSystem files;
   CurlHttpClient http;
-  InstallServices({.device = &sim.device, .files = &files, .freeSpace = &sim.freeSpace, .http = &http, .xr = &sim.xr,
-                   .ar = &sim.ar, .capture = rendering ? &rendering->Capture() : &sim.capture, .gallery = &sim.gallery, .shareSheet = &sim.shareSheet,
-                   .java = &sim.java});
+  LinuxImageCodecs codecs;
+  ZipPackageLoader packages;
+  InstallServices({.device = &sim.device, .files = &files, .freeSpace = &sim.freeSpace, .http = &http,
+                   .packages = &packages, .xr = &sim.xr, .ar = &sim.ar,
+                   .capture = rendering ? &rendering->Capture() : &sim.capture, .codecs = &codecs,
+                   .gallery = &sim.gallery, .shareSheet = &sim.shareSheet, .java = &sim.java, .clock = &sim.clock});
 
   Runtime runtime;
   runtime.Log().echo = options.verbose;

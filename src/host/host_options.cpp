@@ -70,6 +70,7 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
         return std::nullopt;
       }
       o.screen = {w, h};
+      o.screenGiven = true;
     } else if (a == "--dt") {
       if (!value(&v)) return std::nullopt;
       if (!ParseFloat(v, &o.dt) || !(o.dt > 0) || o.dt > 1) {

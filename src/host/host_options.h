@@ -18,6 +18,7 @@ struct HostOptions {
   std::string server;   // an outside content server's base address instead of the embedded one
   PlatformKind platform = PlatformKind::Desktop;
   Vec2 screen{1080, 1920};
+  bool screenGiven = false;  // --screen was given (the window otherwise fits the display)
   float dt = 1.f / 60;
   std::string locale = "en-US";
   std::string script;

@@ -1,8 +1,9 @@
-// orvanta: the app. With --headless it runs a script against simulated device services.
+// orvanta: the app in a window, or with --headless a script against simulated device services.
 #include <iostream>
 
 #include "host/headless_app.h"
 #include "host/host_options.h"
+#include "host/window_app.h"
 
 int main(int argc, char** argv) {
   std::string error;
@@ -11,9 +12,5 @@ int main(int argc, char** argv) {
     std::cerr << "orvanta: " << error << "\n" << orv::kHostUsage;
     return 2;
   }
-  if (!options->headless) {
-    std::cerr << "orvanta: this build has no window host yet; run with --headless --script FILE\n" << orv::kHostUsage;
-    return 2;
-  }
-  return orv::RunHeadless(*options);
+  return options->headless ? orv::RunHeadless(*options) : orv::RunWindow(*options);
 }

@@ -72,7 +72,8 @@ void CheckDocument(std::string_view text, const GltfLimits& limits) {
   if (!doc->is_object()) Fail("the document is not a JSON object");
   for (auto& [key, value] : doc->items())
     if (value.is_array() && value.size() > limits.maxItems)
-      Fail("\"" + key + "\" lists " + std::to_string(value.size()) + " items (at most " + std::to_string(limits.maxItems) + ")");
+      Fail("\"" + key + "\" lists " + std::to_string(value.size()) + " items (at most " +
+           std::to_string(limits.maxItems) + ")");
   auto array = [&](const char* key) -> const json& {
     static const json empty = json::array();
     auto it = doc->find(key);
@@ -243,15 +244,17 @@ std::vector<float> ReadFloats(const tinygltf::Model& m, int index, int component
   int size = tinygltf::GetComponentSizeInBytes(uint32_t(e.componentType));
   for (size_t i = 0; i < e.count; ++i)
     for (int c = 0; c < components; ++c)
-      out[i * size_t(components) + size_t(c)] = ComponentAsFloat(e.data + i * e.stride + size_t(c * size), e.componentType, e.normalized);
+      out[i * size_t(components) + size_t(c)] =
+          ComponentAsFloat(e.data + i * e.stride + size_t(c * size), e.componentType, e.normalized);
   return out;
 }
 
 std::vector<uint32_t> ReadIndices(const tinygltf::Model& m, int index, const std::string& what, Budget& budget) {
   Elements e = AccessorElements(m, index, what);
   int type = e.componentType;
-  if (e.components != 1 || (type != TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE && type != TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT &&
-                            type != TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT))
+  if (e.components != 1 ||
+      (type != TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE && type != TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT &&
+       type != TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT))
     Fail(what + " has the wrong element type");
   budget.Spend(uint64_t(e.count) * sizeof(uint32_t), "the meshes");
   std::vector<uint32_t> out(e.count);
@@ -288,7 +291,8 @@ std::string CleanName(const std::string& name, const std::string& fallback) {
 
 // A matrix of column vectors into translation, rotation and scale (no shear).
 void Decompose(const std::vector<double>& m, GltfNode& node) {
-  Vec3 x{float(m[0]), float(m[1]), float(m[2])}, y{float(m[4]), float(m[5]), float(m[6])}, z{float(m[8]), float(m[9]), float(m[10])};
+  Vec3 x{float(m[0]), float(m[1]), float(m[2])}, y{float(m[4]), float(m[5]), float(m[6])},
+      z{float(m[8]), float(m[9]), float(m[10])};
   node.position = {float(m[12]), float(m[13]), float(m[14])};
   node.scale = {Length(x), Length(y), Length(z)};
   if (Dot(Cross(x, y), z) < 0) node.scale.x = -node.scale.x;
@@ -316,6 +320,19 @@ class Importer {
         if (parentOf[size_t(c)] != -1) Fail("node " + std::to_string(c) + " has two parents");
         parentOf[size_t(c)] = int(i);
       }
+    // With one parent each, a node that no parentless node reaches is in a cycle.
+    std::vector<char> reached(m_.nodes.size(), 0);
+    std::vector<int> todo;
+    for (size_t i = 0; i < m_.nodes.size(); ++i)
+      if (parentOf[i] == -1) todo.push_back(int(i));
+    while (!todo.empty()) {
+      int i = todo.back();
+      todo.pop_back();
+      reached[size_t(i)] = 1;
+      for (int c : m_.nodes[size_t(i)].children) todo.push_back(c);
+    }
+    for (size_t i = 0; i < m_.nodes.size(); ++i)
+      if (!reached[i]) Fail("node " + std::to_string(i) + " is its own ancestor");
     std::vector<int> roots;
     if (!m_.scenes.empty()) {
       int s = m_.defaultScene >= 0 ? m_.defaultScene : 0;
@@ -370,7 +387,8 @@ class Importer {
     if (n.matrix.size() == 16) {
       Decompose(n.matrix, node);
     } else {
-      if (n.translation.size() == 3) node.position = {float(n.translation[0]), float(n.translation[1]), float(n.translation[2])};
+      if (n.translation.size() == 3)
+        node.position = {float(n.translation[0]), float(n.translation[1]), float(n.translation[2])};
       if (n.rotation.size() == 4) {
         Quat q{float(n.rotation[0]), float(n.rotation[1]), float(n.rotation[2]), float(n.rotation[3])};
         float length = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
@@ -410,12 +428,14 @@ class Importer {
       size_t base = mesh.positions.size();
       if (count > size_t(UINT32_MAX) - base) Fail(what + " has too many vertices");
       budget_.Spend(uint64_t(count) * (sizeof(Vec3) * 2 + sizeof(Vec2)), "the meshes");
-      for (size_t v = 0; v < count; ++v) mesh.positions.push_back({positions[3 * v], positions[3 * v + 1], positions[3 * v + 2]});
+      for (size_t v = 0; v < count; ++v)
+        mesh.positions.push_back({positions[3 * v], positions[3 * v + 1], positions[3 * v + 2]});
       if (int a = attribute("NORMAL"); a >= 0) {
         auto normals = ReadFloats(m_, a, 3, false, pw + " normals", budget_);
         if (normals.size() != positions.size()) Fail(pw + " has a different number of normals and positions");
         mesh.normals.resize(base);
-        for (size_t v = 0; v < count; ++v) mesh.normals.push_back({normals[3 * v], normals[3 * v + 1], normals[3 * v + 2]});
+        for (size_t v = 0; v < count; ++v)
+          mesh.normals.push_back({normals[3 * v], normals[3 * v + 1], normals[3 * v + 2]});
       }
       if (int a = attribute("TEXCOORD_0"); a >= 0) {
         auto uvs = ReadFloats(m_, a, 2, true, pw + " texture coordinates", budget_);
@@ -522,7 +542,8 @@ class Importer {
           Fail(cw + " has times that are not finite and increasing");
       std::vector<float> values = ReadFloats(m_, s.output, components, true, cw + " values", budget_);
       size_t perKey = curve.interpolation == CurveInterpolation::CubicSpline ? 3 : 1;
-      if (values.size() != curve.times.size() * perKey * size_t(components)) Fail(cw + " has a value count that does not match its times");
+      if (values.size() != curve.times.size() * perKey * size_t(components))
+        Fail(cw + " has a value count that does not match its times");
       budget_.Spend(uint64_t(values.size() / size_t(components)) * sizeof(Vec4), "the animations");
       for (size_t v = 0; v < values.size(); v += size_t(components))
         curve.values.push_back({values[v], values[v + 1], values[v + 2], components == 4 ? values[v + 3] : 0.f});
@@ -536,7 +557,7 @@ class Importer {
   Budget& budget_;
   int maxDepth_;
   GltfModel out_;
-  std::vector<int> newIndex_;        // source node -> out_.nodes, -1 outside the scene
+  std::vector<int> newIndex_;       // source node -> out_.nodes, -1 outside the scene
   std::vector<std::string> paths_;  // source node -> path below the roots
   std::map<size_t, int> meshIndex_;
   std::map<int, int> materialIndex_;
@@ -545,11 +566,13 @@ class Importer {
 
 }  // namespace
 
-GltfResult ImportGltf(std::span<const uint8_t> bytes, bool binary, const GltfFileReader& read, const GltfLimits& limits) {
+GltfResult ImportGltf(std::span<const uint8_t> bytes, bool binary, const GltfFileReader& read,
+                      const GltfLimits& limits) {
   GltfResult result;
   try {
     if (bytes.size() > UINT32_MAX) Fail("the file is larger than 4 GiB");
-    std::string_view text = binary ? GlbJson(bytes) : std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    std::string_view text =
+        binary ? GlbJson(bytes) : std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     CheckDocument(text, limits);
 
     Context ctx{limits, read, Budget(limits.maxBytes)};

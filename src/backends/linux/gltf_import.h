@@ -27,7 +27,7 @@ struct GltfLimits {
   uint64_t maxBytes = uint64_t(1) << 30;  // outside files, decoded images and mesh data together
   uint64_t maxItems = 1000000;            // nodes, meshes, accessors ... of each kind
   int maxImageSide = kMaxImageSide;
-  int maxDepth = 512;                     // of the node tree
+  int maxDepth = 512;  // of the node tree
 };
 
 struct GltfNode {
@@ -48,7 +48,7 @@ struct GltfModel {
   std::vector<GltfNode> nodes;  // only those of the model's scene
   std::vector<int> roots;       // the scene's root nodes, in order
   std::vector<GltfMesh> meshes;
-  std::vector<std::shared_ptr<Material>> materials;  // a primitive without one gets a plain white one
+  std::vector<std::shared_ptr<Material>> materials;   // a primitive without one gets a plain white one
   std::vector<std::shared_ptr<AnimationClip>> clips;  // curve targets are paths of node names below the roots
 };
 
@@ -61,6 +61,7 @@ struct GltfResult {
   std::string error;  // when there is no model
 };
 
-GltfResult ImportGltf(std::span<const uint8_t> bytes, bool binary, const GltfFileReader& read, const GltfLimits& limits = {});
+GltfResult ImportGltf(std::span<const uint8_t> bytes, bool binary, const GltfFileReader& read,
+                      const GltfLimits& limits = {});
 
 }  // namespace orv

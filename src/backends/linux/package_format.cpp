@@ -60,12 +60,12 @@ bool CleanName(std::string_view name) {
 bool FileFits(PackageEntryKind kind, FileForm form) {
   switch (kind) {
     case PackageEntryKind::Template:
-      return form == FileForm::SceneFile || IsModelForm(form);
+      return form == FileForm::Json || IsModelForm(form);
     case PackageEntryKind::Texture:
       return form == FileForm::Png || form == FileForm::Jpeg;
     case PackageEntryKind::Material:
     case PackageEntryKind::Animator:
-      return form == FileForm::SceneFile;
+      return form == FileForm::Json;
     case PackageEntryKind::Text:
       return true;
   }
@@ -89,8 +89,10 @@ ManifestEntry ReadEntry(const json& spec, const std::string& where) {
     }
   if (!known) Fail(where + "/kind: unknown kind \"" + kind + "\" (template, texture, material, text or animator)");
   e.file = String(spec["file"], where + "/file");
-  if (!IsPackageRelativeUri(e.file)) Fail(where + "/file: \"" + e.file + "\" is not a relative path inside the package");
-  if (!FileFits(e.kind, FormOfFile(e.file))) Fail(where + "/file: \"" + e.file + "\" is not a file a " + kind + " entry can be");
+  if (!IsPackageRelativeUri(e.file))
+    Fail(where + "/file: \"" + e.file + "\" is not a relative path inside the package");
+  if (!FileFits(e.kind, FormOfFile(e.file)))
+    Fail(where + "/file: \"" + e.file + "\" is not a file a " + kind + " entry can be");
   if (spec.contains("materials")) {
     if (e.kind != PackageEntryKind::Template || !IsModelForm(FormOfFile(e.file)))
       Fail(where + "/materials: only a model template has \"materials\"");
@@ -105,7 +107,8 @@ ManifestEntry ReadEntry(const json& spec, const std::string& where) {
   return e;
 }
 
-template <class F> auto Guard(std::string* error, F&& f) -> std::optional<decltype(f())> {
+template <class F>
+auto Guard(std::string* error, F&& f) -> std::optional<decltype(f())> {
   try {
     return f();
   } catch (const std::exception& e) {  // FormatError and the engine's SceneFileError
@@ -121,7 +124,7 @@ FileForm FormOfFile(std::string_view file) {
   if (dot == std::string_view::npos || file.find('/', dot) != std::string_view::npos) return FileForm::Other;
   std::string ext(file.substr(dot + 1));
   std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-  if (ext == "json") return FileForm::SceneFile;
+  if (ext == "json") return FileForm::Json;
   if (ext == "gltf") return FileForm::Gltf;
   if (ext == "glb") return FileForm::Glb;
   if (ext == "png") return FileForm::Png;
@@ -144,7 +147,8 @@ std::optional<std::vector<ManifestEntry>> ParseManifest(std::string_view text, s
     CheckKeys(doc, file, {"entries"});
     if (!doc.contains("entries") || !doc["entries"].is_array()) Fail(file + ": expected \"entries\", an array");
     const json& list = doc["entries"];
-    if (list.size() > kMaxManifestEntries) Fail(file + ": more than " + std::to_string(kMaxManifestEntries) + " entries");
+    if (list.size() > kMaxManifestEntries)
+      Fail(file + ": more than " + std::to_string(kMaxManifestEntries) + " entries");
     std::vector<ManifestEntry> entries;
     std::map<std::string, size_t, std::less<>> byName;
     for (size_t i = 0; i < list.size(); ++i) {
@@ -158,7 +162,8 @@ std::optional<std::vector<ManifestEntry>> ParseManifest(std::string_view text, s
       for (auto& [material, entry] : entries[i].materials) {
         auto it = byName.find(entry);
         if (it == byName.end() || entries[it->second].kind != PackageEntryKind::Material)
-          Fail(file + ": /entries/" + std::to_string(i) + "/materials/" + material + ": \"" + entry + "\" is not a material entry");
+          Fail(file + ": /entries/" + std::to_string(i) + "/materials/" + material + ": \"" + entry +
+               "\" is not a material entry");
       }
     return entries;
   });
@@ -202,8 +207,8 @@ std::optional<AnimatorSpec> ParseAnimator(std::string_view text, const std::stri
 }
 
 bool IsPackageRelativeUri(std::string_view uri) {
-  if (uri.empty() || uri.front() == '/' || uri.find('\\') != std::string_view::npos || uri.find(':') != std::string_view::npos ||
-      uri.find('\0') != std::string_view::npos)
+  if (uri.empty() || uri.front() == '/' || uri.find('\\') != std::string_view::npos ||
+      uri.find(':') != std::string_view::npos || uri.find('\0') != std::string_view::npos)
     return false;
   size_t start = 0;
   while (true) {

@@ -29,7 +29,7 @@ namespace orv {
 constexpr std::string_view kManifestFile = "manifest.json";
 constexpr size_t kMaxManifestEntries = 100000;
 
-enum class FileForm { SceneFile, Gltf, Glb, Png, Jpeg, Json, Other };
+enum class FileForm { Json, Gltf, Glb, Png, Jpeg, Other };
 
 // By the file name's extension, ignoring case.
 FileForm FormOfFile(std::string_view file);

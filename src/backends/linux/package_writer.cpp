@@ -48,7 +48,8 @@ std::map<std::string, uint64_t> FileSizes(const std::string& path) {
   for (zip_int64_t i = 0; i < count; ++i) {
     zip_stat_t st;
     zip_stat_init(&st);
-    if (zip_stat_index(archive, zip_uint64_t(i), 0, &st) == 0 && (st.valid & ZIP_STAT_NAME) && (st.valid & ZIP_STAT_SIZE))
+    if (zip_stat_index(archive, zip_uint64_t(i), 0, &st) == 0 && (st.valid & ZIP_STAT_NAME) &&
+        (st.valid & ZIP_STAT_SIZE))
       sizes[st.name] = st.size;
   }
   zip_discard(archive);
@@ -88,7 +89,8 @@ std::string WritePackage(const std::string& out, const std::vector<PackageFile>&
       zip_source_free(source);
       return fail(f.path);
     }
-    if (zip_set_file_compression(archive, zip_uint64_t(index), AlreadyCompressed(f.path) ? ZIP_CM_STORE : ZIP_CM_DEFLATE, 0) != 0)
+    if (zip_set_file_compression(archive, zip_uint64_t(index),
+                                 AlreadyCompressed(f.path) ? ZIP_CM_STORE : ZIP_CM_DEFLATE, 0) != 0)
       return fail(f.path);
   }
   if (zip_close(archive) != 0) return fail("cannot write the archive");
@@ -113,7 +115,8 @@ PackageReport CheckPackage(const std::string& path, const PackageLimits& limits)
     size_t logged = runtime.Log().Lines().size();
     if (!Take(*package, e)) {
       const auto& lines = runtime.Log().Lines();
-      for (size_t i = logged; i < lines.size(); ++i) report.problems.push_back(WithoutPrefix(lines[i], "Loader: " + prefix));
+      for (size_t i = logged; i < lines.size(); ++i)
+        report.problems.push_back(WithoutPrefix(lines[i], "Loader: " + prefix));
       if (lines.size() == logged) report.problems.push_back(e.name + ": cannot be taken");
     }
     KindTotal& total = report.kinds[e.kind];
@@ -129,13 +132,27 @@ PackageReport CheckPackage(const std::string& path, const PackageLimits& limits)
 PackageReport PackFolder(const std::string& folder, const std::string& out, const PackageLimits& limits) {
   PackageReport report;
   std::error_code ec;
-  if (!fs::is_regular_file(fs::path(folder) / kManifestFile, ec)) {
+  fs::path manifestPath = fs::path(folder) / kManifestFile;
+  if (!fs::is_regular_file(manifestPath, ec)) {
     report.problems.push_back(folder + ": no " + std::string(kManifestFile));
     return report;
   }
+  // The folder's own mistakes are named as the author sees them, before the archive exists.
+  std::string why;
+  auto entries = ParseManifest(ReadWhole(manifestPath), &why);
+  if (!entries) {
+    report.problems.push_back(why);
+    return report;
+  }
+  for (const ManifestEntry& e : *entries)
+    for (const std::string& file : {e.file, e.clips})
+      if (!file.empty() && !fs::is_regular_file(fs::path(folder) / file, ec))
+        report.problems.push_back(e.name + ": no file \"" + file + "\" in " + folder);
+  if (!report.problems.empty()) return report;
   std::vector<PackageFile> files;
   fs::path outPath = fs::absolute(out, ec);
-  for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+  for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
+       it.increment(ec)) {
     std::error_code skip;
     if (!it->is_regular_file(skip) || fs::equivalent(it->path(), outPath, skip)) continue;
     std::string name = fs::relative(it->path(), folder).generic_string();
@@ -154,8 +171,7 @@ PackageReport PackFolder(const std::string& folder, const std::string& out, cons
     return report;
   }
   report = CheckPackage(part, limits);
-  if (report.problems.empty())
-    fs::rename(part, out, ec);
+  if (report.problems.empty()) fs::rename(part, out, ec);
   if (ec) report.problems.push_back(out + ": " + ec.message());
   fs::remove(part, ec);
   return report;

@@ -16,7 +16,7 @@
 namespace orv {
 
 struct PackageFile {
-  std::string path;   // inside the archive, "/" separated
+  std::string path;  // inside the archive, "/" separated
   std::string bytes;
 };
 

@@ -74,7 +74,9 @@ bool ValidUtf8(std::string_view s) {
   return true;
 }
 
-std::span<const uint8_t> AsBytes(const std::string& s) { return {reinterpret_cast<const uint8_t*>(s.data()), s.size()}; }
+std::span<const uint8_t> AsBytes(const std::string& s) {
+  return {reinterpret_cast<const uint8_t*>(s.data()), s.size()};
+}
 
 std::shared_ptr<Texture> DecodeTexture(const std::string& bytes, int maxSide) {
   auto size = ProbeImageSize(AsBytes(bytes));
@@ -225,7 +227,8 @@ struct ZipPackage::Impl {
   GltfModel Model(const std::string& file) {
     FileForm form = FormOfFile(file);
     std::string bytes = Read(file, form == FileForm::Glb ? limits.maxFileBytes : limits.maxDocumentBytes);
-    GltfFileReader reader = [this, &file](const std::string& uri, std::string* error) -> std::optional<std::vector<uint8_t>> {
+    GltfFileReader reader = [this, &file](const std::string& uri,
+                                          std::string* error) -> std::optional<std::vector<uint8_t>> {
       try {
         std::string data = Read(JoinInside(file, uri), limits.maxFileBytes);
         return std::vector<uint8_t>(data.begin(), data.end());
@@ -234,7 +237,8 @@ struct ZipPackage::Impl {
         return std::nullopt;
       }
     };
-    GltfLimits gltf{.maxBytes = limits.maxModelBytes, .maxItems = limits.maxModelItems, .maxImageSide = limits.maxImageSide};
+    GltfLimits gltf{
+        .maxBytes = limits.maxModelBytes, .maxItems = limits.maxModelItems, .maxImageSide = limits.maxImageSide};
     GltfResult result = ImportGltf(AsBytes(bytes), form == FileForm::Glb, reader, gltf);
     if (!result.model) Fail(file + ": " + result.error);
     return std::move(*result.model);
@@ -245,14 +249,14 @@ struct ZipPackage::Impl {
     Scene& scene = CurrentScene();
     CachedEntry& c = Cached(e);
     if (c.templ && &c.templ->Root().GetScene() == &scene) return c.templ;
-    if (!IsModelForm(FormOfFile(e.file))) Fail("scene-file templates are not supported yet");
+    if (!IsModelForm(FormOfFile(e.file))) Fail("templates in the scene-file form are not supported");
     GltfModel model = Model(e.file);
     // Surfaces named in the manifest, or named like a material entry, use the package's material.
     std::set<std::string, std::less<>> used;
     for (auto& material : model.materials) {
       auto mapped = e.materials.find(material->name);
       const ManifestEntry* target = mapped != e.materials.end() ? Find(mapped->second, PackageEntryKind::Material)
-                                                                 : Find(material->name, PackageEntryKind::Material);
+                                                                : Find(material->name, PackageEntryKind::Material);
       if (!target) continue;
       if (mapped != e.materials.end()) used.insert(mapped->first);
       try {
@@ -304,7 +308,8 @@ struct ZipPackage::Impl {
     if (!e.clips.empty()) {
       for (auto& clip : Model(e.clips).clips) a->clips.emplace(clip->name, clip);
       for (auto& [trigger, clip] : a->clipByTrigger)
-        if (!a->clips.contains(clip)) Fail("trigger " + trigger + " plays \"" + clip + "\", which " + e.clips + " does not have");
+        if (!a->clips.contains(clip))
+          Fail("trigger " + trigger + " plays \"" + clip + "\", which " + e.clips + " does not have");
     }
     return c.animator = a;
   }
@@ -317,7 +322,8 @@ struct ZipPackage::Impl {
   }
 
   // Runs one take: a missing or other-kind entry is none quietly, a failure is none with its line.
-  template <class T, class F> T Take(std::string_view name, PackageEntryKind kind, F&& load) {
+  template <class T, class F>
+  T Take(std::string_view name, PackageEntryKind kind, F&& load) {
     const ManifestEntry* e = Find(name, kind);
     if (!e) return T{};
     try {
@@ -345,7 +351,8 @@ std::optional<PackageEntryKind> ZipPackage::KindOf(std::string_view entry) const
 const std::vector<ManifestEntry>& ZipPackage::Entries() const { return impl_->entries; }
 
 Ref<Template> ZipPackage::TakeTemplate(std::string_view entry) {
-  return impl_->Take<Ref<Template>>(entry, PackageEntryKind::Template, [&](const ManifestEntry& e) { return impl_->TemplateOf(e); });
+  return impl_->Take<Ref<Template>>(entry, PackageEntryKind::Template,
+                                    [&](const ManifestEntry& e) { return impl_->TemplateOf(e); });
 }
 
 std::shared_ptr<Texture> ZipPackage::TakeTexture(std::string_view entry) {

@@ -8,7 +8,8 @@
 // A take that fails returns none and logs "Loader: <package>: <entry>: <reason>"; an entry that is
 // missing or of another kind returns none without a log line, as optional entries are common.
 //
-// Does not: write packages (package_writer.h), read archives other than zip, check signatures.
+// Does not: write packages (package_writer.h), read archives other than zip, check signatures,
+// build templates in the scene-file form (their take fails with a message).
 #pragma once
 
 #include <cstdint>
@@ -23,12 +24,12 @@
 namespace orv {
 
 struct PackageLimits {
-  uint64_t maxFileBytes = uint64_t(512) << 20;      // one file of the archive, uncompressed
-  uint64_t maxTotalBytes = uint64_t(2) << 30;       // the files the manifest names, together
-  uint64_t maxDocumentBytes = uint64_t(64) << 20;   // manifest, materials, animators, scene-file trees, .gltf
+  uint64_t maxFileBytes = uint64_t(512) << 20;     // one file of the archive, uncompressed
+  uint64_t maxTotalBytes = uint64_t(2) << 30;      // the files the manifest names, together
+  uint64_t maxDocumentBytes = uint64_t(64) << 20;  // manifest, materials, animators, scene-file trees, .gltf
   int maxImageSide = kMaxImageSide;
-  uint64_t maxModelBytes = uint64_t(1) << 30;       // what one model decodes to (GltfLimits::maxBytes)
-  uint64_t maxModelItems = 1000000;                 // nodes, meshes ... of one model
+  uint64_t maxModelBytes = uint64_t(1) << 30;  // what one model decodes to (GltfLimits::maxBytes)
+  uint64_t maxModelItems = 1000000;            // nodes, meshes ... of one model
 };
 
 class ZipPackage;

@@ -1,5 +1,3 @@
-#include "backends/linux/package_zip.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -9,6 +7,7 @@
 
 #include "backends/linux/image_codecs.h"
 #include "backends/linux/package_writer.h"
+#include "backends/linux/package_zip.h"
 #include "engine/runtime.h"
 #include "temp_folder.h"
 
@@ -19,7 +18,8 @@ using nlohmann::json;
 
 std::string Bytes(const std::vector<uint8_t>& v) { return {v.begin(), v.end()}; }
 
-template <class T> std::string Raw(std::initializer_list<T> values) {
+template <class T>
+std::string Raw(std::initializer_list<T> values) {
   std::string out(values.size() * sizeof(T), '\0');
   std::memcpy(out.data(), values.begin(), out.size());
   return out;
@@ -66,6 +66,7 @@ json TriangleModel() {
   };
 }
 
+// Positions, indices (padded to 4 bytes), key times and key values of the model above.
 std::string MeshBin() {
   return Raw<float>({0, 0, 0, 1, 0, 0, 0, 1, 0}) + Raw<uint16_t>({0, 1, 2, 0}) + Raw<float>({0, 1}) +
          Raw<float>({0, 0, 0, 0, 5, 0}) + std::string(8, '\0');
@@ -79,14 +80,16 @@ std::vector<PackageFile> FullPackage() {
                      Entry("animUnit", "animator", "anim.json")}}};
   manifest["entries"][0]["materials"] = {{"Wall", "UnitMat0"}};
   manifest["entries"][4]["clips"] = "unit.gltf";
-  json material = {{"shader", "daynight"}, {"color", {1, 1, 1, 0.5}}, {"textures", {{"_MainTex", "UnitMat0Tex1"}}},
+  json material = {{"shader", "daynight"},
+                   {"color", {1, 1, 1, 0.5}},
+                   {"textures", {{"_MainTex", "UnitMat0Tex1"}}},
                    {"floats", {{"_Blend", 1}}}};
   return {{"manifest.json", manifest.dump()},
           {"unit.gltf", TriangleModel().dump()},
           {"data/mesh.bin", MeshBin()},
           {"mat0.json", material.dump()},
           {"day.png", Png(4, 2)},
-          {"floor.txt", "\xEF\xBB\xBF" "3"},
+          {"floor.txt", std::string("\xEF\xBB\xBF") + "3"},
           {"anim.json", json{{"triggers", {{"Up", "Rise"}}}}.dump()}};
 }
 
@@ -276,7 +279,8 @@ TEST_F(PackageTest, ABrokenArchiveOrManifestFailsToOpenWithItsReason) {
       {"empty", "", "not a readable zip archive"},
       {"no manifest", archive({{"floor.txt", "3"}}), "no file \"manifest.json\""},
       {"manifest not JSON", archive(With(FullPackage(), "manifest.json", "{\"entries\": [")), "manifest.json"},
-      {"missing file", archive(withEntries({Entry("Room1", "texture", "room1.jpg")})), "Room1: no file \"room1.jpg\" in the archive"},
+      {"missing file", archive(withEntries({Entry("Room1", "texture", "room1.jpg")})),
+       "Room1: no file \"room1.jpg\" in the archive"},
       {"name twice", archive(withEntries({Entry("Unit", "text", "floor.txt")})), "\"Unit\" is also entry 0"},
       {"unknown kind", archive(withEntries({Entry("Song", "audio", "floor.txt")})), "unknown kind \"audio\""},
       {"path leaving the package", archive(withEntries({Entry("Secret", "text", "../floor.txt")})),
@@ -309,25 +313,27 @@ TEST_F(PackageTest, AMalformedEntryIsNoneWithALogLineNamingIt) {
     const char* reason;
     PackageLimits limits = {};
   } cases[] = {
-      {"index past the vertices", "Unit", With(FullPackage(), "data/mesh.bin", MeshBin().replace(38, 2, Raw<uint16_t>({7}))),
-       "index past its vertices"},
-      {"node with two parents", "Unit", With(FullPackage(), "unit.gltf", model([](json& m) { m["nodes"][3]["children"] = {1}; })),
+      {"index past the vertices", "Unit",
+       With(FullPackage(), "data/mesh.bin", MeshBin().replace(38, 2, Raw<uint16_t>({7}))), "index past its vertices"},
+      {"node with two parents", "Unit",
+       With(FullPackage(), "unit.gltf", model([](json& m) { m["nodes"][3]["children"] = {1}; })),
        "node 1 has two parents"},
       {"buffer outside the package", "Unit",
        With(FullPackage(), "unit.gltf", model([](json& m) { m["buffers"][0]["uri"] = "../mesh.bin"; })), "../mesh.bin"},
-      {"buffer file missing", "Unit", With(FullPackage(), "unit.gltf", model([](json& m) { m["buffers"][0]["uri"] = "gone.bin"; })),
-       "gone.bin"},
+      {"buffer file missing", "Unit",
+       With(FullPackage(), "unit.gltf", model([](json& m) { m["buffers"][0]["uri"] = "gone.bin"; })), "gone.bin"},
       {"model not JSON", "Unit", With(FullPackage(), "unit.gltf", "{\"asset\": "), "unit.gltf"},
       {"absurd node count", "Unit", FullPackage(), "lists 4 items (at most 3)", fewItems},
-      {"nested too deep", "Unit",
-       With(FullPackage(), "unit.gltf",
-            model([](json& m) { m["extras"] = json::parse(std::string(1000, '[') + std::string(1000, ']')); })),
+      {"nested too deep", "Unit", With(FullPackage(), "unit.gltf", model([](json& m) {
+                                         m["extras"] = json::parse(std::string(1000, '[') + std::string(1000, ']'));
+                                       })),
        "nested deeper"},
       {"image too large", "UnitMat0Tex1", FullPackage(), "the image is 4 x 2 (at most 3 a side)", tinyImages},
       {"not an image", "UnitMat0Tex1", With(FullPackage(), "day.png", "GIF89a"), "not a PNG or JPEG"},
       {"material with a bad number", "UnitMat0", With(FullPackage(), "mat0.json", R"({"floats": {"_Blend": "x"}})"),
        "mat0.json: /floats/_Blend: expected a number"},
-      {"material naming no texture", "UnitMat0", With(FullPackage(), "mat0.json", R"({"textures": {"_MainTex": "Nope"}})"),
+      {"material naming no texture", "UnitMat0",
+       With(FullPackage(), "mat0.json", R"({"textures": {"_MainTex": "Nope"}})"),
        "\"Nope\", which is not a texture entry"},
       {"text not UTF-8", "floorUnit", With(FullPackage(), "floor.txt", "\xff\xfe"), "not UTF-8"},
       {"trigger without its clip", "animUnit", With(FullPackage(), "anim.json", R"({"triggers": {"Up": "Fall"}})"),
@@ -342,17 +348,28 @@ TEST_F(PackageTest, AMalformedEntryIsNoneWithALogLineNamingIt) {
     ASSERT_TRUE(kind) << c.what;
     bool taken = true;
     switch (*kind) {
-      case PackageEntryKind::Template: taken = bool(result.package->TakeTemplate(c.entry)); break;
-      case PackageEntryKind::Texture: taken = bool(result.package->TakeTexture(c.entry)); break;
-      case PackageEntryKind::Material: taken = bool(result.package->TakeMaterial(c.entry)); break;
-      case PackageEntryKind::Text: taken = result.package->TakeText(c.entry).has_value(); break;
-      case PackageEntryKind::Animator: taken = bool(result.package->TakeAnimator(c.entry)); break;
+      case PackageEntryKind::Template:
+        taken = bool(result.package->TakeTemplate(c.entry));
+        break;
+      case PackageEntryKind::Texture:
+        taken = bool(result.package->TakeTexture(c.entry));
+        break;
+      case PackageEntryKind::Material:
+        taken = bool(result.package->TakeMaterial(c.entry));
+        break;
+      case PackageEntryKind::Text:
+        taken = result.package->TakeText(c.entry).has_value();
+        break;
+      case PackageEntryKind::Animator:
+        taken = bool(result.package->TakeAnimator(c.entry));
+        break;
     }
     EXPECT_FALSE(taken) << c.what;
     std::string line = "Loader: " + path + ": " + c.entry + ": ";
     bool found = false;
     for (auto& l : runtime.Log().Lines()) found |= l.starts_with(line) && l.find(c.reason) != std::string::npos;
-    EXPECT_TRUE(found) << c.what << ", log ends with: " << (runtime.Log().Lines().empty() ? "" : runtime.Log().Lines().back());
+    EXPECT_TRUE(found) << c.what
+                       << ", log ends with: " << (runtime.Log().Lines().empty() ? "" : runtime.Log().Lines().back());
   }
 }
 
@@ -369,6 +386,9 @@ TEST_F(PackageTest, PackingAFolderStoresCompressedFilesAndRefusesBrokenReference
   EXPECT_EQ(report.kinds[PackageEntryKind::Texture].entries, 1);
   EXPECT_EQ(report.kinds[PackageEntryKind::Texture].bytes, Png(4, 2).size());
   EXPECT_TRUE(CheckPackage(out).problems.empty());
+  std::string archive = ReadAll(out);
+  EXPECT_NE(archive.find(Png(4, 2)), std::string::npos) << "a PNG is stored as it is";
+  EXPECT_EQ(archive.find(TriangleModel().dump()), std::string::npos) << "a text model is deflated";
 
   std::ofstream(source / "mat0.json") << R"({"textures": {"_MainTex": "Nope"}})";
   std::string refused = folder / "refused.pc";
