@@ -52,8 +52,8 @@ struct Decimal128Numbers {
   }
   static std::string Text(Number a) {
     long long whole = std::decimal::decimal_to_long_long(a);  // toward zero
+    static const Number half = std::decimal::make_decimal128(5LL, -1);
     Number rest = a - Number(whole);
-    Number half = Number(5) / 10;
     if (rest > half || (rest == half && whole % 2 != 0)) ++whole;
     if (rest < -half || (rest == -half && whole % 2 != 0)) --whole;
     return Money(whole);
@@ -137,6 +137,7 @@ template <class N, void (*Table)(const Loan<N>&, Texts&)> void BM_Table(benchmar
   Loan<N> loan;
   Texts texts;
   for (auto _ : state) {
+    benchmark::DoNotOptimize(loan);
     Table(loan, texts);
     benchmark::DoNotOptimize(texts);
   }
@@ -151,7 +152,7 @@ ORV_TABLES(Effective)
 ORV_TABLES(Annuity)
 
 // ---- the controller's own fill, on 360 reused scene rows --------------------------------------------
-void BM_ControllerTable(benchmark::State& state) {
+template <StatusScheme Scheme> void BM_ControllerTable(benchmark::State& state) {
   Runtime runtime;
   runtime.SetScene(std::make_unique<Scene>());
   Template& row = runtime.GetScene().AddTemplate("Row", true);
@@ -163,7 +164,7 @@ void BM_ControllerTable(benchmark::State& state) {
   calc.transDetail = CreateObject("Detail", &owner.GetTransform(), true).GetTransform();
 
   Loan<DecimalNumbers> loan;
-  calc.status = static_cast<StatusScheme>(state.range(0));
+  calc.status = Scheme;
   calc.PriceKpr = loan.financed;
   calc.DurationLoan = loan.months;
   calc.InterestMonth = loan.rateMonth;
@@ -173,33 +174,46 @@ void BM_ControllerTable(benchmark::State& state) {
   calc.SetDataViewerDetailResult();  // makes the rows once, as the first computation does
   for (auto _ : state) benchmark::DoNotOptimize(calc.SetDataViewerDetailResult());
 }
-BENCHMARK(BM_ControllerTable)->Arg(0)->Name("Controller/Flat");
-BENCHMARK(BM_ControllerTable)->Arg(1)->Name("Controller/Effective");
-BENCHMARK(BM_ControllerTable)->Arg(2)->Name("Controller/Annuity");
+BENCHMARK(BM_ControllerTable<StatusScheme::Flat>)->Name("Controller/Flat");
+BENCHMARK(BM_ControllerTable<StatusScheme::Efective>)->Name("Controller/Effective");
+BENCHMARK(BM_ControllerTable<StatusScheme::Anuitas>)->Name("Controller/Annuity");
 
 // ---- single operations on the operands the tables use -----------------------------------------------
 template <class N> struct Operands {
   typename N::Number balance = N::Sub(N::Div(N::Of(800000000), N::Of(7)), N::Of(3));  // 28 digits
   typename N::Number rateMonth = N::Div(N::Of(10), N::Of(12));
   typename N::Number main = N::Div(N::Of(800000000), N::Of(120));
+  typename N::Number hundred = N::Of(100);
 };
 
+// The operands go through DoNotOptimize every time, so no operation is folded at compile time.
 template <class N> void BM_Add(benchmark::State& state) {
   Operands<N> o;
-  for (auto _ : state) benchmark::DoNotOptimize(N::Add(o.balance, o.main));
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(o);
+    benchmark::DoNotOptimize(N::Add(o.balance, o.main));
+  }
 }
 template <class N> void BM_Mul(benchmark::State& state) {
   Operands<N> o;
-  for (auto _ : state) benchmark::DoNotOptimize(N::Mul(o.rateMonth, o.balance));
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(o);
+    benchmark::DoNotOptimize(N::Mul(o.rateMonth, o.balance));
+  }
 }
 template <class N> void BM_Div(benchmark::State& state) {
   Operands<N> o;
-  auto hundred = N::Of(100);
-  for (auto _ : state) benchmark::DoNotOptimize(N::Div(o.balance, hundred));
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(o);
+    benchmark::DoNotOptimize(N::Div(o.balance, o.hundred));
+  }
 }
 template <class N> void BM_Text(benchmark::State& state) {
   Operands<N> o;
-  for (auto _ : state) benchmark::DoNotOptimize(N::Text(o.balance));
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(o);
+    benchmark::DoNotOptimize(N::Text(o.balance));
+  }
 }
 
 #define ORV_OPERATION(Op)                                                          \

@@ -81,13 +81,21 @@ void CalculatorScheme::CalculateRule() {
   btnCalculate->interactable = std::ranges::all_of(CanCalculate, [](bool ready) { return ready; });
 }
 
+// Built in one piece: a table of 360 months makes 1800 of these.
 std::string CalculatorScheme::StringConfig1(std::string modifstring) {
+  constexpr std::string_view kPrefix = "Rp. ";
   std::size_t firstDigit = !modifstring.empty() && modifstring.front() == '-' ? 1 : 0;
-  for (std::size_t pos = modifstring.size(); pos > firstDigit + 3;) {
-    pos -= 3;
-    modifstring.insert(pos, 1, '.');
+  std::size_t digits = modifstring.size() - firstDigit;
+  std::size_t separators = digits == 0 ? 0 : (digits - 1) / 3;
+  std::string money(kPrefix.size() + modifstring.size() + separators, '.');
+  char* out = std::copy(kPrefix.begin(), kPrefix.end(), money.data());
+  if (firstDigit) *out++ = '-';
+  for (std::size_t i = 0; i < digits; ++i) {
+    // A "." (already there) goes before each digit that starts a group of three from the right.
+    if (i > 0 && (digits - i) % 3 == 0) ++out;
+    *out++ = modifstring[firstDigit + i];
   }
-  return "Rp. " + modifstring;
+  return money;
 }
 
 void CalculatorScheme::ShowNotification(const std::string& message) {

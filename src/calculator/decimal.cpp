@@ -1,6 +1,7 @@
 #include "calculator/decimal.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cassert>
 #include <charconv>
@@ -24,6 +25,23 @@ constexpr U128 Pow10(int e) {
   return value;
 }
 
+// Every power of ten that 128 bits hold.
+constexpr int kMaxPow10Wide = 38;
+constexpr auto kPow10Wide = [] {
+  std::array<U128, kMaxPow10Wide + 1> table{};
+  for (int i = 0; i <= kMaxPow10Wide; ++i) table[i] = Pow10(i);
+  return table;
+}();
+
+// 2^96 x 10^d: a 128-bit value needs d digits dropped to fit a coefficient while it is at least this.
+// From d = 10 on, no 128-bit value reaches it.
+constexpr int kMaxFitDrop = 10;
+constexpr auto kFitLimit = [] {
+  std::array<U128, kMaxFitDrop> table{};
+  for (int i = 0; i < kMaxFitDrop; ++i) table[i] = kCoefficientLimit * Pow10(i);
+  return table;
+}();
+
 // Unsigned integer wide enough for the largest intermediate: a coefficient scaled by 10^57 in division.
 class Wide {
  public:
@@ -34,9 +52,10 @@ class Wide {
 
   bool IsZero() const { return size_ == 0; }
   bool FitsCoefficient() const { return size_ <= 3; }
+  bool Fits128() const { return size_ <= 4; }
   int BitLength() const { return size_ == 0 ? 0 : size_ * 32 - std::countl_zero(limb_[size_ - 1]); }
 
-  // Only when FitsCoefficient().
+  // Only when Fits128().
   U128 ToU128() const {
     U128 value = 0;
     for (int i = size_ - 1; i >= 0; --i) value = (value << 32) | limb_[i];
@@ -69,16 +88,11 @@ class Wide {
   }
 
   // Returns the remainder.
-  std::uint32_t DivSmall(std::uint32_t divisor) {
-    std::uint64_t remainder = 0;
-    for (int i = size_ - 1; i >= 0; --i) {
-      std::uint64_t current = (remainder << 32) | limb_[i];
-      limb_[i] = static_cast<std::uint32_t>(current / divisor);
-      remainder = current % divisor;
-    }
-    Trim();
-    return static_cast<std::uint32_t>(remainder);
-  }
+  std::uint32_t DivSmall(std::uint32_t divisor) { return DivBy(divisor); }
+
+  // Returns the remainder. A divisor known when compiling divides by a multiplication, several times
+  // faster than the division instruction; rounding divides by powers of ten all the time.
+  template <std::uint32_t Divisor> std::uint32_t DivSmall() { return DivBy(Divisor); }
 
   // Divisor below 2^96, so (remainder << 32) never leaves 128 bits. Returns the remainder.
   U128 DivCoefficient(U128 divisor) {
@@ -144,6 +158,18 @@ class Wide {
  private:
   static constexpr int kLimbs = 10;
 
+  // Inlined into each caller, so a constant divisor stays one.
+  __attribute__((always_inline)) std::uint32_t DivBy(std::uint32_t divisor) {
+    std::uint64_t remainder = 0;
+    for (int i = size_ - 1; i >= 0; --i) {
+      std::uint64_t current = (remainder << 32) | limb_[i];
+      limb_[i] = static_cast<std::uint32_t>(current / divisor);
+      remainder = current % divisor;
+    }
+    Trim();
+    return static_cast<std::uint32_t>(remainder);
+  }
+
   void Push(std::uint32_t limb) {
     assert(size_ < kLimbs);
     limb_[size_++] = limb;
@@ -156,6 +182,33 @@ class Wide {
   int size_ = 0;
 };
 
+// What dividing by 10^count cut off: its leading digit, and whether any digit after it is nonzero.
+struct Dropped {
+  std::uint32_t leadingDigit;
+  bool restNonzero;
+};
+
+template <int Count> Dropped DropDigits(Wide& value) {
+  constexpr std::uint32_t kUnit = kPow10[Count - 1];
+  std::uint32_t remainder = value.DivSmall<kPow10[Count]>();
+  return {remainder / kUnit, remainder % kUnit != 0};
+}
+
+// Count from 1 to 9.
+Dropped DropDigits(Wide& value, int count) {
+  switch (count) {
+    case 1: return DropDigits<1>(value);
+    case 2: return DropDigits<2>(value);
+    case 3: return DropDigits<3>(value);
+    case 4: return DropDigits<4>(value);
+    case 5: return DropDigits<5>(value);
+    case 6: return DropDigits<6>(value);
+    case 7: return DropDigits<7>(value);
+    case 8: return DropDigits<8>(value);
+    default: return DropDigits<9>(value);
+  }
+}
+
 struct Rounded {
   U128 coefficient = 0;
   int scale = 0;
@@ -166,6 +219,40 @@ struct Rounded {
 // Drops trailing digits of `value` x 10^-scale until at most maxScale remain after the point and the
 // coefficient fits, rounding half to even. `sticky` says the true value lies a little above `value`
 // (a nonzero remainder was already cut off).
+Rounded RoundUp(Rounded result) {
+  if (result.coefficient + 1 < kCoefficientLimit) {
+    ++result.coefficient;
+  } else if (result.scale == 0) {
+    result.overflow = true;
+  }
+  // Otherwise the value one step up needs a digit fewer after the point, which lies much farther
+  // away than the largest coefficient at this scale: keeping it is the nearest.
+  return result;
+}
+
+// Normalize for a nonzero value below 2^128 that must lose at least one digit: the digits go in one
+// 128-bit division instead of limb by limb.
+Rounded Normalize128(U128 value, std::int64_t scale, bool sticky, int maxScale) {
+  std::int64_t drop = std::max<std::int64_t>(1, scale - maxScale);
+  std::int64_t fit = 0;
+  while (fit < kMaxFitDrop && value >= kFitLimit[fit]) ++fit;
+  drop = std::max(drop, fit);
+  if (drop > scale) return {.overflow = true};
+  Rounded result{.scale = static_cast<int>(scale - drop)};
+  if (drop > kMaxPow10Wide) {
+    // Everything goes, and it is less than half a unit of the last digit kept.
+    result.exact = false;
+    return result;
+  }
+  U128 divisor = kPow10Wide[drop];
+  result.coefficient = value / divisor;
+  U128 remainder = value - result.coefficient * divisor;
+  U128 half = divisor / 2;
+  result.exact = remainder == 0 && !sticky;
+  bool up = remainder > half || (remainder == half && (sticky || (result.coefficient & 1) != 0));
+  return up ? RoundUp(result) : result;
+}
+
 Rounded Normalize(Wide value, std::int64_t scale, bool sticky, int maxScale) {
   std::uint32_t roundDigit = 0;
   while (scale > maxScale || !value.FitsCoefficient()) {
@@ -176,39 +263,46 @@ Rounded Normalize(Wide value, std::int64_t scale, bool sticky, int maxScale) {
       scale = maxScale;
       break;
     }
+    // Digits dropped so far lie below the ones still to go, so they only count as sticky.
+    if (value.Fits128()) return Normalize128(value.ToU128(), scale, sticky || roundDigit != 0, maxScale);
     // Drop up to nine digits at once when that many are certainly needed.
     std::int64_t count = std::max<std::int64_t>(1, scale - maxScale);
     count = std::max<std::int64_t>(count, (value.BitLength() - 97) * 3 / 10);
     count = std::min<std::int64_t>({count, 9, scale});
-    std::uint32_t remainder = value.DivSmall(kPow10[count]);
-    sticky = sticky || roundDigit != 0 || remainder % kPow10[count - 1] != 0;
-    roundDigit = remainder / kPow10[count - 1];
+    Dropped dropped = DropDigits(value, static_cast<int>(count));
+    sticky = sticky || roundDigit != 0 || dropped.restNonzero;
+    roundDigit = dropped.leadingDigit;
     scale -= count;
   }
   Rounded result{.coefficient = value.ToU128(), .scale = static_cast<int>(scale)};
   result.exact = roundDigit == 0 && !sticky;
   bool up = roundDigit > 5 || (roundDigit == 5 && (sticky || (result.coefficient & 1) != 0));
-  if (up) {
-    if (result.coefficient + 1 < kCoefficientLimit) {
-      ++result.coefficient;
-    } else if (result.scale == 0) {
-      result.overflow = true;
-    }
-    // Otherwise the value one step up needs a digit fewer after the point, which lies much farther
-    // away than the largest coefficient at this scale: keeping it is the nearest.
-  }
-  return result;
+  return up ? RoundUp(result) : result;
 }
+
+// The coefficients below which a shift by that many digits stays below 2^96, and below 2^127.
+constexpr auto kShiftLimit = [] {
+  std::array<U128, Decimal::kMaxScale + 1> table{};
+  for (int i = 0; i <= Decimal::kMaxScale; ++i) table[i] = kCoefficientLimit / kPow10Wide[i];
+  return table;
+}();
+constexpr auto kHalfWideShiftLimit = [] {
+  std::array<U128, Decimal::kMaxScale + 1> table{};
+  for (int i = 0; i <= Decimal::kMaxScale; ++i) table[i] = (U128{1} << 127) / kPow10Wide[i];
+  return table;
+}();
 
 // Scales the coefficient to `scale` digits after the point in 128 bits when the result still fits 96.
 bool AlignFast(U128 coefficient, int shift, U128& aligned) {
-  if (shift == 0) {
-    aligned = coefficient;
-    return true;
-  }
-  U128 factor = Pow10(shift);
-  if (coefficient >= kCoefficientLimit / factor) return false;
-  aligned = coefficient * factor;
+  if (coefficient >= kShiftLimit[shift]) return false;
+  aligned = coefficient * kPow10Wide[shift];
+  return true;
+}
+
+// The same below 2^127, where the sum of two still fits 128 bits.
+bool AlignHalfWide(U128 coefficient, int shift, U128& aligned) {
+  if (coefficient >= kHalfWideShiftLimit[shift]) return false;
+  aligned = coefficient * kPow10Wide[shift];
   return true;
 }
 
@@ -230,6 +324,12 @@ bool GroupsWithSpace(const NumberFormat& format) {
 }
 
 std::string CoefficientDigits(U128 coefficient) {
+  if (coefficient >> 64 == 0) {
+    // Whole rupiah amounts all come this way, without the 128-bit division below.
+    char digits[20];
+    auto written = std::to_chars(digits, digits + sizeof digits, static_cast<std::uint64_t>(coefficient));
+    return std::string(digits, written.ptr);
+  }
   constexpr std::uint64_t kChunk = 10000000000000000000ull;  // 10^19
   char buffer[40];
   char* end = buffer + sizeof buffer;
@@ -266,11 +366,17 @@ DecimalResult Decimal::AddSigned(const Decimal& a, const Decimal& b, bool negate
   bool negativeA = a.negative_;
   bool negativeB = b.negative_ != negateB;
   U128 x = 0, y = 0;
-  if (AlignFast(a.Coefficient(), scale - a.scale_, x) && AlignFast(b.Coefficient(), scale - b.scale_, y)) {
+  if (AlignHalfWide(a.Coefficient(), scale - a.scale_, x) && AlignHalfWide(b.Coefficient(), scale - b.scale_, y)) {
+    bool negative = negativeA;
+    U128 result = x + y;
     if (negativeA != negativeB) {
-      return x >= y ? FromCoefficient(x - y, scale, negativeA) : FromCoefficient(y - x, scale, negativeB);
+      negative = x >= y ? negativeA : negativeB;
+      result = x >= y ? x - y : y - x;
     }
-    if (x + y < kCoefficientLimit) return FromCoefficient(x + y, scale, negativeA);
+    if (result < kCoefficientLimit) return FromCoefficient(result, scale, negative);
+    Rounded sum = Normalize128(result, scale, false, kMaxScale);
+    if (sum.overflow) return DecimalError::Overflow;
+    return FromCoefficient(sum.coefficient, sum.scale, negative);
   }
   Wide wideX(a.Coefficient()), wideY(b.Coefficient());
   wideX.MulPow10(scale - a.scale_);
@@ -350,7 +456,9 @@ std::weak_ordering operator<=>(const Decimal& a, const Decimal& b) {
 Decimal Decimal::Round(int decimals) const {
   assert(decimals >= 0 && decimals <= kMaxScale);
   if (scale_ <= decimals) return *this;
-  Rounded result = Normalize(Wide(Coefficient()), scale_, false, decimals);
+  if (IsZero()) return FromCoefficient(0, decimals, false);
+  // Every money text comes this way: one division, no limbs.
+  Rounded result = Normalize128(Coefficient(), scale_, false, decimals);
   return FromCoefficient(result.coefficient, result.scale, negative_);
 }
 

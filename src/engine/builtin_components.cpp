@@ -1,6 +1,7 @@
 #include "engine/builtin_components.h"
 
 #include "engine/ui_fade.h"
+#include "platform/carousel.h"
 #include "platform/ui.h"
 
 namespace orv {
@@ -32,6 +33,7 @@ void RegisterBuiltinComponents() {
   Register<AspectRatioFitter>();
   Register<EventTrigger>();
   Register<CanvasGroupFade>();
+  Register<PagedCarousel>();
 }
 
 }  // namespace orv

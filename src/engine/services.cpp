@@ -6,6 +6,7 @@
 #include "engine/image_target.h"
 #include "platform/ar.h"
 #include "platform/capture.h"
+#include "platform/clock.h"
 #include "platform/content_package.h"
 #include "platform/device.h"
 #include "platform/file_system.h"
@@ -49,5 +50,6 @@ ImageCodecs& GetImageCodecs() { return Required(installed.codecs, "image codecs"
 Gallery& GetGallery() { return Required(installed.gallery, "gallery"); }
 ShareSheet& GetShareSheet() { return Required(installed.shareSheet, "share sheet"); }
 JavaBridge& GetJavaBridge() { return Required(installed.java, "Java bridge"); }
+WallClock& GetWallClock() { return Required(installed.clock, "wall clock"); }
 
 }  // namespace orv

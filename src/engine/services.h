@@ -17,6 +17,7 @@ class ImageCodecs;
 class Gallery;
 class ShareSheet;
 class JavaBridge;
+class WallClock;
 
 struct Services {
   Device* device = nullptr;
@@ -31,6 +32,7 @@ struct Services {
   Gallery* gallery = nullptr;
   ShareSheet* shareSheet = nullptr;
   JavaBridge* java = nullptr;
+  WallClock* clock = nullptr;
 };
 
 // Replaces the whole set; the services must outlive their installation. Connects the AR kit's

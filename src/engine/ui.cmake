@@ -1,4 +1,5 @@
 target_sources(engine PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/ui_carousel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ui_controls.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ui_event.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ui_event_system.cpp

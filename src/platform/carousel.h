@@ -26,6 +26,11 @@ class PagedCarousel : public Component {
     v.Field("idleSeconds", idleSeconds);
     v.Field("pageChangeSeconds", pageChangeSeconds);
     v.Field("swipeThreshold", swipeThreshold);
+    // State, reflected so that scripts and the state dump can read it.
+    v.Field("enabled", enabled_);
+    v.Field("swipeEnabled", swipe_);
+    v.Field("currentPage", page_);
+    v.Field("idleTime", idle_);
   }
   Ref<RectTransform> content;   // its children are the pages, in order
   Ref<Transform> dotContainer;  // its children are the page dots, one per page
@@ -55,7 +60,34 @@ class PagedCarousel : public Component {
   int CurrentPage() const;
   int PageCount() const;
   bool SwipeEnabled() const;
-  void OnFrame() override;  // the page-change animation and the idle timer
+  void OnFrame() override;  // swiping, the page-change animation and the idle timer
+
+ private:
+  void Rebuild(int page);
+  void ConnectButtons();
+  void ShowDots();
+  void Layout();
+  void Swipe();
+  void EndSwipe(float x);
+  int NearestPage() const;
+  float PagePixels() const;
+
+  bool enabled_ = false;
+  bool swipe_ = true;
+  int32_t page_ = 0;    // the page shown, or being animated to
+  float idle_ = 0;      // seconds without a page change or a drag
+  float position_ = 0;  // in pages: 1.5 is halfway between pages 1 and 2
+  bool animating_ = false;
+  float animationFrom_ = 0;
+  float animationElapsed_ = 0;
+  bool connected_ = false;
+  // A finger that went down on the carousel; it drags the pages once it moved past the slop.
+  bool pressed_ = false;
+  bool dragging_ = false;
+  int32_t touchId_ = 0;
+  float pressX_ = 0;
+  float lastX_ = 0;
+  float pressPosition_ = 0;
 };
 
 }  // namespace orv

@@ -14,7 +14,7 @@ namespace orv {
 namespace {
 
 // The authored calculator of the sample, below a stand-in for the main menu.
-const std::string kScene = std::string(ORVANTA_SOURCE_DIR) + "/tests/scripts/calculator/calculator_scene.json";
+const std::string kScene = std::string(ORVANTA_SOURCE_DIR) + "/tests/calculator/calculator_scene.json";
 
 using Row = std::vector<std::string>;  // month, balance before, principal, interest, instalment, after
 

@@ -9,6 +9,7 @@
 #include "backends/sim/sim_gallery.h"
 #include "backends/sim/sim_java_bridge.h"
 #include "backends/sim/sim_screen_capture.h"
+#include "backends/sim/sim_wall_clock.h"
 #include "backends/sim/sim_xr.h"
 
 namespace orv {
@@ -26,6 +27,7 @@ struct SimPlatform {
   SimGallery gallery;
   SimShareSheet shareSheet;
   SimJavaBridge java;
+  SimWallClock clock;
 };
 
 }  // namespace orv

@@ -1,0 +1,163 @@
+// PdfManager: what the e-brochure button and the confirm button do, and the download, delete and
+// replace tasks.
+#include "brochure/pdf_manager.h"
+#include "platform/content_storage.h"
+#include "platform/device.h"
+#include "platform/http.h"
+#include "platform/log.h"
+
+namespace orv {
+namespace {
+
+constexpr const char* kPleaseWait = "Please wait";
+constexpr const char* kNoInternet = "No internet, please check your connection";
+constexpr const char* kServerMaintenance = "Server maintenance, Please try again latter";
+constexpr const char* kAskOpen = "Do you want to open e-brochure ?";
+constexpr const char* kAskDownload = "Do you want to download e-brochure ?";
+constexpr const char* kAskReplace = "Do you want to delete old e-brochure \n and download new e-brochure ?";
+constexpr const char* kDownloadCompleted = "Download e-brochure completed";
+constexpr const char* kDownloadNoInternet = "Download e-brochure failed. \n No internet, please check your connection";
+constexpr const char* kDownloadServerMaintenance =
+    "Download e-brochure failed. \n Server maintenance, please try again latter";
+constexpr const char* kLowDiskSpace = "Low Disk Space. Try to free some Space on Drive";
+
+}  // namespace
+
+void PdfManager::ButtonOpenOrDownloadEBrochurePdf() {
+  const bool ios = device == StatusDevice::DeviceIos;
+  switch (status) {
+    case statusPdf::WaitingData:
+      SendMessageNotification(kPleaseWait);
+      break;
+    case statusPdf::NoInternet:
+      SendMessageNotification(kNoInternet);
+      RetrySync();
+      break;
+    case statusPdf::ServerMaintenance:
+      SendMessageNotification(kServerMaintenance);
+      RetrySync();
+      break;
+    case statusPdf::OpenPdf:
+      SendMessageChoice(kAskOpen, btnYesOpenDownload);
+      break;
+    case statusPdf::DownloadPdf:
+    case statusPdf::OverwriteListDownloadPdf:
+      if (!ios) SendMessageChoice(kAskDownload, btnYesOpenDownload);
+      break;
+    case statusPdf::DeletaOldDownloadNewPdf:
+      if (!ios) SendMessageChoice(kAskReplace, btnYesOpenDownload);
+      break;
+  }
+}
+
+void PdfManager::RetrySync() {
+  status = statusPdf::WaitingData;
+  StartTask(*this, device == StatusDevice::DeviceIos ? GetPdfIos() : GetPdfAndroidPc());
+}
+
+// Re-activating restarts the panel's appear animation, so a second message shows afresh.
+void PdfManager::SendMessageNotification(std::string message) {
+  txtNotification->text = std::move(message);
+  panelNotification->SetActive(false);
+  panelNotification->SetActive(true);
+}
+
+void PdfManager::SendMessageChoice(std::string message, Ref<Button> btnChoiceYes) {
+  txtPanelChoice->text = std::move(message);
+  mainManager->targetButtonChoice = btnChoiceYes;
+  panelChoice->SetActive(true);
+  btnChoiceYes->GetObject().SetActive(true);
+}
+
+void PdfManager::BtnYesConfirm() {
+  const bool ios = device == StatusDevice::DeviceIos;
+  switch (status) {
+    case statusPdf::OpenPdf:
+      if (device == StatusDevice::DeviceAndroid)
+        OpenPdfAndroid();
+      else
+        OpenWithSystem(ios ? headerPathServer + DataListUsing : headerPathDevice + DataListUsing);
+      break;
+    case statusPdf::DownloadPdf:
+      if (!ios) StartTask(*this, DownloadPdf());
+      break;
+    case statusPdf::DeletaOldDownloadNewPdf:
+      if (!ios) StartTask(*this, DeleteOldPdf());
+      break;
+    case statusPdf::OverwriteListDownloadPdf:
+      if (!ios) StartTask(*this, OverwriteListandDownloadPdf());
+      break;
+    default:
+      break;
+  }
+  mainManager->ButtonNoChoice();
+}
+
+void PdfManager::OpenWithSystem(const std::string& address) {
+  if (!GetDevice().OpenUrl(address)) Log("Pdf: the system did not take " + address);
+}
+
+void PdfManager::WarningDiskFull() {
+  txtWarning->text = kLowDiskSpace;
+  panelWarning->SetActive(true);
+}
+
+Task PdfManager::DeleteOldPdf() {
+  RemovePackageFiles(headerPathDevice + DataListDevice);
+  co_await EndOfFrame();
+  bool written = false;
+  co_await OverwriteList(&written);
+  if (!written) co_return;
+  status = statusPdf::DownloadPdf;
+  StartTask(*this, DownloadPdf());
+  co_await NextFrame();
+}
+
+Task PdfManager::OverwriteListandDownloadPdf() {
+  bool written = false;
+  co_await OverwriteList(&written);
+  if (!written) co_return;
+  status = statusPdf::DownloadPdf;
+  StartTask(*this, DownloadPdf());
+  co_await NextFrame();
+}
+
+Task PdfManager::DownloadPdf() {
+  if (!MeasureDownloadSpace().enough) {
+    WarningDiskFull();
+    UpdateButton(0.5f, false, true);
+    co_return;
+  }
+  UpdateButton(0.5f, true, false);
+  const std::string name = DataListUsing;
+  // Streamed beside the target and renamed onto it when complete: a failure leaves an earlier
+  // file as it was.
+  WebRequest request = GetHttp().Download(headerPathServer + name, headerPathDevice + name);
+  while (!request.Done()) {
+    imgProgressDownload->alpha = request.Progress();
+    co_await NextFrame();
+  }
+  switch (request.Outcome()) {
+    case RequestOutcome::Success:
+      status = statusPdf::OpenPdf;
+      SendMessageNotification(kDownloadCompleted);
+      UpdateButton(1.0f, false, true);
+      co_return;
+    case RequestOutcome::ServerFailure:
+      Log("Pdf: download of " + name + " answered " + std::to_string(request.StatusCode()));
+      SendMessageNotification(kDownloadServerMaintenance);
+      break;
+    case RequestOutcome::WriteFailure:
+      // Most likely the drive filled up while the file was written.
+      Log("Pdf: cannot write " + name + ": " + request.Error());
+      WarningDiskFull();
+      break;
+    default:
+      Log("Pdf: download of " + name + " failed: " + request.Error());
+      SendMessageNotification(kDownloadNoInternet);
+      break;
+  }
+  UpdateButton(0.5f, false, true);
+}
+
+}  // namespace orv

@@ -1,0 +1,181 @@
+// PdfManager: paths, the list file and its sync with the server, and the button's looks.
+#include "brochure/pdf_manager.h"
+
+#include "platform/device.h"
+#include "platform/file_system.h"
+#include "platform/http.h"
+#include "platform/log.h"
+
+namespace orv {
+namespace {
+
+// The server's list ends up in a device path and a server address, so it must name a file in
+// the brochure folder and nothing else.
+bool IsPlainFileName(const std::string& name) {
+  if (name.empty() || name == "." || name == "..") return false;
+  for (unsigned char c : name)
+    if (c == '/' || c == '\\' || c < 0x20 || c == 0x7f) return false;
+  return true;
+}
+
+std::string JoinPath(const std::string& folder, const std::string& name) {
+  return folder.ends_with('/') ? folder + name : folder + "/" + name;
+}
+
+}  // namespace
+
+ORV_REGISTER_COMPONENT(PdfManager);
+
+void PdfManager::CheckDevice() {
+  const Device& system = GetDevice();
+  switch (system.Platform()) {
+    case PlatformKind::Android:
+      device = StatusDevice::DeviceAndroid;
+      headerPathDevice = system.PersistentDataPath() + "/PdfFile/";
+      pathDefaultList = JoinPath(system.StreamingAssetsPath(), listName);
+      break;
+    case PlatformKind::Desktop:
+      device = StatusDevice::DevicePc;
+      headerPathDevice = system.DataPath() + "/PdfFile/";
+      pathDefaultList = system.DataPath() + "/StreamingAssets/" + listName;
+      break;
+    case PlatformKind::IOS:
+      device = StatusDevice::DeviceIos;
+      return;
+  }
+  FileSystem& files = GetFiles();
+  if (files.DirectoryExists(headerPathDevice)) return;
+  if (Status made = files.CreateDirectory(headerPathDevice); !made)
+    Log("Pdf: cannot create the brochure folder " + headerPathDevice + ": " + made.Error());
+}
+
+void PdfManager::OnSceneStart() {
+  btnYesOpenDownload->GetObject().SetActive(false);
+  status = statusPdf::WaitingData;
+  switch (device) {
+    case StatusDevice::DeviceIos:
+      UpdateButton(1.0f, false, true);
+      StartTask(*this, GetPdfIos());
+      break;
+    case StatusDevice::DeviceAndroid:
+      UpdateButton(0.5f, true, true);
+      APILevel = getSDKInt();
+      CheckList();
+      break;
+    case StatusDevice::DevicePc:
+      CheckList();
+      break;
+  }
+}
+
+void PdfManager::CheckList() {
+  if (GetFiles().Exists(headerPathDevice + listName))
+    StartTask(*this, GetPdfAndroidPc());
+  else
+    StartTask(*this, CopyDefaultList());
+}
+
+Task PdfManager::CopyDefaultList() {
+  WebRequest request = GetHttp().ReadPackaged(pathDefaultList);
+  co_await request;
+  if (request.Succeeded()) {
+    if (Status written = GetFiles().WriteAllBytes(headerPathDevice + listName, request.Bytes()); !written)
+      Log("Pdf: cannot copy the packaged list: " + written.Error());
+  } else {
+    Log("Pdf: cannot read the packaged list " + pathDefaultList + ": " + request.Error());
+  }
+  co_await EndOfFrame();
+  StartTask(*this, GetPdfAndroidPc());
+}
+
+bool PdfManager::LoadDataDevice() {
+  auto text = GetFiles().ReadText(headerPathDevice + listName);
+  if (!text) {
+    Log("Pdf: cannot read the device list " + headerPathDevice + listName + "; the sync stops");
+    return false;
+  }
+  DataListDevice = std::move(*text);
+  return true;
+}
+
+Task PdfManager::GetListServer() {
+  UpdateButton(0.5f, true, false);
+  WebRequest request = GetHttp().Get(headerPathServer + listName);
+  co_await request;
+  if (request.Outcome() == RequestOutcome::NetworkFailure) {
+    Log("Pdf: list request failed: " + request.Error());
+    status = statusPdf::NoInternet;
+    UpdateButton(0.5f, false, true);
+    co_return;
+  }
+  std::string list = request.Text();
+  if (request.Outcome() == RequestOutcome::ServerFailure || !IsPlainFileName(list)) {
+    if (request.Outcome() == RequestOutcome::ServerFailure)
+      Log("Pdf: list request answered " + std::to_string(request.StatusCode()));
+    else
+      Log("Pdf: the server list names no plain file name; taken as a server failure");
+    status = statusPdf::ServerMaintenance;
+    UpdateButton(0.5f, false, true);
+    co_return;
+  }
+  DataListServer = std::move(list);
+  UpdateButton(1.0f, false, true);
+  co_await NextFrame();
+}
+
+Task PdfManager::GetPdfAndroidPc() {
+  if (!LoadDataDevice()) co_return;
+  co_await GetListServer();
+  CompareData();
+}
+
+Task PdfManager::GetPdfIos() {
+  co_await GetListServer();
+  // The list request leaves the state alone exactly when it received a name.
+  if (status == statusPdf::WaitingData && !DataListServer.empty()) {
+    DataListUsing = DataListServer;
+    status = statusPdf::OpenPdf;
+  }
+  co_await NextFrame();
+}
+
+void PdfManager::CompareData() {
+  if (status == statusPdf::NoInternet || status == statusPdf::ServerMaintenance) return;
+  Log("Pdf: comparing in state " + std::string(EnumName(status)) + ": device \"" + DataListDevice + "\", server \"" +
+      DataListServer + "\"");
+  const bool held = GetFiles().Exists(headerPathDevice + DataListDevice);
+  if (DataListDevice == DataListServer) {
+    DataListUsing = DataListDevice;
+    status = held ? statusPdf::OpenPdf : statusPdf::DownloadPdf;
+    UpdateButton(held ? 1.0f : 0.5f, false, true);
+  } else {
+    DataListUsing = DataListServer;
+    status = held ? statusPdf::DeletaOldDownloadNewPdf : statusPdf::OverwriteListDownloadPdf;
+    UpdateButton(1.0f, false, true);
+  }
+  Log("Pdf: state " + std::string(EnumName(status)));
+}
+
+Task PdfManager::OverwriteList(bool* written) {
+  const std::string path = headerPathDevice + listName;
+  *written = false;
+  // The list is replaced, never made anew: a missing one means the device changed under us.
+  if (!GetFiles().Exists(path)) {
+    Log("Pdf: the device list " + path + " is gone; it is not rewritten");
+  } else if (Status done = GetFiles().WriteText(path, DataListServer); !done) {
+    Log("Pdf: cannot rewrite the device list: " + done.Error());
+  } else {
+    DataListDevice = DataListServer;
+    *written = true;
+  }
+  co_await EndOfFrame();
+  co_await NextFrame();
+}
+
+void PdfManager::UpdateButton(float alpha, bool stillDownload, bool interactable) {
+  objLoadingDownload->SetActive(stillDownload);
+  imgProgressDownload->alpha = alpha;
+  btnEBrochure->interactable = interactable;
+}
+
+}  // namespace orv

@@ -1,0 +1,117 @@
+#include "promotions/banner_manager.h"
+
+#include <utility>
+
+#include "platform/http.h"
+#include "platform/log.h"
+
+namespace orv {
+
+ORV_REGISTER_COMPONENT(BannerManager);
+
+namespace {
+
+// Keeps empty paths: "a;;b;" is four paths, the last one empty.
+std::vector<std::string> SplitPaths(const std::string& text) {
+  std::vector<std::string> paths;
+  size_t start = 0;
+  while (true) {
+    size_t end = text.find(';', start);
+    paths.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+    if (end == std::string::npos) return paths;
+    start = end + 1;
+  }
+}
+
+}  // namespace
+
+void BannerManager::OnSceneStart() {
+  transBullet->GetObject().SetActive(false);
+  scrollSnap->SetEnabled(false);
+  loadingIcon->SetActive(true);
+  StartTask(*this, SetDefaultBanner());
+  StartTask(*this, GetListBanneOnline());
+}
+
+int BannerManager::DownloadedCount() const { return transBanners->ChildCount() - totalDefaultBanner; }
+
+// A banner fills the visible area of the carousel as it is now, and gets its page dot.
+void BannerManager::AddBanner(std::shared_ptr<Texture> texture) {
+  Object& banner = Instantiate(*bannerPrefab, transBanners.get());
+  banner.GetTransform().SetLocalScale(Vec3::One());
+  if (banner.GetTransform().ChildCount() > 0)
+    if (auto* image = banner.GetTransform().GetChild(0).GetObject().GetComponent<RawImage>())
+      image->texture = std::move(texture);
+  if (RectTransform* rect = banner.GetRectTransform()) rect->SetSize(transScroolRect->Size());
+  Object& bullet = Instantiate(*bulletPrefab, transBullet.get());
+  bullet.GetTransform().SetLocalScale(Vec3::One());
+}
+
+Task BannerManager::SetDefaultBanner() {
+  for (const auto& texture : texDefault) AddBanner(texture);
+  doneDefault = true;
+  co_await NextFrame();
+}
+
+Task BannerManager::GetListBanneOnline() {
+  co_await Until([this] { return doneDefault; });
+  WebRequest request = GetHttp().Get(ServerURL + BannerPHP);
+  co_await request;
+  if (request.Outcome() == RequestOutcome::ServerFailure) {
+    Log("Banner: the banner list failed: " + request.Error());
+    StartTask(*this, DoneDownloadImage());
+    co_return;
+  }
+  if (!request.Succeeded()) {
+    Log("Banner: the banner list failed: " + request.Error() + "; asking again in 3 s");
+    co_await RealSeconds(kRetrySeconds);
+    StartTask(*this, GetListBanneOnline());
+    co_return;
+  }
+  std::string body = request.Text();
+  Log("Banner: list \"" + body + "\"");
+  std::vector<std::string> paths = SplitPaths(body);
+  if (paths.front().empty()) {
+    StartTask(*this, DoneDownloadImage());
+    co_return;
+  }
+  int32_t count = int32_t(paths.size());
+  if (DownloadedCount() < count)
+    for (int32_t k = 0; k < count; ++k) StartTask(*this, GetImageOnline(paths[size_t(k)], count, k));
+}
+
+Task BannerManager::GetImageOnline(std::string path, int32_t bannerPathLength, int32_t noIndex) {
+  WebRequest request = GetHttp().GetTexture(ServerURL + path);
+  co_await request;
+  if (request.Succeeded() && request.Image()) {
+    AddBanner(request.Image());
+    if (DownloadedCount() == bannerPathLength) {
+      co_await EndOfFrame();
+      StartTask(*this, DoneDownloadImage());
+    }
+    co_return;
+  }
+  Log("Banner: image " + std::to_string(noIndex) + " \"" + path + "\" failed: " + request.Error() +
+      "; asking again in 3 s");
+  co_await RealSeconds(kRetrySeconds);
+  StartTask(*this, GetImageOnline(std::move(path), bannerPathLength, noIndex));
+}
+
+// The defaults were made first, so moving the first child to the end once per default leaves
+// the downloaded banners in front and the defaults behind them in their own order.
+Task BannerManager::DoneDownloadImage() {
+  for (int32_t i = 0; i < totalDefaultBanner; ++i) {
+    if (transBanners->ChildCount() > 0) transBanners->GetChild(0).SetAsLastSibling();
+    co_await EndOfFrame();
+  }
+  loadingIcon->SetActive(false);
+  if (!transBullet->GetObject().ActiveSelf()) {
+    transBullet->GetObject().SetActive(true);
+    scrollSnap->SetEnabled(true);
+    scrollSnap->Activate();
+  }
+  scrollSnap->Refresh();
+  co_await NextFrame();
+}
+
+}  // namespace orv
