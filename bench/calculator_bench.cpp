@@ -1,9 +1,10 @@
 // The credit calculator's 360-month tables and the decimal operations beneath them, on our Decimal,
-// on GCC's decimal floating point (std::decimal::decimal128) and on double, in one run. Each table
-// pass does what the controller's fill does per month (the scheme's arithmetic, rounding five
-// amounts to whole rupiah ties to even and making their money texts); the controller's own fill on
-// scene rows is measured beside it. The ratios are printed at the end; the table on Decimal is meant
-// to be at least 5 times faster than on decimal128.
+// on GCC's decimal floating point (std::decimal::decimal128) and on double, in one run. A table pass
+// does per month what the controller's fill does: the scheme's arithmetic, then the five amounts
+// rounded to whole rupiah (ties to even) and made into money texts. It is measured with the texts
+// and with the rounding alone, since the string work is the same for every number type; the
+// controller's own fill into reused scene rows is measured beside it. The ratios come last; the
+// table on Decimal is meant to be at least 5 times faster than on decimal128.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -23,8 +24,6 @@ namespace {
 constexpr int kMonths = 360;
 using Texts = std::array<std::array<std::string, 6>, kMonths>;
 
-std::string Money(long long rupiah) { return CalculatorScheme::StringConfig1(std::to_string(rupiah)); }
-
 // ---- the three number types behind one set of operations -----------------------------------------
 struct DecimalNumbers {
   using Number = Decimal;
@@ -34,7 +33,8 @@ struct DecimalNumbers {
   static Number Mul(const Number& a, const Number& b) { return *(a * b); }
   static Number Div(const Number& a, const Number& b) { return *(a / b); }
   static Number FromPower(double power) { return *Decimal::FromDouble(power); }
-  static std::string Text(const Number& a) { return CalculatorScheme::StringConfig1(a.Round().ToString()); }
+  static Number Whole(const Number& a) { return a.Round(); }
+  static std::string Digits(const Number& whole) { return whole.ToString(); }
 };
 
 struct Decimal128Numbers {
@@ -50,14 +50,15 @@ struct Decimal128Numbers {
     long long mantissa = std::llround(power * std::pow(10.0, 14 - exponent));
     return std::decimal::make_decimal128(mantissa, exponent - 14);
   }
-  static std::string Text(Number a) {
-    long long whole = std::decimal::decimal_to_long_long(a);  // toward zero
+  static long long Whole(Number a) {
     static const Number half = std::decimal::make_decimal128(5LL, -1);
+    long long whole = std::decimal::decimal_to_long_long(a);  // toward zero
     Number rest = a - Number(whole);
     if (rest > half || (rest == half && whole % 2 != 0)) ++whole;
     if (rest < -half || (rest == -half && whole % 2 != 0)) --whole;
-    return Money(whole);
+    return whole;
   }
+  static std::string Digits(long long whole) { return std::to_string(whole); }
 };
 
 struct DoubleNumbers {
@@ -68,8 +69,13 @@ struct DoubleNumbers {
   static Number Mul(Number a, Number b) { return a * b; }
   static Number Div(Number a, Number b) { return a / b; }
   static Number FromPower(double power) { return power; }
-  static std::string Text(Number a) { return Money(static_cast<long long>(std::nearbyint(a))); }  // ties to even
+  static long long Whole(Number a) { return static_cast<long long>(std::nearbyint(a)); }  // ties to even
+  static std::string Digits(long long whole) { return std::to_string(whole); }
 };
+
+template <class N> std::string MoneyText(const typename N::Number& amount) {
+  return CalculatorScheme::StringConfig1(N::Digits(N::Whole(amount)));
+}
 
 // The worked example's loan over 30 years: 800000000 financed at 10 percent a year.
 template <class N> struct Loan {
@@ -88,21 +94,26 @@ template <class N> struct Loan {
   }();
 };
 
-template <class N> void WriteRow(Texts& out, int i, const std::array<typename N::Number, 5>& amounts) {
-  out[i][0] = std::to_string(i + 1);
-  for (int column = 1; column < 6; ++column) out[i][column] = N::Text(amounts[column - 1]);
+// With texts as the controller writes them, or only the whole rupiah they would show.
+template <class N, bool kTexts> void WriteRow(Texts& out, int i, const std::array<typename N::Number, 5>& amounts) {
+  if constexpr (kTexts) {
+    out[i][0] = std::to_string(i + 1);
+    for (int column = 1; column < 6; ++column) out[i][column] = MoneyText<N>(amounts[column - 1]);
+  } else {
+    for (const auto& amount : amounts) benchmark::DoNotOptimize(N::Whole(amount));
+  }
 }
 
-template <class N> void TableFlat(const Loan<N>& loan, Texts& out) {
+template <class N, bool kTexts> void TableFlat(const Loan<N>& loan, Texts& out) {
   auto balance = loan.financed;
   for (int i = 0; N::Of(i) < loan.months; ++i) {
     auto after = N::Sub(balance, loan.main);
-    WriteRow<N>(out, i, {balance, loan.main, loan.interest, loan.flatCredit, after});
+    WriteRow<N, kTexts>(out, i, {balance, loan.main, loan.interest, loan.flatCredit, after});
     balance = after;
   }
 }
 
-template <class N> void TableEffective(const Loan<N>& loan, Texts& out) {
+template <class N, bool kTexts> void TableEffective(const Loan<N>& loan, Texts& out) {
   auto balance = loan.financed;
   auto totalInterest = N::Of(0), total = N::Of(0);
   for (int i = 0; N::Of(i) < loan.months; ++i) {
@@ -111,13 +122,13 @@ template <class N> void TableEffective(const Loan<N>& loan, Texts& out) {
     auto after = N::Sub(balance, loan.main);
     totalInterest = N::Add(totalInterest, interest);
     total = N::Add(total, instalment);
-    WriteRow<N>(out, i, {balance, loan.main, interest, instalment, after});
+    WriteRow<N, kTexts>(out, i, {balance, loan.main, interest, instalment, after});
     balance = after;
   }
   benchmark::DoNotOptimize(total);
 }
 
-template <class N> void TableAnnuity(const Loan<N>& loan, Texts& out) {
+template <class N, bool kTexts> void TableAnnuity(const Loan<N>& loan, Texts& out) {
   auto monthlyRate = N::Div(loan.rateMonth, N::Of(100));
   auto balance = loan.financed;
   auto totalInterest = N::Of(0), total = N::Of(0);
@@ -127,7 +138,7 @@ template <class N> void TableAnnuity(const Loan<N>& loan, Texts& out) {
     auto after = N::Sub(balance, main);
     totalInterest = N::Add(totalInterest, interest);
     total = N::Add(total, loan.annuityCredit);
-    WriteRow<N>(out, i, {balance, main, interest, loan.annuityCredit, after});
+    WriteRow<N, kTexts>(out, i, {balance, main, interest, loan.annuityCredit, after});
     balance = after;
   }
   benchmark::DoNotOptimize(total);
@@ -143,10 +154,13 @@ template <class N, void (*Table)(const Loan<N>&, Texts&)> void BM_Table(benchmar
   }
 }
 
-#define ORV_TABLES(Scheme)                                                                          \
-  BENCHMARK(BM_Table<DecimalNumbers, Table##Scheme<DecimalNumbers>>)->Name("Table/" #Scheme "/Decimal"); \
-  BENCHMARK(BM_Table<Decimal128Numbers, Table##Scheme<Decimal128Numbers>>)->Name("Table/" #Scheme "/decimal128"); \
-  BENCHMARK(BM_Table<DoubleNumbers, Table##Scheme<DoubleNumbers>>)->Name("Table/" #Scheme "/double");
+#define ORV_TABLE(Scheme, Type, Numbers)                                                          \
+  BENCHMARK(BM_Table<Numbers, Table##Scheme<Numbers, true>>)->Name("Table/" #Scheme "/" #Type); \
+  BENCHMARK(BM_Table<Numbers, Table##Scheme<Numbers, false>>)->Name("Rounding/" #Scheme "/" #Type);
+#define ORV_TABLES(Scheme)                          \
+  ORV_TABLE(Scheme, Decimal, DecimalNumbers)       \
+  ORV_TABLE(Scheme, decimal128, Decimal128Numbers) \
+  ORV_TABLE(Scheme, double, DoubleNumbers)
 ORV_TABLES(Flat)
 ORV_TABLES(Effective)
 ORV_TABLES(Annuity)
@@ -212,7 +226,7 @@ template <class N> void BM_Text(benchmark::State& state) {
   Operands<N> o;
   for (auto _ : state) {
     benchmark::DoNotOptimize(o);
-    benchmark::DoNotOptimize(N::Text(o.balance));
+    benchmark::DoNotOptimize(MoneyText<N>(o.balance));
   }
 }
 
@@ -237,26 +251,36 @@ class RecordingReporter : public benchmark::ConsoleReporter {
 };
 
 void PrintRatios(const std::map<std::string, double>& ns) {
-  auto ratio = [&ns](const std::string& slow, const std::string& fast) {
-    auto s = ns.find(slow), f = ns.find(fast);
-    return s == ns.end() || f == ns.end() || f->second == 0 ? 0.0 : s->second / f->second;
+  auto time = [&ns](const std::string& name) {
+    auto it = ns.find(name);
+    return it == ns.end() ? 0.0 : it->second;
   };
-  std::printf("\nRatios (time of the other type / time on Decimal; above 1 means Decimal is faster)\n");
-  std::printf("%-22s %12s %12s %24s\n", "", "decimal128", "double", "decimal128 / controller");
+  auto ratio = [&time](const std::string& slow, const std::string& fast) {
+    return time(fast) == 0 ? 0.0 : time(slow) / time(fast);
+  };
+  std::printf("\nTimes of the same work relative to Decimal (above 1: Decimal is faster)\n");
+  std::printf("%-30s %10s %10s\n", "", "decimal128", "double");
   bool met = true;
   for (const char* scheme : {"Flat", "Effective", "Annuity"}) {
-    std::string base = std::string("Table/") + scheme + "/";
-    double vsDecimal128 = ratio(base + "decimal128", base + "Decimal");
-    met = met && vsDecimal128 >= 5;
-    std::printf("%-22s %11.2fx %11.2fx %23.2fx\n", ("table " + std::string(scheme)).c_str(), vsDecimal128,
-                ratio(base + "double", base + "Decimal"), ratio(base + "decimal128", std::string("Controller/") + scheme));
+    for (const char* pass : {"Table", "Rounding"}) {
+      std::string base = std::string(pass) + "/" + scheme + "/";
+      double vsDecimal128 = ratio(base + "decimal128", base + "Decimal");
+      if (std::string(pass) == "Table") met = met && vsDecimal128 >= 5;
+      std::string label = std::string(pass == std::string("Table") ? "table " : "table without texts ") + scheme;
+      std::printf("%-30s %9.2fx %9.2fx\n", label.c_str(), vsDecimal128, ratio(base + "double", base + "Decimal"));
+    }
   }
   for (const char* op : {"Add", "Mul", "Div", "Text"}) {
     std::string base = std::string("Op/") + op + "/";
-    std::printf("%-22s %11.2fx %11.2fx\n", ("operation " + std::string(op)).c_str(),
-                ratio(base + "decimal128", base + "Decimal"), ratio(base + "double", base + "Decimal"));
+    std::string label = "operation " + std::string(op);
+    std::printf("%-30s %9.2fx %9.2fx\n", label.c_str(), ratio(base + "decimal128", base + "Decimal"),
+                ratio(base + "double", base + "Decimal"));
   }
-  std::printf("Target, every table at least 5x faster on Decimal than on decimal128: %s\n", met ? "met" : "NOT met");
+  std::printf("\nThe controller's fill into 360 scene rows, against the Decimal table pass:\n");
+  for (const char* scheme : {"Flat", "Effective", "Annuity"})
+    std::printf("  %-10s %8.0f us, %.2fx\n", scheme, time(std::string("Controller/") + scheme) / 1000,
+                ratio(std::string("Controller/") + scheme, std::string("Table/") + scheme + "/Decimal"));
+  std::printf("\nTarget, every table at least 5x faster on Decimal than on decimal128: %s\n", met ? "met" : "NOT met");
 }
 
 }  // namespace

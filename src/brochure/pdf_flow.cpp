@@ -1,6 +1,7 @@
 // PdfManager: what the e-brochure button and the confirm button do, and the download, delete and
 // replace tasks.
 #include "brochure/pdf_manager.h"
+
 #include "platform/content_storage.h"
 #include "platform/device.h"
 #include "platform/http.h"

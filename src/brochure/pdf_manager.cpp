@@ -108,12 +108,11 @@ Task PdfManager::GetListServer() {
     UpdateButton(0.5f, false, true);
     co_return;
   }
+  const bool serverFailed = request.Outcome() == RequestOutcome::ServerFailure;
   std::string list = request.Text();
-  if (request.Outcome() == RequestOutcome::ServerFailure || !IsPlainFileName(list)) {
-    if (request.Outcome() == RequestOutcome::ServerFailure)
-      Log("Pdf: list request answered " + std::to_string(request.StatusCode()));
-    else
-      Log("Pdf: the server list names no plain file name; taken as a server failure");
+  if (serverFailed || !IsPlainFileName(list)) {
+    Log(serverFailed ? "Pdf: list request answered " + std::to_string(request.StatusCode())
+                     : "Pdf: the server list names no plain file name; taken as a server failure");
     status = statusPdf::ServerMaintenance;
     UpdateButton(0.5f, false, true);
     co_return;

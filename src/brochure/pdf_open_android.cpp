@@ -1,8 +1,9 @@
 // PdfManager on Android: the system version and the request to view the downloaded PDF, made
 // through the Java bridge.
+#include "brochure/pdf_manager.h"
+
 #include <vector>
 
-#include "brochure/pdf_manager.h"
 #include "platform/log.h"
 
 namespace orv {
@@ -29,6 +30,8 @@ class BridgeCalls {
   }
   // The handle stays with the caller.
   void Keep(JavaRef ref) { std::erase(taken_, ref); }
+  // Released with the others.
+  void Adopt(JavaRef ref) { taken_.push_back(ref); }
 
  private:
   JavaBridge& java_;
@@ -92,7 +95,7 @@ void PdfManager::OpenPdfAndroid() {
   }
   if (!calls.Ok(address, "the file's address")) return;
   calls.Keep(address.Object());
-  if (uri) java.Release(uri);
+  if (uri) calls.Adopt(uri);  // the address of an earlier request, kept until now
   uri = address.Object();
 
   if (!calls.Ok(java.Call(intent.Object(), "setDataAndType", JavaType::Object, {uri, std::string("application/pdf")}),

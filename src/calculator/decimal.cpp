@@ -216,9 +216,7 @@ struct Rounded {
   bool overflow = false;
 };
 
-// Drops trailing digits of `value` x 10^-scale until at most maxScale remain after the point and the
-// coefficient fits, rounding half to even. `sticky` says the true value lies a little above `value`
-// (a nonzero remainder was already cut off).
+// One unit up in the last digit kept, unless that leaves the coefficient's range.
 Rounded RoundUp(Rounded result) {
   if (result.coefficient + 1 < kCoefficientLimit) {
     ++result.coefficient;
@@ -253,6 +251,9 @@ Rounded Normalize128(U128 value, std::int64_t scale, bool sticky, int maxScale) 
   return up ? RoundUp(result) : result;
 }
 
+// Drops trailing digits of `value` x 10^-scale until at most maxScale remain after the point and the
+// coefficient fits, rounding half to even. `sticky` says the true value lies a little above `value`
+// (a nonzero remainder was already cut off).
 Rounded Normalize(Wide value, std::int64_t scale, bool sticky, int maxScale) {
   std::uint32_t roundDigit = 0;
   while (scale > maxScale || !value.FitsCoefficient()) {

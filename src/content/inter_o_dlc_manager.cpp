@@ -1,8 +1,12 @@
 #include "content/inter_o_dlc_manager.h"
 
+#include "app/main_menu_manager.h"
+#include "platform/content_package.h"
 #include "platform/content_storage.h"
 #include "platform/file_system.h"
+#include "platform/http.h"
 #include "platform/log.h"
+#include "showunit/inter_o_manager.h"
 
 namespace orv {
 namespace {
@@ -11,12 +15,143 @@ constexpr const char* kLowDiskSpace = "Low Disk Space. Try to free some Space on
 
 }  // namespace
 
+template <class V> void InterODlcManager::Reflect(V& v) {
+  v.Field("interOManager", interOManager);
+  v.Field("mainManager", mainManager);
+  v.Field("headerpath", headerpath);
+  v.Field("tailpath", tailpath);
+  v.Field("server", server);
+  v.Field("targetNoInterO", targetNoInterO);
+  v.Field("targetNoShowUnit", targetNoShowUnit);
+  v.Field("panelNotification", panelNotification);
+  v.Field("txtNotification", txtNotification);
+  v.Field("panelChoice", panelChoice);
+  v.Field("txtChoice", txtChoice);
+  v.Field("btnYesDeleteBundle", btnYesDeleteBundle);
+  v.Field("btnYesDownloadBundle", btnYesDownloadBundle);
+  v.Field("panelWarning", panelWarning);
+  v.Field("txtWarning", txtWarning);
+  v.Handler("UpdateTargetNoInterO", &InterODlcManager::UpdateTargetNoInterO);
+  v.Handler("UpdateTargetNoShowUnit", &InterODlcManager::UpdateTargetNoShowUnit);
+  v.Handler("ButtonDownloadBundle", &InterODlcManager::ButtonDownloadBundle);
+  v.Handler("ButtonYesDownloadBundle", &InterODlcManager::ButtonYesDownloadBundle);
+  v.Handler("ButtonDeleteBundle", &InterODlcManager::ButtonDeleteBundle);
+  v.Handler("ButtonYesDeleteBundle", &InterODlcManager::ButtonYesDeleteBundle);
+  v.Handler("CheckDevice", &InterODlcManager::CheckDevice);
+  v.Handler("WarningDiskFull", &InterODlcManager::WarningDiskFull);
+  v.Handler("SendMessageNotification", &InterODlcManager::SendMessageNotification);
+}
+template void InterODlcManager::Reflect(Reflector&);
+
 ORV_REGISTER_COMPONENT(InterODlcManager);
 
 void InterODlcManager::OnCreate() {
   CheckDevice();
   targetNoInterO = 0;
 }
+
+void InterODlcManager::UpdateTargetNoInterO(int32_t noInterO) { targetNoInterO = noInterO; }
+
+void InterODlcManager::UpdateTargetNoShowUnit(int32_t noShowUnit) { targetNoShowUnit = noShowUnit; }
+
+// ---- questions ------------------------------------------------------------------------------
+
+void InterODlcManager::Ask(std::string question, Button& confirm) {
+  txtChoice->text = std::move(question);
+  mainManager->targetButtonChoice = confirm;
+  confirm.GetObject().SetActive(true);
+  panelChoice->SetActive(true);
+}
+
+void InterODlcManager::ButtonDownloadBundle(int32_t noInterO, int32_t noObject) {
+  targetNoInterO = noInterO;
+  targetNoShowUnit = noObject;
+  const std::string& name = interOManager->ShowUnit(noInterO, noObject).nameShowUnit;
+  Ask("Download  \n " + name + " show unit ? ", *btnYesDownloadBundle);
+}
+
+void InterODlcManager::ButtonYesDownloadBundle() {
+  const auto& bundle = interOManager->ShowUnit(targetNoInterO, targetNoShowUnit).bundleShowUnit;
+  StartTask(*this, DownloadBundle(bundle.targetPathServerBundle, bundle.targetPathDeviceBundle, targetNoInterO,
+                                  targetNoShowUnit));
+  mainManager->ButtonNoChoice();
+}
+
+void InterODlcManager::ButtonDeleteBundle(int32_t noObject) {
+  targetNoShowUnit = noObject;
+  const std::string& name = interOManager->ShowUnit(targetNoInterO, noObject).nameShowUnit;
+  Ask("Delete \n " + name + " show unit ?", *btnYesDeleteBundle);
+}
+
+void InterODlcManager::ButtonYesDeleteBundle() { StartTask(*this, DeleteBundle(targetNoInterO, targetNoShowUnit)); }
+
+// ---- download and deletion ----------------------------------------------------------------
+
+Task InterODlcManager::DownloadBundle(std::string pathserver, std::string pathdevice, int32_t noInterO,
+                                      int32_t noShowUnit) {
+  if (!CheckDiskSpace(noInterO, noShowUnit)) co_return;
+  interOManager->UpdateButtonInterO(noInterO, noShowUnit, 0.5f, false, false, true);
+  // Streamed into a temporary file beside the device path, renamed into place only when complete.
+  WebRequest request = GetHttp().Download(pathserver, pathdevice);
+  while (!request.Done()) {
+    for (auto& button : interOManager->ShowUnit(noInterO, noShowUnit).buttonShowUnit)
+      if (button.ImgProgressDownload) button.ImgProgressDownload->alpha = request.Progress();
+    co_await NextFrame();
+  }
+  const std::string name = interOManager->ShowUnit(noInterO, noShowUnit).nameShowUnit;
+  switch (request.Outcome()) {
+    case RequestOutcome::Success:
+      break;
+    case RequestOutcome::ServerFailure:
+      Log("Content: " + pathserver + ": status " + std::to_string(request.StatusCode()));
+      SendMessageNotification("Download " + name + " show unit failed. \n Server maintenance, please try again latter");
+      interOManager->UpdateButtonInterO(noInterO, noShowUnit, 0.5f, true, false, false);
+      co_return;
+    case RequestOutcome::WriteFailure:
+      // The package could not be written (most often a full device); nothing partial is left.
+      Log("Content: " + pathdevice + ": " + request.Error());
+      WarningDiskFull(noInterO, noShowUnit);
+      interOManager->UpdateButtonInterO(noInterO, noShowUnit, 0.5f, true, false, false);
+      co_return;
+    default:
+      Log("Content: " + pathserver + ": " + request.Error());
+      SendMessageNotification("Download " + name + " show unit failed. \n No internet, please check your connection");
+      interOManager->UpdateButtonInterO(noInterO, noShowUnit, 0.5f, true, false, false);
+      co_return;
+  }
+  co_await EndOfFrame();
+  SendMessageNotification("Download " + name + " show unit complete");
+  const std::string bundleName = interOManager->ShowUnit(noInterO, noShowUnit).bundleShowUnit.BundleName;
+  StartTask(*this, LoadBundleObj(pathdevice, bundleName, noInterO, noShowUnit));
+  request = WebRequest();
+  co_await NextFrame();
+}
+
+Task InterODlcManager::DeleteBundle([[maybe_unused]] int32_t noInterO, [[maybe_unused]] int32_t noShowUnit) {
+  const int32_t tower = targetNoInterO;
+  const int32_t unit = targetNoShowUnit;
+  auto& entry = interOManager->ShowUnit(tower, unit);
+  RemovePackageFiles(entry.bundleShowUnit.targetPathDeviceBundle);
+  if (entry.targetObjShowUnit) Destroy(*entry.targetObjShowUnit);
+  if (entry.targetObjPanelInfo) Destroy(*entry.targetObjPanelInfo);
+  entry.targetObjShowUnit = nullptr;
+  entry.targetObjInfo.clear();
+  entry.hasTargetObjInfo = false;
+  entry.targetObjPanelInfo = nullptr;
+  if (entry.bundleShowUnit.ObjARTextNeedDownload) entry.bundleShowUnit.ObjARTextNeedDownload->SetActive(true);
+  interOManager->UpdateButtonInterO(tower, unit, 0.5f, true, false, false);
+  mainManager->ButtonNoChoice();
+  SendMessageNotification("Delete " + entry.nameShowUnit + " show unit complete");
+  GetContentPackages().ClearCache();
+  // Only the show-unit numbers are compared: the towers may differ.
+  if (targetNoShowUnit == interOManager->targetNoShowUnit) {
+    interOManager->targetNoInterO = 3;
+    interOManager->ButtonSelectShowUnit(0);
+  }
+  co_await NextFrame();
+}
+
+// ---- paths, space and messages --------------------------------------------------------------
 
 void InterODlcManager::CheckDevice() {
   std::string folder = PackageFolder();

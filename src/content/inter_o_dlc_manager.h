@@ -1,41 +1,56 @@
 // The show-unit package manager: where show-unit packages live on the device and on the content
-// server, whether one is on the device, the free-space check that comes before a download, and
-// the manager's notification and low-space warning.
+// server, the questions before a download or a deletion, the download itself, the deletion with
+// everything taken from the package, and the load that turns a package into a show unit's model,
+// information panel, AR content, day/night materials, placement, floors and floor animations. It
+// also owns the notification and low-space warning through which the show-unit screens speak.
 //
-// Does not: download, load or delete a package; those flows work on the show-unit catalogue.
+// Does not: decide which show unit is shown or how (InterOManager), read archives (the platform's
+// content-package loader).
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
+#include "platform/frame.h"
+#include "platform/numbers.h"
 #include "platform/scene.h"
 #include "platform/settings.h"
 #include "platform/ui.h"
 
 namespace orv {
 
+class InterOManager;
+class MainMenuManager;
+
 class InterODlcManager : public Component {
   ORV_COMPONENT(InterODlcManager)
 
  public:
   static constexpr const char* kServerPath = "/OrvantaSelu/InteractiveObject/";
+  // Day/night materials and floor levels a package may declare; more is taken as a broken count.
+  static constexpr int32_t kMaxPackageCount = 1000;
 
-  template <class V> void Reflect(V& v) {
-    v.Field("headerpath", headerpath);
-    v.Field("tailpath", tailpath);
-    v.Field("server", server);
-    v.Field("targetNoInterO", targetNoInterO);
-    v.Field("panelNotification", panelNotification);
-    v.Field("txtNotification", txtNotification);
-    v.Field("panelWarning", panelWarning);
-    v.Field("txtWarning", txtWarning);
-    v.Handler("CheckDevice", &InterODlcManager::CheckDevice);
-    v.Handler("WarningDiskFull", &InterODlcManager::WarningDiskFull);
-    v.Handler("SendMessageNotification", &InterODlcManager::SendMessageNotification);
-  }
+  // Described in the .cpp, where the controllers it refers to are complete types.
+  template <class V> void Reflect(V& v);
 
   // The paths are fixed before any catalogue computes its packages' paths at scene start.
   void OnCreate() override;
+
+  void UpdateTargetNoInterO(int32_t noInterO);
+  void UpdateTargetNoShowUnit(int32_t noShowUnit);
+  void ButtonDownloadBundle(int32_t noInterO, int32_t noObject);
+  void ButtonYesDownloadBundle();
+  Task DownloadBundle(std::string pathserver, std::string pathdevice, int32_t noInterO, int32_t noShowUnit);
+  void ButtonDeleteBundle(int32_t noObject);
+  void ButtonYesDeleteBundle();
+  // Works on targetNoInterO and targetNoShowUnit as they are when it starts; the arguments are
+  // not used.
+  Task DeleteBundle(int32_t noInterO, int32_t noShowUnit);
+  // Returns the load as a frame task for the caller to start; it runs on whoever started it.
+  Task LoadBundleObj(std::string path, std::string bundlename, int32_t noIntero, int32_t noShowUnit);
 
   // Sets the package folder (kept with a trailing separator) and the platform suffix, and
   // creates the folder when it is missing.
@@ -48,14 +63,31 @@ class InterODlcManager : public Component {
   void WarningDiskFull(int32_t noTower, int32_t noObject);
   void SendMessageNotification(std::string message);
 
+  // The text entries of a package, read in the device's number format. A count is one whole
+  // 32-bit number; a placement is six groups "x^y^z" separated by ";", giving posAr, quatAr,
+  // sizeAr, posNonAr, quatNonAr and sizeNonAr. None when the text does not parse.
+  static std::optional<int32_t> ParseCount(std::string_view text, const NumberFormat& format);
+  static std::optional<float> ParseFloat(std::string_view text, const NumberFormat& format);
+  static std::optional<std::array<Vec3, 6>> ParsePlacement(std::string_view text, const NumberFormat& format);
+
+  Ref<InterOManager> interOManager;
+  Ref<MainMenuManager> mainManager;
   std::string headerpath;
   std::string tailpath;
   std::string server = ContentServerAddress() + kServerPath;
   int32_t targetNoInterO = 0;
+  int32_t targetNoShowUnit = 0;
   Ref<Object> panelNotification;
   Ref<Text> txtNotification;
+  Ref<Object> panelChoice;
+  Ref<Text> txtChoice;
+  Ref<Button> btnYesDeleteBundle;
+  Ref<Button> btnYesDownloadBundle;
   Ref<Object> panelWarning;
   Ref<Text> txtWarning;
+
+ private:
+  void Ask(std::string question, Button& confirm);
 };
 
 }  // namespace orv

@@ -1,7 +1,12 @@
 #include "content/virtual_tour_dlc_manager.h"
 
+#include <cassert>
+#include <memory>
+
+#include "platform/content_package.h"
 #include "platform/content_storage.h"
 #include "platform/file_system.h"
+#include "platform/http.h"
 #include "platform/log.h"
 
 namespace orv {
@@ -9,9 +14,237 @@ namespace {
 
 constexpr const char* kLowDiskSpace = "Low Disk Space. Try to free some space on device";
 
+using Tour = VirtualTourManager::VirtualTour;
+using Room = VirtualTourManager::RoomVirtual;
+
+// Lets go of everything a package put into the tour; the move buttons' progress images stay named,
+// as they are only ever shown through their own room.
+void ForgetPackage(Tour& tour) {
+  if (tour.objMoveRoomVirtualTour) Destroy(*tour.objMoveRoomVirtualTour);
+  tour.objMoveRoomVirtualTour = nullptr;
+  for (Room& room : tour.listRoom) {
+    room.objListButtonMoveRoom = nullptr;
+    for (auto& texture : room.texRoom) texture = nullptr;
+    for (auto& move : room.moveRoom) move.btnMoveRoom = nullptr;
+  }
+}
+
+Object* ChildOf(Object& object, int index) {
+  Transform& t = object.GetTransform();
+  return index < t.ChildCount() ? &t.GetChild(index).GetObject() : nullptr;
+}
+
+// Room i's group is child i of the move-room object; move button j of the room is child 1 of the
+// group's child j, its gaze progress image child 2. Each button is wired with the values it has
+// now: its authored destination, and its own place in the room for the gaze.
+std::string WireRoom(VirtualTourManager& manager, Room& room, Object& group) {
+  room.objListButtonMoveRoom = group;
+  for (size_t j = 0; j < room.moveRoom.size(); ++j) {
+    auto& move = room.moveRoom[j];
+    Object* holder = ChildOf(group, int(j));
+    Object* carrier = holder ? ChildOf(*holder, 1) : nullptr;
+    Object* loading = holder ? ChildOf(*holder, 2) : nullptr;
+    Button* button = carrier ? carrier->GetComponent<Button>() : nullptr;
+    if (!button || !loading)
+      return group.Path() + ": move button " + std::to_string(j) + " needs a child with a button at 1 and a child at 2";
+    move.btnMoveRoom = button;
+    move.objWorldLoading = loading;
+    Ref<VirtualTourManager> tours(manager);
+    int32_t destination = move.noRoom;
+    auto place = int32_t(j);
+    button->onClick.AddListener([tours, destination] {
+      if (tours) tours->ButtonMovingRoom(destination);
+    });
+    auto* trigger = carrier->GetComponent<EventTrigger>();
+    if (!trigger) {
+      Log("Content: " + carrier->Path() + " has no pointer-event trigger list, so it cannot be chosen by gaze");
+      continue;
+    }
+    trigger->Add(PointerEventType::Enter, [tours, place] {
+      if (tours) tours->OnGazeButtonSelectRoom(place);
+    });
+    trigger->Add(PointerEventType::Exit, [tours] {
+      if (tours) tours->OnGazePointerExit();
+    });
+  }
+  return {};
+}
+
 }  // namespace
 
 ORV_REGISTER_COMPONENT(VirtualTourDlcManager);
+
+// ---- questions and confirmations -----------------------------------------------------------
+
+void VirtualTourDlcManager::AskLayout(int32_t noVirtual, const std::string& question, Button& confirm) {
+  targetNoVirtual = noVirtual;
+  txtLayoutChoice->text = question;
+  mainManager->targetButtonChoice = confirm;
+  confirm.GetObject().SetActive(true);
+  panelLayoutChoice->SetActive(true);
+}
+
+void VirtualTourDlcManager::AskWorld(int32_t noVirtual, const std::string& question, Button& confirm) {
+  targetNoVirtual = noVirtual;
+  VirtualTourManager& tours = *virtualManager;
+  tours.StopGazeCoroutine();
+  txtWoldChoice->text = question;
+  targetButtonWorldChoice = confirm;
+  confirm.GetObject().SetActive(true);
+  tours.SetPositionCanvasMenuVirtualMenu();
+  panelWorldChoice->SetActive(true);
+  StartTask(tours, tours.AnimVirtualScaling(Ref<Transform>(panelWorldChoice->GetTransform())));
+}
+
+void VirtualTourDlcManager::ButtonDownloadBundleLayout(int32_t noVirtual) {
+  AskLayout(noVirtual, "Download " + NameOf(noVirtual) + " Virtual tour ?", *btnLaoutYesDownloadBundle);
+}
+
+void VirtualTourDlcManager::ButtonDeleteBundleLayout(int32_t novirtual) {
+  AskLayout(novirtual, "Delete " + NameOf(novirtual) + " Virtual 360 ?", *btnLayoutYesDeleteBundle);
+}
+
+void VirtualTourDlcManager::ButtonDownloadBundleWorld(int32_t novirtual360) {
+  AskWorld(novirtual360, "Download " + NameOf(novirtual360) + " virtual tour ?", *btnWorldYesDownloadBundle);
+}
+
+void VirtualTourDlcManager::ButtonDeleteBundleWorld(int32_t novirtual360) {
+  AskWorld(novirtual360, "Delete " + NameOf(novirtual360) + " Virtual tour ?", *btnWorldYesDeleteBundle);
+}
+
+void VirtualTourDlcManager::ButtonNoChoiceWorld() {
+  if (targetButtonWorldChoice) targetButtonWorldChoice->GetObject().SetActive(false);
+  panelWorldChoice->SetActive(false);
+}
+
+void VirtualTourDlcManager::ButtonYesDownloadBundleLayout() {
+  const auto& dlc = virtualManager->Tour(targetNoVirtual).dlcVirtual;
+  StartTask(*this, DownloadBundle(dlc.targetPathServerBundle, dlc.targetPathDeviceBundle, targetNoVirtual));
+  mainManager->ButtonNoChoice();
+}
+
+void VirtualTourDlcManager::ButtonYesDownloadBundleWorld() {
+  virtualManager->StopGazeCoroutine();
+  ButtonYesDownloadBundleLayout();
+  ButtonNoChoiceWorld();
+}
+
+void VirtualTourDlcManager::ButtonYesDeleteBundleLayout() { StartTask(*this, DeleteBundle(targetNoVirtual)); }
+
+void VirtualTourDlcManager::ButtonYesDeleteBundleWorld() {
+  virtualManager->StopGazeCoroutine();
+  StartTask(*this, DeleteBundle(targetNoVirtual));
+  ButtonNoChoiceWorld();
+}
+
+// ---- package flows -------------------------------------------------------------------------
+
+Task VirtualTourDlcManager::DownloadBundle(std::string pathServer, std::string pathDevice, int32_t noVirtual) {
+  if (!CheckDiskSpace(noVirtual)) co_return;
+  virtualManager->SetButtonState(noVirtual, VirtualTourManager::kDownloading);
+  // Streamed into a temporary file beside the device path and renamed into place when complete, so
+  // a failed download never leaves a file that would count as on the device.
+  WebRequest request = GetHttp().Download(pathServer, pathDevice);
+  while (!request.Done()) {
+    ShowProgress(noVirtual, request.Progress());
+    co_await NextFrame();
+  }
+  const std::string name = NameOf(noVirtual);
+  switch (request.Outcome()) {
+    case RequestOutcome::NetworkFailure:
+      Log("Content: " + pathServer + ": " + request.Error());
+      SendMessageNotification("Download " + name +
+                              " virtual tour failed. \n No internet, please check your connection");
+      break;
+    case RequestOutcome::ServerFailure:
+      Log("Content: " + pathServer + ": status " + std::to_string(request.StatusCode()));
+      SendMessageNotification("Download " + name +
+                              " virtual tour failed. \n Server maintenance, please try again latter");
+      break;
+    case RequestOutcome::WriteFailure:
+      // Most often a full disk; the file was not kept.
+      Log("Content: cannot write " + pathDevice + ": " + request.Error());
+      WarningDiskFull(noVirtual);
+      break;
+    default:
+      break;
+  }
+  if (!request.Succeeded()) {
+    virtualManager->SetButtonState(noVirtual, VirtualTourManager::kNotOnDevice);
+    co_return;
+  }
+  co_await EndOfFrame();
+  SendMessageNotification("Download " + name + " virtual tour completed");
+  co_await LoadBundle(pathDevice, virtualManager->Tour(noVirtual).dlcVirtual.BundleName, noVirtual);
+  virtualManager->SetButtonState(noVirtual, VirtualTourManager::kReady);
+  request = WebRequest();
+  co_await NextFrame();
+}
+
+Task VirtualTourDlcManager::LoadBundle(std::string pathdevice, std::string bundlename, int32_t noVirtual) {
+  PackageOpenResult opened = GetContentPackages().Open(pathdevice);
+  if (!opened.package) {
+    Log("Content: cannot open the tour package " + pathdevice + ": " + opened.error);
+    co_return;
+  }
+  std::shared_ptr<ContentPackage> package = opened.package;
+  Ref<Template> source = package->TakeTemplate("objectmoveroom" + bundlename);
+  if (!source) {
+    Log("Failed Load Asset");
+    co_return;
+  }
+  VirtualTourManager& tours = *virtualManager;
+  Tour& tour = tours.Tour(noVirtual);
+  Object& instance = Instantiate(*source, tours.transListVirtualTour.get());
+  tour.objMoveRoomVirtualTour = instance;
+  for (size_t i = 0; i < tour.listRoom.size(); ++i) {
+    Room& room = tour.listRoom[i];
+    std::string prefix = bundlename + "room" + std::to_string(i);
+    room.texRoom.resize(2);
+    room.texRoom[0] = package->TakeTexture(prefix + "tex1");
+    room.texRoom[1] = package->TakeTexture(prefix + "tex2");
+    Object* group = ChildOf(instance, int(i));
+    std::string problem =
+        group ? WireRoom(tours, room, *group) : instance.Path() + ": no room group for room " + std::to_string(i);
+    if (!problem.empty()) {
+      // The catalogue expects more than the package holds: nothing of it is kept.
+      Log("Content: " + pathdevice + ": " + problem);
+      ForgetPackage(tour);
+      co_return;
+    }
+  }
+  co_await Seconds(kLoadSettleSeconds);
+  package->Close();
+  virtualManager->SetButtonState(noVirtual, VirtualTourManager::kReady);
+  co_await NextFrame();
+}
+
+Task VirtualTourDlcManager::DeleteBundle([[maybe_unused]] int32_t noVirtualTour) {
+  const int32_t noVirtual = targetNoVirtual;
+  VirtualTourManager& tours = *virtualManager;
+  Tour& tour = tours.Tour(noVirtual);
+  RemovePackageFiles(tour.dlcVirtual.targetPathDeviceBundle);
+  ForgetPackage(tour);
+  mainManager->ButtonNoChoice();
+  SendMessageNotification("Delete " + tour.VirtualTourName + " virtual 360 completed");
+  virtualManager->SetButtonState(noVirtual, VirtualTourManager::kNotOnDevice);
+  if (noVirtual == tours.targetNoVirtual) tours.ButtonSelectVirtualTour(5);
+  GetContentPackages().ClearCache();
+  co_await NextFrame();
+}
+
+void VirtualTourDlcManager::ShowProgress(int32_t noVirtual, float progress) {
+  Tour& tour = virtualManager->Tour(noVirtual);
+  for (auto& button : tour.listButtonLayout)
+    if (button.ImgProgressDownload) button.ImgProgressDownload->alpha = progress;
+  if (tour.listButtonWorld.ImgProgressDownload) tour.listButtonWorld.ImgProgressDownload->alpha = progress;
+}
+
+const std::string& VirtualTourDlcManager::NameOf(int32_t noVirtual) const {
+  return virtualManager->Tour(noVirtual).VirtualTourName;
+}
+
+// ---- paths, space and messages -------------------------------------------------------------
 
 void VirtualTourDlcManager::CheckDevice() {
   headerpath = PackageFolder();

@@ -1,8 +1,10 @@
 #include "engine/builtin_components.h"
 
 #include "engine/ui_fade.h"
+#include "engine/xr_head_pose.h"
 #include "platform/carousel.h"
 #include "platform/ui.h"
+#include "platform/xr.h"
 
 namespace orv {
 namespace {
@@ -33,6 +35,8 @@ void RegisterBuiltinComponents() {
   Register<AspectRatioFitter>();
   Register<EventTrigger>();
   Register<CanvasGroupFade>();
+  Register<GazePointer>();
+  Register<XrHeadPose>();
   Register<PagedCarousel>();
 }
 

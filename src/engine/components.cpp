@@ -1,6 +1,5 @@
-// The scene's small built-in components and assets: materials, animators, the audio player.
-#include <algorithm>
-
+// The scene's small built-in components and assets: materials and the audio player (animators
+// are animation.cpp's).
 #include "platform/frame.h"
 #include "platform/scene.h"
 
@@ -21,13 +20,6 @@ float Material::GetFloat(std::string_view property) const {
 }
 
 void Material::SetFloat(std::string_view property, float value) { floats[std::string(property)] = value; }
-
-void Animator::SetTrigger(std::string_view name) { triggers.emplace_back(name); }
-
-void Animator::ResetTrigger(std::string_view name) {
-  auto it = std::find(triggers.rbegin(), triggers.rend(), name);
-  if (it != triggers.rend()) triggers.erase(std::next(it).base());
-}
 
 void AudioSource::Play() {
   startedAt_ = RealTime();

@@ -109,6 +109,10 @@ void Transform::SetSiblingIndex(int index) {
   siblings.insert(siblings.begin() + index, std::move(moved));
 }
 
+void Transform::SetAsLastSibling() {
+  if (parent_) SetSiblingIndex(int(parent_->children_.size()) - 1);
+}
+
 Transform* Transform::Find(std::string_view path) const {
   const Transform* node = this;
   while (!path.empty()) {
@@ -413,5 +417,14 @@ Object& CreateObject(std::string name, Transform* parent, bool rect) {
 void Destroy(Object& object) { object.GetScene().Destroy(object); }
 
 Component* FindController(std::string_view typeName) { return CurrentScene().FindController(typeName); }
+
+std::vector<Camera*> EnabledCameras() {
+  std::vector<Camera*> cameras;
+  CurrentScene().ForEachLiveObject([&](Object& o) {
+    if (!o.ActiveInHierarchy()) return;
+    if (auto* camera = o.GetComponent<Camera>()) cameras.push_back(camera);
+  });
+  return cameras;
+}
 
 }  // namespace orv

@@ -22,6 +22,32 @@ const json* Member(const json& object, const char* key) {
   return it == object.end() ? nullptr : &*it;
 }
 
+// Built-in shapes for authored models: a box centred on its origin, or a quad in the x-z plane
+// facing up, with normals and texture coordinates over each face.
+std::shared_ptr<Mesh> PrimitiveMesh(std::string_view primitive, Vec3 size) {
+  auto mesh = std::make_shared<Mesh>();
+  auto face = [&](Vec3 normal, Vec3 a, Vec3 b, Vec3 c, Vec3 d) {
+    uint32_t base = uint32_t(mesh->positions.size());
+    mesh->positions.insert(mesh->positions.end(), {Scale(a, size), Scale(b, size), Scale(c, size), Scale(d, size)});
+    mesh->normals.insert(mesh->normals.end(), 4, normal);
+    mesh->uvs.insert(mesh->uvs.end(), {{0, 1}, {1, 1}, {1, 0}, {0, 0}});
+    mesh->submeshes[0].insert(mesh->submeshes[0].end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+  };
+  mesh->submeshes.resize(1);
+  const float h = 0.5f;
+  if (primitive == "quad") {
+    face({0, 1, 0}, {-h, 0, -h}, {h, 0, -h}, {h, 0, h}, {-h, 0, h});
+    return mesh;
+  }
+  face({0, 0, -1}, {-h, -h, -h}, {h, -h, -h}, {h, h, -h}, {-h, h, -h});
+  face({0, 0, 1}, {h, -h, h}, {-h, -h, h}, {-h, h, h}, {h, h, h});
+  face({1, 0, 0}, {h, -h, -h}, {h, -h, h}, {h, h, h}, {h, h, -h});
+  face({-1, 0, 0}, {-h, -h, h}, {-h, -h, -h}, {-h, h, -h}, {-h, h, h});
+  face({0, 1, 0}, {-h, h, -h}, {h, h, -h}, {h, h, h}, {-h, h, h});
+  face({0, -1, 0}, {-h, -h, h}, {h, -h, h}, {h, -h, -h}, {-h, -h, -h});
+  return mesh;
+}
+
 void CheckKeys(const json& object, const JsonPlace& place, std::initializer_list<std::string_view> allowed,
                const std::string& what) {
   if (!object.is_object()) throw SceneFileError(place, "expected " + what + " (a JSON object)");
@@ -103,10 +129,12 @@ struct ParsedFile {
 
 class SceneLoader {
  public:
-  SceneLoader(std::string sceneName, const AssetResolver& resolver)
-      : scene_(std::make_unique<Scene>(std::move(sceneName))), resolver_(resolver) {}
+  // Scene files, with the assets they declare.
+  SceneLoader(Scene& scene, const AssetResolver& resolver) : scene_(scene), resolver_(&resolver) {}
+  // A template of its own, with the caller's assets.
+  SceneLoader(Scene& scene, const TemplateAssets& findAsset) : scene_(scene), findAsset_(&findAsset) {}
 
-  std::unique_ptr<Scene> Load(const std::vector<SceneSource>& sources) {
+  void LoadFiles(const std::vector<SceneSource>& sources) {
     for (auto& s : sources) files_.push_back({s.name, ParseJson(s.name, s.text)});
     for (auto& f : files_) CheckKeys(f.doc, {f.name, ""}, {"under", "objects", "templates", "assets"}, "a scene file");
     for (auto& f : files_) DeclareAssets(f);
@@ -116,7 +144,24 @@ class SceneLoader {
     ResolveReferences();
     CheckControllers();
     CheckBindings();
-    return std::move(scene_);
+  }
+
+  Template& LoadTemplate(const std::string& name, const std::string& file, const json& spec) {
+    JsonPlace place{file, ""};
+    CheckObjectKeys(spec, place);
+    if (spec.contains("name") && CheckObjectSpec(spec, place) != name)
+      throw SceneFileError(place.Key("name"),
+                           "the template is named \"" + name + "\" by its loader; leave \"name\" out");
+    Template& t = scene_.AddTemplate(name, spec.contains("rect"));
+    try {
+      FillObject(t.Root(), spec, place, &t.Root());
+      ResolveReferences();
+      CheckBindings();
+    } catch (...) {
+      scene_.Destroy(t.Root());
+      throw;
+    }
+    return t;
   }
 
  private:
@@ -143,7 +188,7 @@ class SceneLoader {
 
   std::shared_ptr<Texture> LoadTexture(const json& spec, const JsonPlace& place, const std::string& folder) {
     std::string path = Join(folder, StringMember(spec, "file", place, "the asset"));
-    return LoadFile<Texture>(resolver_.loadTexture, path, place.Key("file"));
+    return LoadFile<Texture>(resolver_->loadTexture, path, place.Key("file"));
   }
 
   template <class T, class F>
@@ -179,7 +224,7 @@ class SceneLoader {
       } else if (type == AudioClip::kTypeName) {
         CheckKeys(spec, p, {"type", "file"}, "an audio clip");
         std::string path = Join(folder, StringMember(spec, "file", p, "the asset"));
-        asset = LoadFile<AudioClip>(resolver_.loadAudio, path, p.Key("file"));
+        asset = LoadFile<AudioClip>(resolver_->loadAudio, path, p.Key("file"));
       } else if (type == Sprite::kTypeName) {
         CheckKeys(spec, p, {"type", "file", "texture"}, "a sprite");
         if (spec.contains("file") == spec.contains("texture"))
@@ -190,12 +235,20 @@ class SceneLoader {
       } else if (type == Material::kTypeName) {
         CheckKeys(spec, p, {"type", "shader", "color", "textures", "floats"}, "a material");
         asset = ReadMaterial(spec, p);
+      } else if (type == Mesh::kTypeName) {
+        CheckKeys(spec, p, {"type", "primitive", "size"}, "a mesh");
+        const std::string& primitive = StringMember(spec, "primitive", p, "a mesh");
+        if (primitive != "box" && primitive != "quad")
+          throw SceneFileError(p.Key("primitive"), "a mesh is a \"box\" or a \"quad\", not \"" + primitive + "\"");
+        Vec3 size = Vec3::One();
+        if (const json* given = Member(spec, "size")) ReadValue(TypeOf<Vec3>(), &size, *given, p.Key("size"), NoDefer);
+        asset = PrimitiveMesh(primitive, size);
       } else {
         throw SceneFileError(p.Key("type"),
-                             "unknown asset type \"" + type + "\" (Texture, Sprite, AudioClip or Material)");
+                             "unknown asset type \"" + type + "\" (Texture, Sprite, AudioClip, Material or Mesh)");
       }
       asset->name = name;
-      scene_->assets[name] = asset;
+      scene_.assets[name] = asset;
       assets_.emplace(name, DeclaredAsset{asset, p});
     }
   }
@@ -262,7 +315,7 @@ class SceneLoader {
         throw SceneFileError(p.Key("name"),
                              "template \"" + name + "\" is declared twice (first at " + it->second.Describe() + ")");
       templatePlaces_.emplace(name, p);
-      Template& t = scene_->AddTemplate(name, spec.contains("rect"));
+      Template& t = scene_.AddTemplate(name, spec.contains("rect"));
       FillObject(t.Root(), spec, p, &t.Root());
     }
   }
@@ -282,9 +335,13 @@ class SceneLoader {
     for (size_t i = 0; i < list.size(); ++i) BuildObject(list[i], parent, place.Index(i), nullptr);
   }
 
+  void CheckObjectKeys(const json& spec, const JsonPlace& p) {
+    CheckKeys(spec, p, {"name", "active", "rect", "transform", "components", "children"}, "an object");
+  }
+
   // Returns the object's name.
   const std::string& CheckObjectSpec(const json& spec, const JsonPlace& p) {
-    CheckKeys(spec, p, {"name", "active", "rect", "transform", "components", "children"}, "an object");
+    CheckObjectKeys(spec, p);
     const std::string& name = StringMember(spec, "name", p, "an object");
     if (name.find('/') != std::string::npos || name.find('#') != std::string::npos)
       throw SceneFileError(p.Key("name"), "an object's name holds no \"/\" or \"#\", which reference paths use");
@@ -293,7 +350,7 @@ class SceneLoader {
 
   void BuildObject(const json& spec, Transform* parent, const JsonPlace& p, Object* templateRoot) {
     const std::string& name = CheckObjectSpec(spec, p);
-    Object& o = scene_->CreateObject(name, parent, spec.contains("rect"));
+    Object& o = scene_.CreateObject(name, parent, spec.contains("rect"));
     FillObject(o, spec, p, templateRoot);
   }
 
@@ -357,7 +414,7 @@ class SceneLoader {
   // ---- references -------------------------------------------------------------------------
 
   Object& FindObject(const std::string& path, const JsonPlace& place, Object* templateRoot) {
-    Transform* node = &scene_->Root().GetTransform();
+    Transform* node = &scene_.Root().GetTransform();
     std::string_view rest = path;
     std::string walked;  // the part of the path found so far, for the message
     if (path == "." || path.starts_with("./")) {
@@ -368,6 +425,9 @@ class SceneLoader {
       walked = ".";
     } else if (path.empty()) {
       throw SceneFileError(place, "empty path");
+    } else if (findAsset_) {
+      throw SceneFileError(place,
+                           "\"" + path + "\" is outside the template, which refers only into its own tree (\"./\")");
     }
     while (!rest.empty()) {
       size_t slash = rest.find('/');
@@ -409,11 +469,36 @@ class SceneLoader {
   }
 
   void ResolveAsset(const Pending& r, const std::string& name) {
+    std::shared_ptr<Asset> asset = findAsset_ ? CallersAsset(r, name) : DeclaredAssetNamed(r, name);
+    if (!r.type->set(r.field, &asset))
+      throw SceneFileError(r.place, "asset \"" + name + "\" is " + std::string(AssetTypeName(*asset)) +
+                                        ", the field takes " + r.type->name);
+  }
+
+  std::shared_ptr<Asset> DeclaredAssetNamed(const Pending& r, const std::string& name) {
     auto it = assets_.find(name);
     if (it == assets_.end()) throw SceneFileError(r.place, "unknown asset \"" + name + "\"");
-    if (!r.type->set(r.field, &it->second.asset))
-      throw SceneFileError(r.place, "asset \"" + name + "\" is " + std::string(AssetTypeName(*it->second.asset)) +
-                                        ", the field takes " + r.type->name);
+    return it->second.asset;
+  }
+
+  std::shared_ptr<Asset> CallersAsset(const Pending& r, const std::string& name) {
+    std::shared_ptr<Asset> asset;
+    try {
+      asset = (*findAsset_)(name);
+    } catch (const std::exception& e) {
+      throw SceneFileError(r.place, "cannot load asset \"" + name + "\": " + e.what());
+    }
+    if (!asset) throw SceneFileError(r.place, "unknown asset \"" + name + "\"");
+    // The caller has textures but no sprites: a sprite field gets one sprite per texture.
+    auto texture = std::dynamic_pointer_cast<Texture>(asset);
+    if (!texture || r.type->name != Sprite::kTypeName) return asset;
+    auto& sprite = sprites_[name];
+    if (!sprite) {
+      sprite = std::make_shared<Sprite>();
+      sprite->name = name;
+      sprite->texture = texture;
+    }
+    return sprite;
   }
 
   void ResolveReferences() {
@@ -431,7 +516,10 @@ class SceneLoader {
           ResolveComponent(r, text);
           break;
         case FieldKind::TemplateRef: {
-          Template* t = scene_->FindTemplate(text);
+          if (findAsset_)
+            throw SceneFileError(r.place,
+                                 "\"" + text + "\": the template refers only into its own tree, not to templates");
+          Template* t = scene_.FindTemplate(text);
           if (!t) throw SceneFileError(r.place, "unknown template \"" + text + "\"");
           r.type->set(r.field, t);
           break;
@@ -448,7 +536,7 @@ class SceneLoader {
   // Controllers are found by class name, so a scene holds one of each.
   void CheckControllers() {
     std::map<std::string_view, Component*> seen;
-    for (Component* c : scene_->LiveComponents()) {
+    for (Component* c : scene_.LiveComponents()) {
       if (HandlersOf(*c).empty()) continue;
       auto [first, fresh] = seen.emplace(c->TypeName(), c);
       if (fresh) continue;
@@ -467,16 +555,18 @@ class SceneLoader {
         const Binding& b = e.event->bindings[i];
         if (!FindComponentType(b.controller))
           throw SceneFileError(e.place.Index(i), "unknown controller class \"" + b.controller + "\"");
-        std::string why = CheckBinding(b, *scene_, passed);
+        std::string why = CheckBinding(b, scene_, passed);
         if (!why.empty()) throw SceneFileError(e.place.Index(i), why);
       }
     }
   }
 
-  std::unique_ptr<Scene> scene_;
-  const AssetResolver& resolver_;
+  Scene& scene_;
+  const AssetResolver* resolver_ = nullptr;
+  const TemplateAssets* findAsset_ = nullptr;  // set for a template of its own
   std::vector<ParsedFile> files_;
   std::map<std::string, DeclaredAsset, std::less<>> assets_;
+  std::map<std::string, std::shared_ptr<Sprite>, std::less<>> sprites_;  // made for the caller's textures
   std::map<std::string, JsonPlace, std::less<>> templatePlaces_;
   std::map<const Component*, JsonPlace> componentPlaces_;
   std::vector<Pending> pending_;
@@ -485,7 +575,9 @@ class SceneLoader {
 
 std::unique_ptr<Scene> Load(std::string sceneName, const std::vector<SceneSource>& files, const AssetResolver& assets) {
   if (files.empty()) throw std::invalid_argument("a scene needs at least one file");
-  return SceneLoader(std::move(sceneName), assets).Load(files);
+  auto scene = std::make_unique<Scene>(std::move(sceneName));
+  SceneLoader(*scene, assets).LoadFiles(files);
+  return scene;
 }
 
 std::vector<SceneSource> ReadSources(const std::vector<std::string>& paths) {
@@ -530,6 +622,11 @@ std::unique_ptr<Scene> LoadSceneManifest(const std::string& path, const AssetRes
     paths.push_back(Join(Folder(path), (*files)[i].get<std::string>()));
   }
   return Load(Stem(path), ReadSources(paths), assets);
+}
+
+Template& LoadTemplateJson(Scene& scene, const std::string& name, const std::string& file, const json& spec,
+                           const TemplateAssets& findAsset) {
+  return SceneLoader(scene, findAsset).LoadTemplate(name, file, spec);
 }
 
 }  // namespace orv

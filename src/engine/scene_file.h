@@ -12,7 +12,8 @@
 //               "click": {"type": "AudioClip", "file": "sounds/click.wav"},
 //               "icon":  {"type": "Sprite",    "file": "images/icon.png"}    or "texture": "logo",
 //               "glass": {"type": "Material",  "shader": "standard", "color": [1, 1, 1, 0.5],
-//                         "textures": {"_MainTex": "logo"}, "floats": {"_Blend": 1}}}}
+//                         "textures": {"_MainTex": "logo"}, "floats": {"_Blend": 1}},
+//               "slab":  {"type": "Mesh",      "primitive": "box", "size": [2, 0.2, 2]}}}    or "quad"
 //
 // Asset files are relative to the scene file's folder. A manifest lists the files of a scene,
 // relative to itself: {"files": ["menu.json", "tour.json"]}.
@@ -50,11 +51,19 @@
 //   "sample/main/menu.json: /objects/0/children/2/components/1/onClick/0: MainMenuManager has no handler Foo"
 // A failed load destroys its partial scene, which needs a current runtime (tasks are stopped
 // through it). The state dump, the other way round, is engine/state_dump.h.
+//
+// A template of its own (a content package's) is one ObjectSpec document loaded into a running
+// scene. It stands alone: its references are "./" paths into its own tree, it names no templates,
+// and its assets are looked up by the caller (a Sprite field may name a texture, shown whole). Its
+// bindings must resolve among the scene's controllers. A document from outside is untrusted: the
+// caller parses it with limits on size and nesting.
 #pragma once
 
 #include <functional>
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/scene.h"
@@ -80,5 +89,15 @@ struct SceneSource {
 std::unique_ptr<Scene> LoadSceneJson(const std::vector<SceneSource>& files, const AssetResolver& assets);
 std::unique_ptr<Scene> LoadSceneFiles(const std::vector<std::string>& paths, const AssetResolver& assets);
 std::unique_ptr<Scene> LoadSceneManifest(const std::string& path, const AssetResolver& assets);
+
+// The asset an own template names, or none when there is no such asset; a failure may throw (its
+// message is kept).
+using TemplateAssets = std::function<std::shared_ptr<Asset>(std::string_view name)>;
+
+// Builds the document `spec` (one ObjectSpec whose "name" is left out or equals `name`) into
+// `scene` as the template `name`; `file` names the document in messages. Throws SceneFileError and
+// then leaves no template or object of it behind.
+Template& LoadTemplateJson(Scene& scene, const std::string& name, const std::string& file, const nlohmann::json& spec,
+                           const TemplateAssets& findAsset);
 
 }  // namespace orv

@@ -197,6 +197,7 @@ void PagedCarousel::EndSwipe(float x) {
 // Content: stretched over the viewport's height, one viewport width per page, slid left by the
 // position. Each page is centred in its slot whatever its own pivot and size.
 void PagedCarousel::Layout() {
+  if (!content) return;
   RectTransform* viewport = RectParent(*content);
   float width = viewport ? viewport->Size().x : content->Size().x;
   int count = PageCount();

@@ -39,7 +39,7 @@ void Hover(TouchPointer& pointer, Object* now) {
 // A click goes where the press went, when the finger lifts over the object that would take a
 // click there too (a button's label or picture counts as the button). The state is settled
 // before the first event, since a handler may end the scene.
-void Release(TouchPointer& pointer, Ref<Object> over) {
+void Release(TouchPointer& pointer, Ref<Object> over, Vec2 point) {
   Ref<Object> pressed = pointer.pressed;
   Ref<Object> left = pointer.hovered;
   pointer.down = false;
@@ -47,9 +47,9 @@ void Release(TouchPointer& pointer, Ref<Object> over) {
   pointer.hovered = nullptr;
   if (pressed) {
     Object* clicked = PointerHandlerOf(*pressed, PointerEventType::Click);
-    SendPointerEvent(*pressed, PointerEventType::Up);
+    SendPointerEvent(*pressed, PointerEventType::Up, point);
     if (clicked && pressed && over && PointerHandlerOf(*over, PointerEventType::Click) == clicked)
-      SendPointerEvent(*pressed, PointerEventType::Click);
+      SendPointerEvent(*pressed, PointerEventType::Click, point);
   }
   if (left) SendPointerEvent(*left, PointerEventType::Exit);
 }
@@ -62,7 +62,7 @@ void DispatchTouches(Scene& scene) {
   Touch touch = touching ? GetTouch(0) : Touch{};
   // A first finger that vanished without ending, or was replaced, ends its press without a click.
   if (pointer->down && (!touching || touch.id != pointer->touchId)) {
-    Release(*pointer, nullptr);
+    Release(*pointer, nullptr, touch.position);
     if (!pointer) return;
   }
   if (!touching) return;
@@ -70,21 +70,21 @@ void DispatchTouches(Scene& scene) {
   switch (touch.phase) {
     case TouchPhase::Began:
       if (pointer->down) {
-        Release(*pointer, nullptr);
+        Release(*pointer, nullptr, touch.position);
         if (!pointer) return;
       }
       pointer->down = true;
       pointer->touchId = touch.id;
       pointer->pressed = hit;
       Hover(*pointer, hit.get());
-      if (pointer && hit) SendPointerEvent(*hit, PointerEventType::Down);
+      if (pointer && hit) SendPointerEvent(*hit, PointerEventType::Down, touch.position);
       break;
     case TouchPhase::Moved:
     case TouchPhase::Stationary:
       if (pointer->down) Hover(*pointer, hit.get());
       break;
     case TouchPhase::Ended:
-      if (pointer->down) Release(*pointer, hit);
+      if (pointer->down) Release(*pointer, hit, touch.position);
       break;
   }
 }

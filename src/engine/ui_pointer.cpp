@@ -62,10 +62,28 @@ Object* PointerHandlerOf(Object& target, PointerEventType type) {
   return nullptr;
 }
 
-// The handling object's components take the event in their order on it.
+namespace {
+Vec2 eventPosition;
+}  // namespace
+
+Vec2 PointerEventPosition() { return eventPosition; }
+
 void SendPointerEvent(Object& target, PointerEventType type) {
+  RectTransform* rect = target.GetRectTransform();
+  Rect r = rect ? rect->ScreenRect() : Rect{};
+  SendPointerEvent(target, type, {r.x + r.width / 2, r.y + r.height / 2});
+}
+
+// The handling object's components take the event in their order on it. A handler may send
+// events of its own, so the point of this one is put back afterwards.
+void SendPointerEvent(Object& target, PointerEventType type, Vec2 screenPoint) {
   Object* handler = PointerHandlerOf(target, type);
   if (!handler) return;
+  struct Restore {
+    Vec2 saved = eventPosition;
+    ~Restore() { eventPosition = saved; }
+  } restore;
+  eventPosition = screenPoint;
   std::vector<Ref<Component>> components;
   for (auto& c : handler->Components()) components.emplace_back(c.get());
   for (auto& c : components) {
@@ -97,6 +115,13 @@ std::vector<Object*> RaycastUI(Scene& scene, Vec2 screenPoint) {
   std::stable_sort(layers.begin(), layers.end(), [](auto& a, auto& b) { return a.sortOrder > b.sortOrder; });
   std::vector<Object*> hits;
   for (auto& layer : layers) hits.insert(hits.end(), layer.hits.rbegin(), layer.hits.rend());
+  return hits;
+}
+
+std::vector<Object*> CanvasHits(Object& canvasRoot, Vec2 point) {
+  std::vector<Object*> hits;
+  CollectHits(canvasRoot, point, hits);
+  std::reverse(hits.begin(), hits.end());
   return hits;
 }
 

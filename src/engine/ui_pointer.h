@@ -17,4 +17,8 @@ Object* PointerHandlerOf(Object& target, PointerEventType type);
 // Screen canvases only: world canvases are reached by the VR pointer's ray, not by screen points.
 std::vector<Object*> RaycastUI(Scene& scene, Vec2 screenPoint);
 
+// The elements of one canvas under a point given in its rectangles' units (ScreenRect: pixels on
+// a screen canvas, the root's units from its pivot on a world canvas), front-most first.
+std::vector<Object*> CanvasHits(Object& canvasRoot, Vec2 point);
+
 }  // namespace orv

@@ -23,6 +23,7 @@ ContentServing StartContentServing(const HostOptions& options) {
   }
   ServeOptions serve{.root = root};
   if (options.verbose) serve.log = [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); };
+  serving.options = serve;
   serving.embedded = std::make_unique<ContentServer>(std::move(serve));
   if (!serving.embedded->Start()) {
     serving.error = serving.embedded->Error();

@@ -15,6 +15,7 @@ namespace orv {
 struct ContentServing {
   std::unique_ptr<ContentServer> embedded;  // none when the run uses an outside server
   std::string error;                        // why the embedded server did not start
+  ServeOptions options;                     // the embedded server's
 };
 
 ContentServing StartContentServing(const HostOptions& options);

@@ -70,4 +70,15 @@ std::vector<Runtime::SceneFactory> LoadDevelopment(const std::string& path) {
 
 std::string SampleDevelopmentPath() { return std::string(ORVANTA_SAMPLE_DIR) + "/development.json"; }
 
+std::string InstallPackagedFiles(const std::string& developmentPath, const std::string& deviceFolder) {
+  namespace fs = std::filesystem;
+  fs::path packaged = fs::path(developmentPath).parent_path() / "StreamingAssets";
+  std::error_code ec;
+  if (!fs::is_directory(packaged, ec)) return {};
+  fs::create_directories(deviceFolder, ec);
+  if (!ec)
+    fs::copy(packaged, deviceFolder, fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
+  return ec ? "cannot install the packaged files of " + packaged.string() + ": " + ec.message() : "";
+}
+
 }  // namespace orv

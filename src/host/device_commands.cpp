@@ -15,12 +15,13 @@ std::string OnOff(const std::string& word, bool* on) {
 }
 
 // What the simulated opener and share sheet were handed last: `opened` the exact address,
-// `shared` a path ending with the text (the data folder differs from run to run).
+// `opened-end` and `shared` an address or path ending with the text (the data folder and the
+// server's port differ from run to run).
 std::string RecordCheck(const SimPlatform& sim, const std::string& what, const std::string& quoted) {
   std::string error;
   auto text = script::ParseValue(quoted, &error);
   if (!text || text->kind != script::ScriptValue::Kind::String) return what + " takes a quoted text";
-  const auto& records = what == "opened" ? sim.device.OpenedUrls() : sim.shareSheet.Shared();
+  const auto& records = what == "shared" ? sim.shareSheet.Shared() : sim.device.OpenedUrls();
   std::string last = records.empty() ? "" : records.back();
   bool ok = what == "opened" ? last == text->text : last.ends_with(text->text);
   if (!records.empty() && ok) return {};
@@ -28,10 +29,23 @@ std::string RecordCheck(const SimPlatform& sim, const std::string& what, const s
          (records.empty() ? std::string("nothing") : script::Format(script::ScriptValue::String(last)));
 }
 
+// The simulated Java bridge's record, one call a line, holds the text (a run of calls when it
+// spans line breaks).
+std::string JavaCheck(const SimPlatform& sim, const std::string& quoted) {
+  std::string error;
+  auto text = script::ParseValue(quoted, &error);
+  if (!text || text->kind != script::ScriptValue::Kind::String) return "java takes a quoted text";
+  std::string calls;
+  for (const std::string& call : sim.java.CallTexts()) calls += call + "\n";
+  if (calls.find(text->text) != std::string::npos) return {};
+  return "device java: no " + script::Format(*text) + " among the calls:\n" + calls;
+}
+
 std::string DeviceCommand(SimPlatform& sim, const std::vector<std::string>& args) {
   if (args.size() != 2)
     return "usage: device free-space MB | gyro on|off | accelerometer on|off | gallery SAVED|DENIED|NOTSAVED | "
-           "locale TAG | clock YYYY-MM-DDTHH:MM:SS | opened \"ADDRESS\" | shared \"PATH END\"";
+           "locale TAG | clock YYYY-MM-DDTHH:MM:SS | opened \"ADDRESS\" | opened-end \"ADDRESS END\" | "
+           "shared \"PATH END\" | android-sdk LEVEL | java \"CALLS\"";
   const std::string& what = args[0];
   const std::string& value = args[1];
   if (what == "free-space") {
@@ -65,19 +79,56 @@ std::string DeviceCommand(SimPlatform& sim, const std::vector<std::string>& args
     sim.clock.Set(*moment);
     return {};
   }
-  if (what == "opened" || what == "shared") return RecordCheck(sim, what, value);
+  if (what == "opened" || what == "opened-end" || what == "shared") return RecordCheck(sim, what, value);
+  if (what == "android-sdk") {
+    int32_t level = 0;
+    auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), level);
+    if (ec != std::errc() || end != value.data() + value.size() || level < 1) return "android-sdk takes a level, 24";
+    sim.java.SetAnswer("android.os.Build$VERSION.SDK_INT", level);
+    return {};
+  }
+  if (what == "java") return JavaCheck(sim, value);
   return "unknown device setting " + what;
 }
 
+// "ar found PATH [X Y Z [EX EY EZ]]": the image is tracked at that position and Euler angles,
+// relative to the targets' parent; without them the target stays where it is.
 std::string ArCommand(SimPlatform& sim, const std::vector<std::string>& args) {
-  if (args.size() != 2 || (args[0] != "found" && args[0] != "lost")) return "usage: ar found|lost PATH";
+  constexpr const char* kUsage = "usage: ar found PATH [X Y Z [EX EY EZ]] | ar lost PATH";
+  bool found = !args.empty() && args[0] == "found";
+  if (args.size() < 2 || (!found && (args[0] != "lost" || args.size() != 2)) ||
+      (found && args.size() != 2 && args.size() != 5 && args.size() != 8))
+    return kUsage;
+  std::optional<Pose> pose;
+  if (args.size() > 2) {
+    float v[6] = {};
+    for (size_t i = 2; i < args.size(); ++i) {
+      const std::string& word = args[i];
+      auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), v[i - 2]);
+      if (ec != std::errc() || end != word.data() + word.size()) return "ar found takes numbers for the pose, not " + word;
+    }
+    pose = Pose{{v[0], v[1], v[2]}, Quat::Euler({v[3], v[4], v[5]})};
+  }
   std::string error;
   auto target = script::Resolve(args[1], &error);
   if (!target) return error;
   auto* image = target->object ? target->object->GetComponent<ImageTarget>() : nullptr;
   if (!image) return args[1] + " is not an image target";
-  Status status = args[0] == "found" ? sim.ar.TargetFound(*image) : sim.ar.TargetLost(*image);
+  Status status = found ? sim.ar.TargetFound(*image, pose) : sim.ar.TargetLost(*image);
   return status ? "" : args[1] + ": " + status.Error();
+}
+
+// The simulated viewer's head, as its sensors see it: yaw, pitch and roll in degrees.
+std::string XrCommand(SimPlatform& sim, const std::vector<std::string>& args) {
+  if ((args.size() != 3 && args.size() != 4) || args[0] != "head") return "usage: xr head YAW PITCH [ROLL]";
+  float angles[3] = {0, 0, 0};
+  for (size_t i = 1; i < args.size(); ++i) {
+    const std::string& word = args[i];
+    auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), angles[i - 1]);
+    if (ec != std::errc() || end != word.data() + word.size()) return "xr head takes angles in degrees, not " + word;
+  }
+  sim.xr.SetHeadPose({.position = {}, .rotation = Quat::Euler({angles[1], angles[0], angles[2]})});
+  return {};
 }
 
 }  // namespace
@@ -85,6 +136,7 @@ std::string ArCommand(SimPlatform& sim, const std::vector<std::string>& args) {
 void AddDeviceCommands(script::ScriptRunner& runner, SimPlatform& sim) {
   runner.AddCommand("device", [&sim](const std::vector<std::string>& args) { return DeviceCommand(sim, args); });
   runner.AddCommand("ar", [&sim](const std::vector<std::string>& args) { return ArCommand(sim, args); });
+  runner.AddCommand("xr", [&sim](const std::vector<std::string>& args) { return XrCommand(sim, args); });
 }
 
 }  // namespace orv

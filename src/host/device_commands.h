@@ -1,4 +1,4 @@
-// Script commands that drive the simulated device: `device ...` and `ar ...`.
+// Script commands that drive the simulated device: `device ...`, `ar ...` and `xr ...`.
 #pragma once
 
 #include "backends/sim/sim_platform.h"

@@ -6,17 +6,12 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "backends/linux/http_curl.h"
-#include "backends/linux/linux_file_system.h"
-#include "backends/linux/linux_image_codecs.h"
-#include "backends/linux/package_zip.h"
-#include "backends/sim/sim_platform.h"
 #include "engine/runtime.h"
 #include "engine/scene_file_error.h"
-#include "engine/services.h"
 #include "engine/state_dump.h"
 #include "host/content_serving.h"
 #include "host/development.h"
+#include "host/headless_services.h"
 #include "host/device_commands.h"
 #include "host/render_commands.h"
 #include "host/script_runner.h"
@@ -83,27 +78,27 @@ int RunHeadless(const HostOptions& options) {
     }
   }
 
-  SimPlatform sim({.platform = options.platform, .dataDir = data.Path(), .screenSize = options.screen,
-                   .localeTag = options.locale});
-  LinuxFileSystem files;
-  CurlHttpClient http;
-  LinuxImageCodecs codecs;
-  ZipPackageLoader packages;
-  InstallServices({.device = &sim.device, .files = &files, .freeSpace = &sim.freeSpace, .http = &http,
-                   .packages = &packages, .xr = &sim.xr, .ar = &sim.ar,
-                   .capture = rendering ? &rendering->Capture() : &sim.capture, .codecs = &codecs,
-                   .gallery = &sim.gallery, .shareSheet = &sim.shareSheet, .java = &sim.java, .clock = &sim.clock});
+  HeadlessServices services({.platform = options.platform, .dataDir = data.Path(), .screenSize = options.screen,
+                             .localeTag = options.locale},
+                            rendering ? &rendering->Capture() : nullptr);
+  SimPlatform& sim = services.sim;
+
+  const std::string development = options.scene.empty() ? SampleDevelopmentPath() : options.scene;
+  if (std::string error = InstallPackagedFiles(development, sim.device.StreamingAssetsPath()); !error.empty()) {
+    std::cerr << "orvanta: " << error << "\n";
+    return 2;
+  }
 
   Runtime runtime;
   runtime.Log().echo = options.verbose;
   runtime.SetScreenSize(options.screen);
-  runtime.AddPoller([&http] { http.Poll(); });
+  services.AttachTo(runtime);
   if (rendering) {
     runtime.Log().Add("Render: " + rendering->Description());
     runtime.SetRenderer([&] { rendering->Render(runtime.GetScene(), runtime.ScreenSize()); });
   }
   try {
-    runtime.SetBuildScenes(LoadDevelopment(options.scene.empty() ? SampleDevelopmentPath() : options.scene));
+    runtime.SetBuildScenes(LoadDevelopment(development));
     runtime.LoadScene(0);
   } catch (const SceneFileError& e) {
     std::cerr << "orvanta: " << e.what() << "\n";
@@ -125,7 +120,13 @@ int RunHeadless(const HostOptions& options) {
                                .out = &std::cout});
   AddDeviceCommands(runner, sim);
   if (rendering) AddRenderCommands(runner, *rendering);
-  AddServerCommands(runner, serving.embedded.get());
+  AddServerCommands(runner, serving);
+  // The app starts again on the same data folder, as a user would close and reopen it.
+  runner.AddCommand("restart", [&runtime](const std::vector<std::string>& args) -> std::string {
+    if (!args.empty()) return "usage: restart";
+    runtime.LoadScene(0);
+    return {};
+  });
   int code = runner.Run(*script, options.script);
 
   if (!options.dump.empty()) {
@@ -136,7 +137,6 @@ int RunHeadless(const HostOptions& options) {
       return 2;
     }
   }
-  InstallServices({});
   return code;
 }
 

@@ -252,8 +252,9 @@ std::string ScriptRunner::Execute(const std::string& line, int number) {
     if (auto e = argc(2, "tap X Y"); !e.empty()) return e;
     auto x = Number(args[0]), y = Number(args[1]);
     if (!x || !y) return "tap takes a screen point";
-    auto hits = RaycastUI({float(*x), float(*y)});
-    if (!hits.empty()) SendPointerEvent(*hits.front(), PointerEventType::Click);
+    Vec2 point{float(*x), float(*y)};
+    auto hits = RaycastUI(point);
+    if (!hits.empty()) SendPointerEvent(*hits.front(), PointerEventType::Click, point);
     return {};
   }
   if (verb == "type") {
@@ -284,7 +285,7 @@ std::string ScriptRunner::Execute(const std::string& line, int number) {
     std::string failed = Write(*target, *value);
     return failed.empty() ? "" : args[0] + ": " + failed;
   }
-  if (verb == "expect") return Expect(args, line, number);
+  if (verb == "expect" || verb == "until") return Expect(args, line, number, verb == "until");
   if (verb == "print") {
     if (auto e = argc(1, "print PATH"); !e.empty()) return e;
     auto target = Resolve(args[0], &error);
@@ -307,26 +308,39 @@ std::string ScriptRunner::Execute(const std::string& line, int number) {
   return it->second(args);
 }
 
-std::string ScriptRunner::Expect(const std::vector<std::string>& args, const std::string& line, int number) {
+std::string ScriptRunner::Expect(const std::vector<std::string>& args, const std::string& line, int number,
+                                 bool until) {
   static const std::vector<std::string> ops{"==", "!=", "<", "<=", ">", ">=", "contains"};
   if (args.size() != 3 || std::find(ops.begin(), ops.end(), args[1]) == ops.end())
-    return "usage: expect PATH == != < <= > >= contains VALUE";
+    return std::string("usage: ") + (until ? "until" : "expect") + " PATH == != < <= > >= contains VALUE";
   std::string error;
-  auto target = Resolve(args[0], &error);
-  if (!target) return error;
   auto expected = ParseValue(args[2], &error);
   if (!expected) return error;
-  ScriptValue actual = Read(*target);
   const std::string& op = args[1];
-  bool ok;
-  if (op == "==" || op == "!=") {
-    ok = Equal(actual, *expected) == (op == "==");
-  } else if (op == "contains") {
-    ok = Contains(actual, *expected);
-  } else {
-    auto cmp = CompareNumbers(actual, *expected);
-    ok = cmp && ((op == "<" && *cmp < 0) || (op == "<=" && *cmp <= 0) || (op == ">" && *cmp > 0) ||
-                 (op == ">=" && *cmp >= 0));
+  ScriptValue actual;
+  bool ok = false;
+  // Resolved anew each time: frames may replace what the path reaches.
+  auto check = [&]() -> bool {
+    auto target = Resolve(args[0], &error);
+    if (!target) return false;
+    actual = Read(*target);
+    if (op == "==" || op == "!=") {
+      ok = Equal(actual, *expected) == (op == "==");
+    } else if (op == "contains") {
+      ok = Contains(actual, *expected);
+    } else {
+      auto cmp = CompareNumbers(actual, *expected);
+      ok = cmp && ((op == "<" && *cmp < 0) || (op == "<=" && *cmp <= 0) || (op == ">" && *cmp > 0) ||
+                   (op == ">=" && *cmp >= 0));
+    }
+    return true;
+  };
+  if (!check()) return error;
+  // At most 10 s of frame time; what the frames wait for (a transfer) settles before each one.
+  int frames = int(std::ceil(10.0 / options_.frameSeconds));
+  while (until && !ok && frames-- > 0) {
+    Frames(1);
+    if (!check()) return error;
   }
   if (!ok) {
     ++failures_;

@@ -35,7 +35,9 @@ class ScriptRunner {
  private:
   std::string Execute(const std::string& line, int number);
   void Frames(int n);
-  std::string Expect(const std::vector<std::string>& words, const std::string& rest, int number);
+  // `until` runs frames, pausing a moment of real time after each, until the expectation holds:
+  // what real I/O brings in (a download) is awaited this way.
+  std::string Expect(const std::vector<std::string>& words, const std::string& rest, int number, bool until);
   std::string Gesture(const std::vector<std::vector<float>>& startPositions, std::vector<float> step, int frames);
 
   Options options_;

@@ -1,9 +1,12 @@
 #include "host/server_commands.h"
 
+#include <filesystem>
+
 namespace orv {
 namespace {
 
-constexpr const char* kUsage = "usage: server stop | server start | server fault PATH STATUS|drop|slow|stall|none";
+constexpr const char* kUsage =
+    "usage: server stop | server start | server fault PATH STATUS|drop|slow|stall|none | server serve DIR";
 
 std::string ServerCommand(ContentServer* server, const std::vector<std::string>& args) {
   if (args.empty()) return kUsage;
@@ -27,10 +30,39 @@ std::string ServerCommand(ContentServer* server, const std::vector<std::string>&
   return {};
 }
 
+// The embedded server serves another folder from now on, on the same port, as when new content
+// is published; the faults set so far are dropped.
+std::string ServeFolder(ContentServing& serving, const std::string& root) {
+  std::error_code ec;
+  if (!serving.embedded)
+    return "server serve: this run uses an outside content server (--server), not the embedded one";
+  if (!std::filesystem::is_directory(root, ec)) return "Serve: " + root + " is not a folder";
+  ServeOptions options = serving.options;
+  options.root = root;
+  options.port = serving.embedded->Port();
+  serving.embedded->Stop();  // frees the port for the next one
+  auto next = std::make_unique<ContentServer>(options);
+  if (!next->Start()) {
+    serving.embedded->Start();
+    return next->Error();
+  }
+  serving.embedded = std::move(next);
+  serving.options = std::move(options);
+  return {};
+}
+
 }  // namespace
 
 void AddServerCommands(script::ScriptRunner& runner, ContentServer* server) {
   runner.AddCommand("server", [server](const std::vector<std::string>& args) { return ServerCommand(server, args); });
+}
+
+void AddServerCommands(script::ScriptRunner& runner, ContentServing& serving) {
+  runner.AddCommand("server", [&serving](const std::vector<std::string>& args) -> std::string {
+    if (args.empty() || args[0] != "serve") return ServerCommand(serving.embedded.get(), args);
+    if (args.size() != 2) return kUsage;
+    return ServeFolder(serving, args[1]);
+  });
 }
 
 }  // namespace orv

@@ -10,11 +10,14 @@
 #include <iostream>
 
 #include "backends/linux/desktop_device.h"
+#include "backends/linux/desktop_gallery.h"
 #include "backends/linux/http_curl.h"
 #include "backends/linux/linux_file_system.h"
 #include "backends/linux/linux_free_space.h"
+#include "backends/linux/linux_image_codecs.h"
+#include "backends/linux/package_zip.h"
+#include "backends/linux/system_wall_clock.h"
 #include "backends/sim/sim_ar.h"
-#include "backends/sim/sim_gallery.h"
 #include "backends/sim/sim_java_bridge.h"
 #include "backends/sim/sim_xr.h"
 #include "engine/runtime.h"
@@ -146,14 +149,23 @@ int RunWindow(const HostOptions& options) {
   LinuxFileSystem files;
   LinuxFreeSpace freeSpace(dataDir);
   CurlHttpClient http;
+  LinuxImageCodecs codecs;
+  ZipPackageLoader packages;
+  SystemWallClock clock;
   SimXr xr;
   SimAr ar;
   FramebufferCapture capture;
-  SimGallery gallery;
-  SimShareSheet shareSheet;
+  DesktopGallery gallery(UserPicturesFolder());
+  DesktopShareSheet shareSheet;
   SimJavaBridge java;
-  InstallServices({.device = &device, .files = &files, .freeSpace = &freeSpace, .http = &http, .xr = &xr, .ar = &ar,
-                   .capture = &capture, .gallery = &gallery, .shareSheet = &shareSheet, .java = &java});
+  InstallServices({.device = &device, .files = &files, .freeSpace = &freeSpace, .http = &http, .packages = &packages,
+                   .xr = &xr, .ar = &ar, .capture = &capture, .codecs = &codecs, .gallery = &gallery,
+                   .shareSheet = &shareSheet, .java = &java, .clock = &clock});
+  const std::string development = options.scene.empty() ? SampleDevelopmentPath() : options.scene;
+  if (std::string error = InstallPackagedFiles(development, device.StreamingAssetsPath()); !error.empty()) {
+    std::cerr << "orvanta: " << error << "\n";
+    return 2;
+  }
 
   Runtime runtime;
   runtime.Log().echo = options.verbose;
@@ -179,7 +191,7 @@ int RunWindow(const HostOptions& options) {
   OpenAudio(sdl, mixer, runtime);
 
   try {
-    runtime.SetBuildScenes(LoadDevelopment(options.scene.empty() ? SampleDevelopmentPath() : options.scene));
+    runtime.SetBuildScenes(LoadDevelopment(development));
     runtime.LoadScene(0);
   } catch (const SceneFileError& e) {
     std::cerr << "orvanta: " << e.what() << "\n";

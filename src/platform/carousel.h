@@ -32,7 +32,7 @@ class PagedCarousel : public Component {
     v.Field("currentPage", page_);
     v.Field("idleTime", idle_);
   }
-  Ref<RectTransform> content;   // its children are the pages, in order
+  Ref<RectTransform> content;   // its children are the pages, in order; its parent is the visible area
   Ref<Transform> dotContainer;  // its children are the page dots, one per page
   Ref<Button> previousButton;
   Ref<Button> nextButton;
@@ -56,7 +56,7 @@ class PagedCarousel : public Component {
   void Refresh();
   void GoToPage(int page, bool animate = true);
   void NextPage();  // from the last page back to page 0
-  void PreviousPage();
+  void PreviousPage();  // from page 0 to the last page
   int CurrentPage() const;
   int PageCount() const;
   bool SwipeEnabled() const;

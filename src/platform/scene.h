@@ -232,7 +232,7 @@ class Transform : public Component {
   Transform& GetChild(int index) const;
   int GetSiblingIndex() const;
   void SetSiblingIndex(int index);
-  void SetAsLastSibling() { SetSiblingIndex(int(ChildCount()) - 1); }
+  void SetAsLastSibling();
   Transform* Find(std::string_view path) const;  // "A/B" below this node
   bool IsChildOf(const Transform& ancestor) const;  // true for the node itself
 
@@ -316,8 +316,12 @@ class Renderer : public Component {
   std::vector<std::shared_ptr<Material>> materials;
 };
 
-// Takes named triggers. The engine keeps every trigger it was given, in order; playback of
-// clips is added by the animation system.
+class AnimatorController;  // platform/content_package.h
+
+// Takes named triggers. The engine keeps every trigger it was given, in order. With a controller,
+// a trigger also starts the clip the controller gives it, played by frame time on the objects
+// below the animated model (curve targets are paths below one of this object's parents or itself);
+// a clip that ends holds its last pose, and a new trigger cuts off the clip that plays.
 class Animator : public Component {
   ORV_COMPONENT(Animator)
 
@@ -325,7 +329,17 @@ class Animator : public Component {
   template <class V> void Reflect(V& v) { v.Field("triggers", triggers); }
   void SetTrigger(std::string_view name);
   void ResetTrigger(std::string_view name);
+  void OnFrame() override;
   std::vector<std::string> triggers;
+  std::shared_ptr<AnimatorController> controller;  // not copied by instancing
+
+  // The clip started last ("" before any), and whether it still plays.
+  const std::string& ClipName() const;
+  bool Playing() const;
+
+ private:
+  struct Playback;
+  std::shared_ptr<Playback> playback_;
 };
 
 class AudioSource : public Component {
@@ -362,6 +376,8 @@ void Destroy(Object& object);
 // The controller of that class in the current scene, or none.
 Component* FindController(std::string_view typeName);
 template <class T> T* FindController() { return dynamic_cast<T*>(FindController(T::kTypeName)); }
+// The cameras of the current scene whose objects are active in the hierarchy, in tree order.
+std::vector<Camera*> EnabledCameras();
 
 inline Transform& Component::GetTransform() const { return object_->GetTransform(); }
 template <class T> T* Component::GetComponent() const { return object_->GetComponent<T>(); }

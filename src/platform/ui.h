@@ -330,8 +330,12 @@ class EventTrigger : public Component {
 };
 
 // Delivers a pointer event to an object: its event triggers, and for a click its button or
-// toggle.
+// toggle. `screenPoint` is where the pointer is; without one it is the centre of the target's
+// rectangle (or (0, 0) for an object without one).
 void SendPointerEvent(Object& target, PointerEventType type);
+void SendPointerEvent(Object& target, PointerEventType type, Vec2 screenPoint);
+// The screen point of the pointer event being delivered, for its handlers.
+Vec2 PointerEventPosition();
 
 // Interface elements under a screen point, front-most first. Inactive objects, objects below a
 // canvas group that does not block raycasts and graphics that are no raycast target are skipped.

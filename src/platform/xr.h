@@ -34,9 +34,10 @@ class XrDevices {
 
 XrDevices& GetXr();
 
-// Sits on the eye camera. Each frame it follows the centre of the view into the interface and
-// raises pointer enter and exit (PointerEventType) on the element it meets; the reticle object
-// marks the spot. Implemented with the renderer's ray casting.
+// Sits on the eye camera. Each frame it follows the centre of the view into the world canvases
+// and raises pointer enter and exit (PointerEventType) on the control it meets; the reticle object
+// marks the spot, and the pointer is on only while the reticle is shown. Implemented by the engine
+// with the geometry the renderer draws world canvases with.
 class GazePointer : public Component {
   ORV_COMPONENT(GazePointer)
 
@@ -55,6 +56,8 @@ class GazePointer : public Component {
 
  private:
   Ref<Object> target_;
+  float restDistance_ = 0;  // the reticle's distance and scale where it marks nothing
+  Vec3 restScale_ = Vec3::One();
 };
 
 }  // namespace orv

@@ -84,7 +84,9 @@ Task BannerManager::GetImageOnline(std::string path, int32_t bannerPathLength, i
   WebRequest request = GetHttp().GetTexture(ServerURL + path);
   co_await request;
   if (request.Succeeded() && request.Image()) {
-    AddBanner(request.Image());
+    std::shared_ptr<Texture> texture = request.Image();
+    texture->name = path;  // names the banner in scripts and state dumps
+    AddBanner(std::move(texture));
     if (DownloadedCount() == bannerPathLength) {
       co_await EndOfFrame();
       StartTask(*this, DoneDownloadImage());

@@ -213,7 +213,18 @@ class VirtualTourManager : public Component {
   // After every controller's first phase: the package tours' paths and loads.
   void OnSceneStart() override { SetVirtual(); }
 
+  // The package states of a tour's buttons, as the two update operations take them.
+  struct ButtonState {
+    float alpha;
+    bool iconDownload, iconLoading, interactable, deleteShown;
+  };
+  static constexpr ButtonState kNotOnDevice{0.5f, true, false, true, false};
+  static constexpr ButtonState kDownloading{0.5f, false, true, false, false};
+  static constexpr ButtonState kReady{1, false, false, true, true};
+
   // ---- catalogue, selection and start ----
+  // Both button kinds of the tour.
+  void SetButtonState(int32_t noVirtual, const ButtonState& state);
   void UpdateLayoutButtonVirtualTour(int32_t noVirtual, float alpha, bool ImgDownload, bool IconLoadingDownload,
                                      bool btnDownload, bool ButtonDelete);
   void UpdateWorldButtonVirtualTour(int32_t noVirtual, float alpha, bool ImgDownload, bool IconLoadingDownload,
@@ -321,11 +332,14 @@ class VirtualTourManager : public Component {
   Ref<Button> btnWarning;
 
  private:
-  void SetTourListClosedAt(float y);
+  static void Reshow(const Ref<Object>& panel);
+  void SetTourListY(float y);
   void LeaveTour();
   // Pointer enter of a gazed control: shows its progress image and starts the dwell.
   void BeginGaze(Object* progressImage, StatusGaze action, int32_t noVirtual360, int32_t noMovingRoom);
   void PerformGaze(int32_t noVirtual360, int32_t noMovingRoom);
+  // Move button `noMovingRoom` of the current room of the current tour.
+  MovingRoomVirtual& CurrentMove(int32_t noMovingRoom);
   void PopIn(Transform& target);
 };
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "backends/sim/sim_device.h"
 #include "engine/runtime.h"
 #include "engine/scene_file.h"
-#include "engine/services.h"
+#include "host/headless_services.h"
+#include "support/temp_folder.h"
 
 namespace orv {
 namespace {
@@ -19,13 +19,11 @@ namespace {
 class MainMenuTest : public testing::Test {
  protected:
   void SetUp() override {
-    InstallServices({.device = &device});
+    services.AttachTo(runtime);
     runtime.SetScene(LoadSceneManifest(std::string(ORVANTA_SAMPLE_DIR) + "/main/scenes.json", PlaceholderAssets()));
     menu = FindController<MainMenuManager>();
     ASSERT_NE(menu, nullptr);
   }
-  void TearDown() override { InstallServices({}); }
-
   void BackKey() {
     runtime.Input().backPending = true;
     runtime.Frame(1.f / 60);
@@ -56,7 +54,8 @@ class MainMenuTest : public testing::Test {
     return buttons;
   }
 
-  SimDevice device{{}};
+  test::TempFolder data;
+  HeadlessServices services{{.dataDir = data.Path().string()}};
   Runtime runtime;
   MainMenuManager* menu = nullptr;
 };
@@ -78,7 +77,7 @@ TEST_F(MainMenuTest, BackKeyClosesAnyControllersQuestionOverEachScreen) {
       screen->SetActive(false);
     }
   }
-  EXPECT_FALSE(device.QuitRequested());
+  EXPECT_FALSE(services.sim.device.QuitRequested());
 }
 
 TEST_F(MainMenuTest, BackKeyReadsTheScreensOwnFlagsNotTheirParents) {
@@ -96,7 +95,7 @@ TEST_F(MainMenuTest, BackKeyReadsTheScreensOwnFlagsNotTheirParents) {
 TEST_F(MainMenuTest, YesQuitApplicationQuitsAndClosesTheQuestion) {
   menu->ButtonQuitApplication();
   ASSERT_TRUE(menu->btnYesQuitApplication->Press());
-  EXPECT_TRUE(device.QuitRequested());
+  EXPECT_TRUE(services.sim.device.QuitRequested());
   EXPECT_FALSE(menu->panelChoice->ActiveSelf());
   EXPECT_FALSE(menu->btnYesQuitApplication->GetObject().ActiveSelf());
 }

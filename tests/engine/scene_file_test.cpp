@@ -385,5 +385,88 @@ TEST_F(SceneFileTest, MistakesNameTheFileThePathAndTheReason) {
   }
 }
 
+// ---- templates of their own ------------------------------------------------------------------
+
+// A move-room tree as a package brings it: a button bound to the scene's controller, references
+// into its own tree, and a texture of the caller's shown by an image and named by a probe.
+const char* kOwnTemplate = R"json({"rect": {}, "children": [
+  {"name": "Move", "rect": {}, "children": [{"name": "Label", "rect": {}, "components": [{"type": "Text"}]}],
+   "components": [
+     {"type": "Image", "sprite": "roomTex"},
+     {"type": "Button", "onClick": ["TourTestManager.ButtonSelect(2)"]},
+     {"type": "Probe", "label": "./Move/Label", "target": ".", "icon": "roomTex"}]}]})json";
+
+class OwnTemplateTest : public SceneFileTest {
+ protected:
+  void SetUp() override { LoadMain(); }
+
+  // Has "roomTex"; "broken" fails as a damaged file would.
+  TemplateAssets Assets() {
+    return [this](std::string_view name) -> std::shared_ptr<Asset> {
+      if (name == "broken") throw std::runtime_error("not a PNG or JPEG file");
+      return name == "roomTex" ? roomTex : nullptr;
+    };
+  }
+
+  std::shared_ptr<Texture> roomTex = std::make_shared<Texture>();
+};
+
+TEST_F(OwnTemplateTest, ReferencesPointIntoEachInstanceAndAssetsComeFromTheCaller) {
+  Scene& scene = runtime.GetScene();
+  Template& t = LoadTemplateJson(scene, "moveRoom", "moveroom.json", nlohmann::json::parse(kOwnTemplate), Assets());
+  EXPECT_EQ(scene.FindTemplate("moveRoom"), &t);
+  EXPECT_FALSE(t.Root().ActiveInHierarchy());
+
+  Object& copy = Instantiate(t, &Find("Canvas").GetTransform());
+  Object& move = copy.GetTransform().GetChild(0).GetObject();
+  Probe* probe = move.GetComponent<Probe>();
+  ASSERT_TRUE(probe);
+  EXPECT_EQ(probe->target.get(), &copy);
+  EXPECT_EQ(probe->label.get(), move.GetTransform().GetChild(0).GetObject().GetComponent<Text>());
+  Image* image = move.GetComponent<Image>();
+  ASSERT_TRUE(image->sprite);
+  EXPECT_EQ(image->sprite->texture, roomTex) << "a sprite field shows the caller's texture";
+  EXPECT_EQ(probe->icon, image->sprite) << "one sprite per texture";
+  move.GetComponent<Button>()->onClick.Invoke();
+  EXPECT_EQ(Manager().selected, 2);
+}
+
+TEST_F(OwnTemplateTest, AMistakeNamesTheDocumentAndPathAndLeavesNothingBehind) {
+  const std::string probe = "/children/0/components/0";
+  auto probeTree = [](const std::string& fields) {
+    return R"({"children": [{"name": "A", "children": [{"name": "B"}], "components": [{"type": "Probe", )" +
+           fields + "}]}]}";
+  };
+  const std::vector<BadFile> cases = {
+      {R"({"name": "Other"})", "/name", "named \"moveRoom\" by its loader"},
+      {R"({"children": [{"name": "A", "components": [{"type": "Nope"}]}]})", probe + "/type",
+       "unknown component type \"Nope\""},
+      {probeTree(R"j("onHit": ["OtherTestManager.ButtonGo"])j"), probe + "/onHit/0",
+       "no controller OtherTestManager in the scene"},
+      {probeTree(R"j("onHit": ["TourTestManager.Foo"])j"), probe + "/onHit/0", "TourTestManager has no handler Foo"},
+      {probeTree(R"j("target": "./A/C")j"), probe + "/target", "no object at \"./A/C\""},
+      {probeTree(R"j("other": "Canvas/Title")j"), probe + "/other", "outside the template"},
+      {probeTree(R"j("row": "Row")j"), probe + "/row", "not to templates"},
+      {probeTree(R"j("icon": "nope")j"), probe + "/icon", "unknown asset \"nope\""},
+      {probeTree(R"j("icon": "broken")j"), probe + "/icon", "cannot load asset \"broken\": not a PNG or JPEG file"},
+  };
+  Scene& scene = runtime.GetScene();
+  const size_t templates = scene.Templates().size();
+  const int stored = scene.Store().GetTransform().ChildCount();
+  for (const BadFile& c : cases) {
+    SCOPED_TRACE(c.text);
+    try {
+      LoadTemplateJson(scene, "moveRoom", "moveroom.json", nlohmann::json::parse(c.text), Assets());
+      ADD_FAILURE() << "loaded";
+    } catch (const SceneFileError& e) {
+      std::string message = e.what();
+      EXPECT_EQ(message.rfind("moveroom.json: " + c.pointer + ": ", 0), 0u) << message;
+      EXPECT_NE(message.find(c.reason), std::string::npos) << message;
+    }
+    EXPECT_EQ(scene.Templates().size(), templates);
+    EXPECT_EQ(scene.Store().GetTransform().ChildCount(), stored);
+  }
+}
+
 }  // namespace
 }  // namespace orv

@@ -1,4 +1,5 @@
 orvanta_test(engine_ui_test
+  ui_carousel_test.cpp
   ui_controls_test.cpp
   ui_layout_test.cpp
   ui_pointer_test.cpp

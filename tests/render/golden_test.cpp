@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <numbers>
+#include <unistd.h>
 
 #include "backends/linux/image_codecs.h"
 #include "engine/scene_file.h"
@@ -228,6 +229,27 @@ TEST_F(GoldenTest, ShowUnitByDayAndByNight) {
   runtime.SetScene(std::make_unique<Scene>());
   BuildShowUnit(1);
   ExpectMatchesGolden("show_unit_night", Draw(480, 270), 480, 270);
+}
+
+// The app itself, headless, through the script command `screenshot`. A refused loopback port as
+// the content server keeps banners and links from arriving at a frame that depends on timing.
+TEST(AppGoldenTest, MainMenuOfTheSampleDevelopment) {
+  auto folder = std::filesystem::temp_directory_path() / ("orvanta-golden-" + std::to_string(getpid()));
+  std::filesystem::create_directories(folder);
+  std::string shot = (folder / "menu.png").string();
+  std::ofstream(folder / "menu.txt") << "wait 1.2\nclick OpeningApp.Button\nframes 2\nscreenshot \"" << shot << "\"\n";
+  std::string command = std::string("\"") + ORVANTA_EXE + "\" --headless --screen 270x480 --server http://127.0.0.1:9" +
+                        " --data-dir \"" + (folder / "data").string() + "\" --script \"" + (folder / "menu.txt").string() +
+                        "\" > \"" + (folder / "out.txt").string() + "\" 2>&1";
+  int code = std::system(command.c_str());
+  std::string output;
+  std::getline(std::ifstream(folder / "out.txt"), output, '\0');
+  ASSERT_EQ(code, 0) << output;
+  std::string error;
+  auto frame = DecodeImage(ReadBytes(shot), &error);
+  ASSERT_TRUE(frame) << error;
+  ExpectMatchesGolden("main_menu", frame->pixels, frame->width, frame->height);
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

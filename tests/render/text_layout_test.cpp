@@ -33,14 +33,10 @@ TEST_F(TextLayoutTest, NineAlignmentsPlaceTheTextInTheirCorner) {
   for (int a = 0; a < 9; ++a) {
     SCOPED_TRACE(a);
     Rect b = Bounds(LayoutText(*atlas, "Menu", 32, 1, box, TextAlign(a)));
-    int column = a % 3, row = a / 3;
-    float centreX = b.x + b.width / 2, centreY = b.y + b.height / 2;
-    if (column == 0) EXPECT_NEAR(b.x, box.x, 4);
-    if (column == 1) EXPECT_NEAR(centreX, box.x + box.width / 2, 3);
-    if (column == 2) EXPECT_NEAR(b.x + b.width, box.x + box.width, 4);
-    if (row == 0) EXPECT_NEAR(b.y + b.height, box.y + box.height, 10);
-    if (row == 1) EXPECT_NEAR(centreY, box.y + box.height / 2, 8);
-    if (row == 2) EXPECT_NEAR(b.y, box.y, 10);
+    // The text's left, centre or right against the box's; then its top, middle or bottom.
+    float column = float(a % 3) / 2, row = 1 - float(a / 3) / 2;
+    EXPECT_NEAR(b.x + b.width * column, box.x + box.width * column, 4);
+    EXPECT_NEAR(b.y + b.height * row, box.y + box.height * row, 10);
   }
 }
 

@@ -17,14 +17,19 @@ TEST(TourSphere, EachMaterialShowsItsHalfOfThePanorama) {
       Vec3 p = mesh->positions[index];
       Vec2 uv = mesh->uvs[index];
       EXPECT_NEAR(Length(p), 10, 1e-3);
-      if (half == 0) EXPECT_LE(p.x, 1e-3f);
-      else EXPECT_GE(p.x, -1e-3f);
+      EXPECT_LE(half == 0 ? p.x : -p.x, 1e-3f);
       minU = std::min(minU, uv.x);
       maxU = std::max(maxU, uv.x);
-      if (uv.y == 0) EXPECT_NEAR(p.y, 10, 1e-3);
+      if (uv.y == 0) {
+        EXPECT_NEAR(p.y, 10, 1e-3);
+      }
       // Ahead is the left half's right edge and the right half's left edge.
-      if (uv.y == 0.5f && uv.x == (half == 0 ? 1.f : 0.f)) EXPECT_NEAR(p.z, 10, 1e-3);
-      if (uv.y == 0.5f && uv.x == 0.5f) EXPECT_NEAR(p.x, half == 0 ? -10 : 10, 1e-3);
+      if (uv.y == 0.5f && uv.x == (half == 0 ? 1.f : 0.f)) {
+        EXPECT_NEAR(p.z, 10, 1e-3);
+      }
+      if (uv.y == 0.5f && uv.x == 0.5f) {
+        EXPECT_NEAR(p.x, half == 0 ? -10 : 10, 1e-3);
+      }
     }
     EXPECT_FLOAT_EQ(minU, 0);
     EXPECT_FLOAT_EQ(maxU, 1);

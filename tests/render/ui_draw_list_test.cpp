@@ -99,7 +99,7 @@ TEST_F(UiDrawListTest, FillShortensTheImageAndItsTextureCoordinates) {
                         Case{FillMethod::Horizontal, 0.25f, {150, 500}, {0.25f, 0}},
                         Case{FillMethod::Horizontal, 1.5f, {300, 500}, {1, 0}},
                         Case{FillMethod::Vertical, 0.5f, {300, 400}, {1, 0.5f}}}) {
-    SetUp();
+    runtime.SetScene(std::make_unique<Scene>());
     Image& image = MakeImage(MakeCanvas("Canvas", 0), "Bar", {0, 0}, {200, 200}, {1, 1, 1, 1});
     image.fillMethod = c.method;
     image.fillAmount = c.amount;

@@ -105,6 +105,11 @@ void ContentServer::Impl::Handle(const httplib::Request& req, httplib::Response&
     res.set_content("cannot read the file\n", "text/plain");
     return;
   }
+  if (size == 0) {
+    // A content provider of no length would leave the response without an end.
+    res.set_content("", MimeType(file));
+    return;
+  }
   size_t half = size / 2;
   auto provider = [this, in, fault, half](size_t offset, size_t length, httplib::DataSink& sink) {
     size_t n = std::min(length, kReadChunk);

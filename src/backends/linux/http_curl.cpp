@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -161,6 +162,7 @@ struct CurlHttpClient::Core {
   std::thread thread;
 
   mutable std::mutex mutex;  // guards what follows and every Transfer::report
+  std::condition_variable finished;  // a report became finished
   std::vector<std::shared_ptr<Transfer>> incoming;
   std::vector<uint64_t> cancelled;
   size_t running = 0;
@@ -206,6 +208,7 @@ void CurlHttpClient::Core::Publish(Transfer& t, RequestOutcome outcome, int stat
   t.report.status = status;
   t.report.error = std::move(error);
   t.report.body = std::move(t.body);
+  finished.notify_all();
 }
 
 void CurlHttpClient::Core::Begin(const std::shared_ptr<Transfer>& t) {
@@ -413,6 +416,14 @@ void CurlHttpClient::Poll() {
       ++i;
     }
   }
+}
+
+bool CurlHttpClient::Settle(std::chrono::milliseconds limit) {
+  std::unique_lock lock(core_->mutex);
+  return core_->finished.wait_for(lock, limit, [this] {
+    return std::all_of(core_->watched.begin(), core_->watched.end(),
+                       [](const Core::Watched& w) { return w.state.expired() || w.transfer->report.finished; });
+  });
 }
 
 size_t CurlHttpClient::ActiveTransfers() const {

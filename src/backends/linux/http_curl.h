@@ -6,6 +6,7 @@
 // Does not: request headers, caching, retries, an overall time limit.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -31,6 +32,10 @@ class CurlHttpClient final : public HttpClient {
   WebRequest Download(const std::string& url, const std::string& devicePath) override;
   WebRequest ReadPackaged(const std::string& url) override;
   void Poll() override;
+
+  // Waits until every request still held has finished, or the limit has passed; true when all
+  // have. Headless runs call it before Poll so that loopback transfers end in a predictable frame.
+  bool Settle(std::chrono::milliseconds limit);
 
   // Transfers the I/O thread still runs, including ones whose handles were dropped but which it has
   // not yet aborted.

@@ -11,9 +11,11 @@
 #include <map>
 #include <set>
 
+#include "backends/linux/bounded_json.h"
 #include "backends/linux/image_codecs.h"
 #include "backends/linux/image_probe.h"
 #include "engine/runtime.h"
+#include "engine/scene_file.h"
 #include "platform/log.h"
 
 namespace orv {
@@ -249,7 +251,25 @@ struct ZipPackage::Impl {
     Scene& scene = CurrentScene();
     CachedEntry& c = Cached(e);
     if (c.templ && &c.templ->Root().GetScene() == &scene) return c.templ;
-    if (!IsModelForm(FormOfFile(e.file))) Fail("templates in the scene-file form are not supported");
+    Template& t = IsModelForm(FormOfFile(e.file)) ? ModelTemplate(scene, e) : SceneFileTemplate(scene, e);
+    c.templ = Ref<Template>(t);
+    return c.templ;
+  }
+
+  // Its assets are the package's texture and material entries, taken as any take would.
+  Template& SceneFileTemplate(Scene& scene, const ManifestEntry& e) {
+    std::string why;
+    auto spec = ParseBoundedJson(Read(e.file, limits.maxDocumentBytes), &why);
+    if (!spec) Fail(e.file + ": " + why);
+    TemplateAssets findAsset = [this](std::string_view name) -> std::shared_ptr<Asset> {
+      if (const ManifestEntry* t = Find(name, PackageEntryKind::Texture)) return TextureOf(*t);
+      if (const ManifestEntry* m = Find(name, PackageEntryKind::Material)) return MaterialOf(*m);
+      return nullptr;
+    };
+    return LoadTemplateJson(scene, e.name, e.file, *spec, findAsset);
+  }
+
+  Template& ModelTemplate(Scene& scene, const ManifestEntry& e) {
     GltfModel model = Model(e.file);
     // Surfaces named in the manifest, or named like a material entry, use the package's material.
     std::set<std::string, std::less<>> used;
@@ -269,8 +289,7 @@ struct ZipPackage::Impl {
       if (!used.contains(name)) Fail("\"materials\" names \"" + name + "\", which the model does not have");
     Template& t = scene.AddTemplate(e.name);
     BuildTree(scene, model, t.Root());
-    c.templ = Ref<Template>(t);
-    return c.templ;
+    return t;
   }
 
   // Depth first without recursion: a package decides how deep the tree is.

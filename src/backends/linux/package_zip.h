@@ -3,13 +3,15 @@
 // file is in the archive, no file and not all together larger than the limits). Entries are read
 // and decoded when taken; decoded entries are kept for later takes and later opens of the same,
 // unchanged file until ClearCache. Templates go into the current scene's templates, so they last as
-// long as that scene.
+// long as that scene; ClearCache leaves them there, since takers may still hold them, and the next
+// take makes a new one. A template file in the scene-file form is one ObjectSpec (engine/scene_file.h)
+// that names the package's texture and material entries as its assets, refers only into its own
+// tree, and binds only controllers of the current scene.
 //
 // A take that fails returns none and logs "Loader: <package>: <entry>: <reason>"; an entry that is
 // missing or of another kind returns none without a log line, as optional entries are common.
 //
-// Does not: write packages (package_writer.h), read archives other than zip, check signatures,
-// build templates in the scene-file form (their take fails with a message).
+// Does not: write packages (package_writer.h), read archives other than zip, check signatures.
 #pragma once
 
 #include <cstdint>

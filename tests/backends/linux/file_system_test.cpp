@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "backends/linux/linux_file_system.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace orv {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "backends/linux/linux_free_space.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace orv {
 namespace {

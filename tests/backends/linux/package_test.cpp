@@ -9,7 +9,8 @@
 #include "backends/linux/package_writer.h"
 #include "backends/linux/package_zip.h"
 #include "engine/runtime.h"
-#include "temp_folder.h"
+#include "platform/ui.h"
+#include "support/temp_folder.h"
 
 namespace orv {
 namespace {
@@ -101,6 +102,23 @@ std::vector<PackageFile> With(std::vector<PackageFile> files, const std::string&
     }
   files.push_back({path, std::move(bytes)});
   return files;
+}
+
+// A room tree in the scene-file form, as tour packages bring it: room group, move button holder,
+// then the button with its pointer-event triggers and the gaze progress image.
+const char* kRoomTree = R"json({"rect": {}, "children": [{"name": "Room0", "rect": {}, "children": [
+  {"name": "Move0", "rect": {}, "children": [
+    {"name": "Frame", "rect": {}, "components": [{"type": "RawImage", "texture": "UnitMat0Tex1"}]},
+    {"name": "Button", "rect": {}, "components": [{"type": "Image"}, {"type": "Button"}, {"type": "EventTrigger"}]},
+    {"name": "Loading", "rect": {}, "components": [
+      {"type": "Image", "sprite": "UnitMat0Tex1", "fillMethod": "Radial", "fillAmount": 0}]}]}]}]})json";
+
+// The full package with the entry "Room", a template in the scene-file form.
+std::vector<PackageFile> WithRoom(std::vector<PackageFile> files, std::string tree = kRoomTree) {
+  json manifest = json::parse(files[0].bytes);
+  manifest["entries"].push_back(Entry("Room", "template", "room.json"));
+  files = With(std::move(files), "manifest.json", manifest.dump());
+  return With(std::move(files), "room.json", std::move(tree));
 }
 
 // Sets the size that the archive's headers state for `name`, leaving the data as it is.
@@ -250,6 +268,27 @@ TEST_F(PackageTest, WhatWasTakenOutlivesThePackageAndTheCacheServesLaterOpens) {
   EXPECT_EQ(fresh->TakeTexture("UnitMat0Tex1")->width, 8);
 }
 
+TEST_F(PackageTest, ATemplateInTheSceneFileFormTakesTheTexturesOfItsPackage) {
+  auto package = Open(WithRoom(FullPackage()));
+  ASSERT_TRUE(package);
+  Ref<Template> room = package->TakeTemplate("Room");
+  ASSERT_TRUE(room);
+  EXPECT_EQ(CurrentScene().FindTemplate("Room"), room.get());
+  EXPECT_EQ(package->TakeTemplate("Room"), room);
+  auto texture = package->TakeTexture("UnitMat0Tex1");
+
+  Object& instance = Instantiate(*room, nullptr);
+  Transform& move = instance.GetTransform().GetChild(0).GetChild(0);
+  EXPECT_TRUE(move.GetChild(1).GetObject().GetComponent<Button>());
+  EXPECT_TRUE(move.GetChild(1).GetObject().GetComponent<EventTrigger>());
+  EXPECT_EQ(move.GetChild(0).GetObject().GetComponent<RawImage>()->texture, texture) << "the texture entry itself";
+  Image* loading = move.GetChild(2).GetObject().GetComponent<Image>();
+  ASSERT_TRUE(loading && loading->sprite);
+  EXPECT_EQ(loading->sprite->texture, texture);
+  EXPECT_EQ(loading->fillMethod, FillMethod::Radial);
+  EXPECT_TRUE(runtime.Log().Lines().empty());
+}
+
 TEST_F(PackageTest, ABrokenArchiveOrManifestFailsToOpenWithItsReason) {
   auto archive = [&](const std::vector<PackageFile>& files) { return ReadAll(Write(files, "case.pc")); };
   auto withEntries = [](const std::vector<json>& extra) {
@@ -338,6 +377,20 @@ TEST_F(PackageTest, AMalformedEntryIsNoneWithALogLineNamingIt) {
       {"text not UTF-8", "floorUnit", With(FullPackage(), "floor.txt", "\xff\xfe"), "not UTF-8"},
       {"trigger without its clip", "animUnit", With(FullPackage(), "anim.json", R"({"triggers": {"Up": "Fall"}})"),
        "\"Fall\", which unit.gltf does not have"},
+      {"tree not JSON", "Room", WithRoom(FullPackage(), R"({"children": [)"), "room.json: "},
+      {"tree nested too deep", "Room", WithRoom(FullPackage(), std::string(1000, '[') + std::string(1000, ']')),
+       "room.json: JSON nested deeper"},
+      {"tree with an unknown component", "Room",
+       WithRoom(FullPackage(), R"({"children": [{"name": "A", "components": [{"type": "Nope"}]}]})"),
+       "room.json: /children/0/components/0/type: unknown component type \"Nope\""},
+      {"tree binding no controller of the scene", "Room",
+       WithRoom(FullPackage(), R"({"components": [{"type": "Button", "onClick": ["Nobody.Go"]}]})"),
+       "room.json: /components/0/onClick/0: unknown controller class \"Nobody\""},
+      {"tree naming a text entry", "Room",
+       WithRoom(FullPackage(), R"({"components": [{"type": "RawImage", "texture": "floorUnit"}]})"),
+       "room.json: /components/0/texture: unknown asset \"floorUnit\""},
+      {"tree naming a broken texture", "Room", With(WithRoom(FullPackage()), "day.png", "GIF89a"),
+       "cannot load asset \"UnitMat0Tex1\": not a PNG or JPEG"},
   };
   for (const Case& c : cases) {
     ZipPackageLoader limited(c.limits);
@@ -365,6 +418,7 @@ TEST_F(PackageTest, AMalformedEntryIsNoneWithALogLineNamingIt) {
         break;
     }
     EXPECT_FALSE(taken) << c.what;
+    EXPECT_FALSE(CurrentScene().FindTemplate(c.entry)) << c.what << ": a failed take leaves no template";
     std::string line = "Loader: " + path + ": " + c.entry + ": ";
     bool found = false;
     for (auto& l : runtime.Log().Lines()) found |= l.starts_with(line) && l.find(c.reason) != std::string::npos;

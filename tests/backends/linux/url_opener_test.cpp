@@ -7,7 +7,7 @@
 #include <iterator>
 
 #include "backends/linux/desktop_device.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace orv {
 namespace {

@@ -1,1 +1,1 @@
-https://www.example.com/orvanta-selu/tower-a/price-list;https://www.example.com/orvanta-selu/tower-a/site-plan;
+https://www.example.com/orvanta-selu/tower-a/price-list;;https://www.example.com/orvanta-selu/tower-a/site-plan

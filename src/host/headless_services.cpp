@@ -1,0 +1,27 @@
+#include "host/headless_services.h"
+
+#include <chrono>
+
+#include "engine/services.h"
+
+namespace orv {
+
+HeadlessServices::HeadlessServices(SimDeviceOptions device, ScreenCapture* capture) : sim(std::move(device)) {
+  InstallServices({.device = &sim.device, .files = &files, .freeSpace = &sim.freeSpace, .http = &http,
+                   .packages = &packages, .xr = &sim.xr, .ar = &sim.ar, .capture = capture ? capture : &sim.capture,
+                   .codecs = &codecs, .gallery = &sim.gallery, .shareSheet = &sim.shareSheet, .java = &sim.java,
+                   .clock = &sim.clock});
+}
+
+HeadlessServices::~HeadlessServices() { InstallServices({}); }
+
+void HeadlessServices::AttachTo(Runtime& runtime) {
+  // Simulated time would otherwise race the real transfers: a loopback request finishes before
+  // the next frame, and only a slow or stalled one leaves it after this wait.
+  runtime.AddPoller([this] {
+    http.Settle(std::chrono::milliseconds(100));
+    http.Poll();
+  });
+}
+
+}  // namespace orv

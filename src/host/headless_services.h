@@ -1,0 +1,33 @@
+// The services of a headless run: the simulated device services, with real files, HTTP, content
+// packages and image codecs. Installed while the object lives. The headless host and the tests
+// that load the whole sample development share it.
+#pragma once
+
+#include "backends/linux/http_curl.h"
+#include "backends/linux/linux_file_system.h"
+#include "backends/linux/linux_image_codecs.h"
+#include "backends/linux/package_zip.h"
+#include "backends/sim/sim_platform.h"
+#include "engine/runtime.h"
+
+namespace orv {
+
+class HeadlessServices {
+ public:
+  // `capture` replaces the simulated screen capture (real frames when rendering).
+  explicit HeadlessServices(SimDeviceOptions device, ScreenCapture* capture = nullptr);
+  ~HeadlessServices();
+  HeadlessServices(const HeadlessServices&) = delete;
+  HeadlessServices& operator=(const HeadlessServices&) = delete;
+
+  // Polls the HTTP client in step 1 of every frame of the runtime.
+  void AttachTo(Runtime& runtime);
+
+  SimPlatform sim;
+  LinuxFileSystem files;
+  CurlHttpClient http;
+  LinuxImageCodecs codecs;
+  ZipPackageLoader packages;
+};
+
+}  // namespace orv

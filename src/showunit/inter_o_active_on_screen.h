@@ -1,0 +1,32 @@
+// Sits on each AR image target and brings its show unit into the AR view while the printed image
+// is tracked: the AR kit activates the target when the image is found and deactivates it when the
+// image is lost or the AR rig is switched off.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/scene.h"
+#include "showunit/inter_o_manager.h"
+
+namespace orv {
+
+class InterOActiveOnScreen : public Component {
+  ORV_COMPONENT(InterOActiveOnScreen)
+
+ public:
+  template <class V> void Reflect(V& v) {
+    v.Field("interOmanager", interOmanager);
+    v.Field("NoIntero", NoIntero);
+    v.Field("NoShowUnit", NoShowUnit);
+  }
+
+  void OnCreate() override;
+  void OnActivated() override;
+  void OnDeactivated() override;
+
+  Ref<InterOManager> interOmanager;
+  int32_t NoIntero = 0;
+  int32_t NoShowUnit = 0;
+};
+
+}  // namespace orv

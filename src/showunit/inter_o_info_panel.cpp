@@ -1,0 +1,61 @@
+// The information panel: one press slides the current unit's panel up by its own height while it
+// fades in and shows the unit's information markers; the next slides it back and hides them.
+#include "showunit/inter_o_manager.h"
+
+namespace orv {
+namespace {
+
+constexpr float kClosedEpsilon = 1e-10f;
+
+// The pivot's height on the screen, from the rectangles as they are now (the layout pass that
+// moves the Transforms comes later in the frame).
+float PivotScreenY(const RectTransform& rect) {
+  Rect r = rect.ScreenRect();
+  return r.y + r.height * rect.pivot.y;
+}
+
+}  // namespace
+
+void InterOManager::ButtonInfo() {
+  Vec2 at = recttransPanelInfo->anchoredPosition;
+  bool closed = at.x * at.x + at.y * at.y < kClosedEpsilon;
+  btnInfo->interactable = false;
+  ListShowUnit& unit = CurrentShowUnit();
+  for (auto& marker : unit.targetObjInfo)
+    if (marker) marker->SetActive(closed);
+  Object* panel = unit.targetObjPanelInfo.get();
+  TargetCanvasGroupInfo = panel ? panel->GetComponent<CanvasGroup>() : nullptr;
+  imgIndicator->GetTransform().SetLocalEulerAngles({0, 0, closed ? 0.f : 180.f});
+  TargetrectransPanelInfoCoverBottom =
+      panel && panel->GetTransform().ChildCount() > 1 ? panel->GetTransform().GetChild(1).GetObject().GetRectTransform()
+                                                      : nullptr;
+  RectTransform* panelRect = panel ? panel->GetRectTransform() : nullptr;
+  float height = panelRect ? panelRect->Size().y : 0;
+  if (closed)
+    currentMoving = StartTask(*this, MovingPanelInfo(kPanelInfoSeconds, at.y, height, TargetCanvasGroupInfo, 0, 1));
+  else
+    currentMoving = StartTask(*this, MovingPanelInfo(kPanelInfoSeconds, at.y, 0, TargetCanvasGroupInfo, 1, 0));
+}
+
+// The panel stays transparent while its bottom marker is not above the cover edge.
+Task InterOManager::MovingPanelInfo(float time, float startpointy, float finalpointy, Ref<CanvasGroup> canvasgroup,
+                                    float startalpha, float endalpha) {
+  float elapsed = 0;
+  while (elapsed < time) {
+    float t = elapsed / time;
+    recttransPanelInfo->anchoredPosition.y = startpointy + (finalpointy - startpointy) * t;
+    float alpha = startalpha + (endalpha - startalpha) * t;
+    bool uncovered = TargetrectransPanelInfoCoverBottom && rectransCover &&
+                     PivotScreenY(*TargetrectransPanelInfoCoverBottom) > PivotScreenY(*rectransCover);
+    if (canvasgroup) canvasgroup->alpha = uncovered ? alpha : 0;
+    elapsed += DeltaTime();
+    co_await EndOfFrame();
+  }
+  recttransPanelInfo->anchoredPosition.y = finalpointy;
+  if (canvasgroup) canvasgroup->alpha = endalpha;
+  btnInfo->interactable = true;
+  currentMoving = TaskHandle();
+  co_await NextFrame();
+}
+
+}  // namespace orv

@@ -1,0 +1,144 @@
+// The view modes of the tour controller: the device check, applying a mode to the interface and
+// the VR device, the gyro and VR buttons with the VR tutorial, and the way out of the tour with
+// its 5-second countdown in VR mode.
+#include <cmath>
+#include <string>
+
+#include "platform/device.h"
+#include "platform/log.h"
+#include "platform/xr.h"
+#include "tour/virtual_tour_manager.h"
+
+namespace orv {
+namespace {
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+  for (size_t i = 0; i < a.size(); ++i)
+    if (lower(a[i]) != lower(b[i])) return false;
+  return true;
+}
+
+Image* ImageOf(const Ref<Button>& button) { return button ? button->GetComponent<Image>() : nullptr; }
+
+}  // namespace
+
+void VirtualTourManager::CheckDevice() {
+  Device& device = GetDevice();
+  switch (device.Platform()) {
+    case PlatformKind::Desktop:
+      GyroEnable = false;
+      ChangeColor(0.5f, ImageOf(btnGyro));
+      break;
+    case PlatformKind::Android:
+    case PlatformKind::IOS: {
+      GyroEnable = device.HasAccelerometer() && device.HasGyroscope();
+      float alpha = GyroEnable ? 1.f : 0.5f;
+      ChangeColor(alpha, ImageOf(btnGyro));
+      ChangeColor(alpha, ImageOf(btnVirtualEye));
+      break;
+    }
+  }
+}
+
+void VirtualTourManager::CheckVirtualTourMode() {
+  struct ModeLook {
+    bool gyroButton, layoutMenu, worldCanvas, worldMenuButton;
+    std::string_view device;
+    bool stereo, reticle;
+    float gyroAlpha;
+  };
+  static constexpr ModeLook kLooks[] = {
+      {true, true, false, false, "", false, false, 1.f},                  // TouchMode
+      {false, true, false, false, kCardboardDevice, false, false, 0.5f},  // GyroMode
+      {false, false, true, true, kCardboardDevice, true, true, 1.f},      // VirtualEyeMode
+  };
+  const ModeLook& look = kLooks[int(VirtualTourMode)];
+  btnGyro->interactable = look.gyroButton;
+  panelLayoutVirtualTour->SetActive(look.layoutMenu);
+  canvasWorldVirtual->SetActive(look.worldCanvas);
+  btnWorldMenuVirtualEye->GetObject().SetActive(look.worldMenuButton);
+  StartTask(*this, LoadXrDevice(std::string(look.device), look.stereo));
+  VrRecticle->SetActive(look.reticle);
+  ChangeColor(look.gyroAlpha, ImageOf(btnGyro));
+}
+
+Task VirtualTourManager::LoadXrDevice(std::string devicename, bool enable) {
+  XrDevices& xr = GetXr();
+  if (!SameIgnoringCase(xr.LoadedDeviceName(), devicename)) {
+    // An unknown device is the XR layer's business; the switch below is set all the same.
+    if (Status loaded = xr.LoadDevice(devicename); !loaded) Log("Tour: " + loaded.Error());
+  }
+  co_await NextFrame();
+  GetXr().SetStereoEnabled(enable);
+}
+
+void VirtualTourManager::ButtonGyro() {
+  if (!GyroEnable) {
+    dlcManager->SendMessageNotification(kNotSupported);
+    return;
+  }
+  VirtualTourMode = StatusMode::GyroMode;
+  CheckVirtualTourMode();
+  GetXr().Recentre();
+}
+
+void VirtualTourManager::ButtonVirtualEye() {
+  if (GyroEnable || GetDevice().Platform() == PlatformKind::Desktop)
+    panelTutorialVirtualEye->SetActive(true);
+  else
+    dlcManager->SendMessageNotification(kNotSupported);
+}
+
+void VirtualTourManager::ButtonTutorVirtualEye() {
+  panelTutorialVirtualEye->SetActive(false);
+  Reshow(panelFade);
+  VirtualTourSystem->SetActive(false);
+  VirtualTourMode = StatusMode::VirtualEyeMode;
+  ButtonSelectVirtualTour(targetNoVirtual);
+  VirtualTourSystem->SetActive(true);
+  ButtonMovingRoom(targetNoRoom);
+}
+
+void VirtualTourManager::ButtonExitVirtualMode() {
+  StopGazeCoroutine();
+  TimeCountBackToMainMenu = 5;
+  if (panelLayoutVirtualTour->ActiveSelf()) {
+    LeaveTour();
+  } else {
+    panelWarning->SetActive(true);
+    btnWarning->interactable = false;
+    txtWarning->text = std::string(kRemoveVrDevice) + "5";
+    StartTask(*this, CountingBackToMainMenu());
+  }
+  VirtualTourMode = GyroEnable ? StatusMode::GyroMode : StatusMode::TouchMode;
+}
+
+void VirtualTourManager::LeaveTour() {
+  ResetSystem();
+  Reshow(panelFade);
+  panelVirtualTour->SetActive(false);
+  panelLayoutVirtualTour->SetActive(false);
+  canvasWorldVirtual->SetActive(false);
+  VirtualTourSystem->SetActive(false);
+  GetDevice().SetAutoRotateToLandscapeRight(true);
+  panelMainMenu->SetActive(true);
+  cameraMainMenu->GetObject().SetActive(true);
+}
+
+Task VirtualTourManager::CountingBackToMainMenu() {
+  co_await LoadXrDevice("", false);
+  while (TimeCountBackToMainMenu > 0) {
+    btnWarning->interactable = false;
+    txtWarning->text = std::string(kRemoveVrDevice) + std::to_string(int(std::trunc(TimeCountBackToMainMenu)));
+    co_await Seconds(1);
+    TimeCountBackToMainMenu -= 1;
+  }
+  LeaveTour();
+  panelWarning->SetActive(false);
+  btnWarning->interactable = true;
+  DisableListButtonVirtualWorld();
+}
+
+}  // namespace orv

@@ -1,0 +1,2 @@
+orvanta_test(engine_xr_test gaze_pointer_test.cpp)
+target_link_libraries(engine_xr_test PRIVATE engine)

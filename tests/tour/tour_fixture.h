@@ -1,0 +1,70 @@
+// The sample's tour screens and 3D content (sample/main/tour.json and tour_world.json) over a
+// stand-in main menu and message panels, with the simulated device services, real files on a
+// temporary data folder and the zip package loader.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "backends/linux/linux_file_system.h"
+#include "backends/linux/package_zip.h"
+#include "backends/sim/sim_platform.h"
+#include "engine/runtime.h"
+#include "engine/scene_file.h"
+#include "engine/services.h"
+#include "tour/virtual_tour_manager.h"
+
+namespace orv {
+
+class TourFixture : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (std::filesystem::temp_directory_path() / "orv-tour-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    dir = pattern;
+    sim = std::make_unique<SimPlatform>(SimDeviceOptions{.platform = PlatformKind::Android, .dataDir = dir.string()});
+    InstallServices(
+        {.device = &sim->device, .files = &files, .freeSpace = &sim->freeSpace, .packages = &packages, .xr = &sim->xr});
+  }
+  void TearDown() override {
+    runtime.SetScene(std::make_unique<Scene>());
+    InstallServices({});
+    std::filesystem::remove_all(dir);
+  }
+
+  // Loads and starts the scene; what is on the device by then is loaded at its start.
+  void StartScene() {
+    const std::string sample = ORVANTA_SAMPLE_DIR;
+    runtime.SetScene(LoadSceneFiles(
+        {ORVANTA_TOUR_TEST_DIR "/stand_in_app.json", sample + "/main/tour.json", sample + "/main/tour_world.json"},
+        PlaceholderAssets()));
+    tours = FindController<VirtualTourManager>();
+    ASSERT_NE(tours, nullptr);
+    dlc = tours->dlcManager.get();
+    input = tours->inputVirtualManager.get();
+  }
+
+  void Frames(int n, float dt = 1.f / 60) {
+    for (int i = 0; i < n; ++i) runtime.Frame(dt);
+  }
+
+  VirtualTourManager::VirtualTour& Tour(int n) { return tours->Tour(n); }
+  VirtualTourManager::MovingRoomVirtual& Move(int tour, int room, int move) {
+    return Tour(tour).listRoom.at(size_t(room)).moveRoom.at(size_t(move));
+  }
+
+  std::filesystem::path dir;
+  std::unique_ptr<SimPlatform> sim;
+  LinuxFileSystem files;
+  ZipPackageLoader packages;
+  Runtime runtime;
+  VirtualTourManager* tours = nullptr;
+  VirtualTourDlcManager* dlc = nullptr;
+  VirtualTourInput* input = nullptr;
+};
+
+}  // namespace orv
