@@ -26,6 +26,7 @@
 #include "engine/scene_file.h"
 #include "engine/services.h"
 #include "engine/settings.h"
+#include "support/temp_folder.h"
 
 namespace orv::test {
 
@@ -58,9 +59,7 @@ class BrochureFixture : public testing::Test {
   static constexpr const char* kListPath = "/OrvantaSelu/PDF/orvantapdflist.txt";
 
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "orv-brochure-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
+    dir = tempFolder.Path();
     content = dir / "content";
     data = dir / "data";
     fs::create_directories(content / "OrvantaSelu/PDF");
@@ -79,7 +78,6 @@ class BrochureFixture : public testing::Test {
     InstallServices({});
     SetContentServerAddress(previousAddress);
     server.reset();
-    fs::remove_all(dir);
   }
 
   // The server's list names `list`; each PDF is put beside it.
@@ -128,6 +126,7 @@ class BrochureFixture : public testing::Test {
     return {pdf->imgProgressDownload->alpha, pdf->objLoadingDownload->ActiveSelf(), pdf->btnEBrochure->interactable};
   }
 
+  test::TempFolder tempFolder;
   fs::path dir, content, data;
   std::string previousAddress;
   std::unique_ptr<ContentServer> server;

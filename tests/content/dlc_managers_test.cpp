@@ -13,6 +13,7 @@
 #include "engine/services.h"
 #include "engine/settings.h"
 #include "platform/content_storage.h"
+#include "support/temp_folder.h"
 
 namespace orv {
 namespace {
@@ -31,9 +32,7 @@ ORV_REGISTER_COMPONENT(ActivationCounter);
 class DlcManagersTest : public testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "orv-content-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
+    dir = tempFolder.Path();
     sim = std::make_unique<SimPlatform>(SimDeviceOptions{.platform = PlatformKind::Desktop, .dataDir = dir.string()});
     InstallServices({.device = &sim->device, .files = &files, .freeSpace = &sim->freeSpace});
     previousAddress = ContentServerAddress();
@@ -43,7 +42,6 @@ class DlcManagersTest : public testing::Test {
   void TearDown() override {
     InstallServices({});
     SetContentServerAddress(previousAddress);
-    fs::remove_all(dir);
   }
 
   // Both managers, each with its own notification and warning panel, created as a scene starts.
@@ -72,6 +70,7 @@ class DlcManagersTest : public testing::Test {
 
   static void Touch(const fs::path& file) { std::ofstream(file) << "x"; }
 
+  test::TempFolder tempFolder;
   fs::path dir;
   std::string previousAddress;
   std::unique_ptr<SimPlatform> sim;

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "backends/linux/http_curl.h"
+#include "support/temp_folder.h"
 
 namespace orv {
 namespace {
@@ -19,9 +20,7 @@ namespace fs = std::filesystem;
 class ServerCommandsTest : public testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "orv-serve-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
+    dir = tempFolder.Path();
     fs::create_directories(dir / "OrvantaSelu");
     std::ofstream(dir / "OrvantaSelu/banner.php") << "a.png;b.jpg";
     server = std::make_unique<ContentServer>(ServeOptions{.root = dir.string()});
@@ -29,7 +28,6 @@ class ServerCommandsTest : public testing::Test {
   }
   void TearDown() override {
     server.reset();
-    fs::remove_all(dir);
   }
 
   int Run(const std::string& script, ContentServer* target) {
@@ -50,6 +48,7 @@ class ServerCommandsTest : public testing::Test {
     return {request.Outcome(), request.StatusCode()};
   }
 
+  test::TempFolder tempFolder;
   fs::path dir;
   std::unique_ptr<ContentServer> server;
   CurlHttpClient http{{.stallSeconds = 2}};

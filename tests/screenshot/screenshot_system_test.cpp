@@ -14,6 +14,7 @@
 #include "engine/scene_file.h"
 #include "engine/services.h"
 #include "screenshot/screenshot_manager.h"
+#include "support/temp_folder.h"
 
 namespace orv {
 namespace {
@@ -49,9 +50,7 @@ constexpr const char* kScene = R"({
 class ScreenshotSystemTest : public testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "orv-screenshot-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
+    dir = tempFolder.Path();
     sim = std::make_unique<SimPlatform>(SimDeviceOptions{.dataDir = dir.string(), .screenSize = {1080, 1920}});
     InstallServices({.device = &sim->device, .files = &files, .capture = &sim->capture, .codecs = &codecs,
                      .gallery = &sim->gallery, .shareSheet = &sim->shareSheet, .clock = &sim->clock});
@@ -63,7 +62,6 @@ class ScreenshotSystemTest : public testing::Test {
   }
   void TearDown() override {
     InstallServices({});
-    fs::remove_all(dir);
   }
 
   void Frames(int n) {
@@ -81,6 +79,7 @@ class ScreenshotSystemTest : public testing::Test {
     Frames(1);
   }
 
+  test::TempFolder tempFolder;
   fs::path dir;
   std::unique_ptr<SimPlatform> sim;
   LinuxFileSystem files;

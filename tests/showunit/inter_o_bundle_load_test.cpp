@@ -100,9 +100,9 @@ std::vector<PackageFile> Files(const Entries& entries) {
   json manifest = {{"entries", json::array()}};
   std::vector<PackageFile> files;
   for (const auto& [name, e] : entries) {
-    json spec = {{"name", name}, {"kind", e.kind}, {"file", e.file}};
-    if (e.kind == "animator" && entries.contains("Unit")) spec["clips"] = entries.at("Unit").file;
-    manifest["entries"].push_back(spec);
+    json described = {{"name", name}, {"kind", e.kind}, {"file", e.file}};
+    if (e.kind == "animator" && entries.contains("Unit")) described["clips"] = entries.at("Unit").file;
+    manifest["entries"].push_back(described);
     files.push_back({e.file, e.content});
   }
   files.push_back({"anim.bin", Raw({0, 1, 0, 1, 0, 0, 5, 0})});
@@ -335,10 +335,13 @@ TEST_F(BundleLoadTest, APackageLoadedWhileItsImageIsTrackedShowsOnItAtOnce) {
   EXPECT_TRUE(Unit().targetObjPanelInfo->ActiveSelf());
   EXPECT_EQ(manager->TargetCanvasGroupInfo->alpha, 0);
 
-  // Losing the image takes the model away again.
+  // Losing the image takes the model away again; leaving the viewer stops the camera and tracker.
   ASSERT_TRUE(sim->ar.ImageLost("unit"));
   EXPECT_FALSE(model.ActiveSelf());
   EXPECT_TRUE(manager->panelArDirection->ActiveSelf());
+  manager->ButtonBack();
+  EXPECT_FALSE(sim->ar.CameraRunning());
+  EXPECT_FALSE(sim->ar.TrackerRunning());
 }
 
 }  // namespace

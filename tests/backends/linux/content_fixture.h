@@ -19,6 +19,7 @@
 #include "backends/linux/content_server.h"
 #include "backends/linux/http_curl.h"
 #include "backends/linux/image_codecs.h"
+#include "support/temp_folder.h"
 
 namespace orv::test {
 
@@ -65,9 +66,7 @@ class ContentFixture : public testing::Test {
   static constexpr const char* kPackage = "/OrvantaSelu/VirtualTour/tour.pc";
 
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "orvanta-http-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
+    dir = tempFolder.Path();
     content = dir / "content";
     device = dir / "device";
     fs::create_directories(device);
@@ -83,7 +82,6 @@ class ContentFixture : public testing::Test {
 
   void TearDown() override {
     server.reset();
-    fs::remove_all(dir);
   }
 
   std::string Url(const std::string& path) const { return server->BaseAddress() + path; }
@@ -95,6 +93,7 @@ class ContentFixture : public testing::Test {
     return names;
   }
 
+  test::TempFolder tempFolder;
   fs::path dir, content, device;
   std::vector<uint8_t> package;
   std::unique_ptr<ContentServer> server;
