@@ -14,7 +14,7 @@
 #include "render/offscreen_context.h"
 #include "render/render_target.h"
 #include "render/scene_renderer.h"
-#include "render/tour_sphere.h"
+#include "engine/tour_sphere.h"
 
 namespace orv {
 namespace {

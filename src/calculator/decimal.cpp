@@ -6,208 +6,34 @@
 #include <cassert>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <ostream>
 #include <utility>
+
+#include "calculator/wide_integer.h"
 
 namespace orv {
 namespace {
 
-__extension__ typedef unsigned __int128 U128;
+using decimal_detail::Divisor;
+using decimal_detail::kMaxPow10Narrow;
+using decimal_detail::kPow10Divisor;
+using decimal_detail::kPow10Narrow;
+using decimal_detail::U128;
+using decimal_detail::Wide;
 
 constexpr U128 kCoefficientLimit = U128{1} << 96;  // the first value that no longer fits
-constexpr std::uint32_t kPow10[10] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
 constexpr double kPow10Double[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                      1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-
-constexpr U128 Pow10(int e) {
-  U128 value = 1;
-  for (int i = 0; i < e; ++i) value *= 10;
-  return value;
-}
 
 // Every power of ten that 128 bits hold.
 constexpr int kMaxPow10Wide = 38;
 constexpr auto kPow10Wide = [] {
   std::array<U128, kMaxPow10Wide + 1> table{};
-  for (int i = 0; i <= kMaxPow10Wide; ++i) table[i] = Pow10(i);
+  table[0] = 1;
+  for (int i = 1; i <= kMaxPow10Wide; ++i) table[i] = table[i - 1] * 10;
   return table;
 }();
-
-// 2^96 x 10^d: a 128-bit value needs d digits dropped to fit a coefficient while it is at least this.
-// From d = 10 on, no 128-bit value reaches it.
-constexpr int kMaxFitDrop = 10;
-constexpr auto kFitLimit = [] {
-  std::array<U128, kMaxFitDrop> table{};
-  for (int i = 0; i < kMaxFitDrop; ++i) table[i] = kCoefficientLimit * Pow10(i);
-  return table;
-}();
-
-// Unsigned integer wide enough for the largest intermediate: a coefficient scaled by 10^57 in division.
-class Wide {
- public:
-  Wide() = default;
-  explicit Wide(U128 value) {
-    for (; value != 0; value >>= 32) limb_[size_++] = static_cast<std::uint32_t>(value);
-  }
-
-  bool IsZero() const { return size_ == 0; }
-  bool FitsCoefficient() const { return size_ <= 3; }
-  bool Fits128() const { return size_ <= 4; }
-  int BitLength() const { return size_ == 0 ? 0 : size_ * 32 - std::countl_zero(limb_[size_ - 1]); }
-
-  // Only when Fits128().
-  U128 ToU128() const {
-    U128 value = 0;
-    for (int i = size_ - 1; i >= 0; --i) value = (value << 32) | limb_[i];
-    return value;
-  }
-
-  void MulSmall(std::uint32_t factor) {
-    std::uint64_t carry = 0;
-    for (int i = 0; i < size_; ++i) {
-      carry += static_cast<std::uint64_t>(limb_[i]) * factor;
-      limb_[i] = static_cast<std::uint32_t>(carry);
-      carry >>= 32;
-    }
-    if (carry != 0) Push(static_cast<std::uint32_t>(carry));
-  }
-
-  void MulPow10(int exponent) {
-    for (; exponent >= 9; exponent -= 9) MulSmall(kPow10[9]);
-    if (exponent > 0) MulSmall(kPow10[exponent]);
-  }
-
-  void AddSmall(std::uint32_t addend) {
-    std::uint64_t carry = addend;
-    for (int i = 0; i < size_ && carry != 0; ++i) {
-      carry += limb_[i];
-      limb_[i] = static_cast<std::uint32_t>(carry);
-      carry >>= 32;
-    }
-    if (carry != 0) Push(static_cast<std::uint32_t>(carry));
-  }
-
-  // Returns the remainder.
-  std::uint32_t DivSmall(std::uint32_t divisor) { return DivBy(divisor); }
-
-  // Returns the remainder. A divisor known when compiling divides by a multiplication, several times
-  // faster than the division instruction; rounding divides by powers of ten all the time.
-  template <std::uint32_t Divisor> std::uint32_t DivSmall() { return DivBy(Divisor); }
-
-  // Divisor below 2^96, so (remainder << 32) never leaves 128 bits. Returns the remainder.
-  U128 DivCoefficient(U128 divisor) {
-    if (divisor >> 32 == 0) return DivSmall(static_cast<std::uint32_t>(divisor));
-    U128 remainder = 0;
-    for (int i = size_ - 1; i >= 0; --i) {
-      U128 current = (remainder << 32) | limb_[i];
-      limb_[i] = static_cast<std::uint32_t>(current / divisor);
-      remainder = current % divisor;
-    }
-    Trim();
-    return remainder;
-  }
-
-  void Add(const Wide& other) {
-    std::uint64_t carry = 0;
-    int size = std::max(size_, other.size_);
-    for (int i = 0; i < size; ++i) {
-      carry += static_cast<std::uint64_t>(i < size_ ? limb_[i] : 0) + (i < other.size_ ? other.limb_[i] : 0);
-      limb_[i] = static_cast<std::uint32_t>(carry);
-      carry >>= 32;
-    }
-    size_ = size;
-    if (carry != 0) Push(static_cast<std::uint32_t>(carry));
-  }
-
-  // Only when *this >= other.
-  void Sub(const Wide& other) {
-    std::int64_t borrow = 0;
-    for (int i = 0; i < size_; ++i) {
-      std::int64_t difference = static_cast<std::int64_t>(limb_[i]) - (i < other.size_ ? other.limb_[i] : 0) - borrow;
-      borrow = difference < 0;
-      limb_[i] = static_cast<std::uint32_t>(difference + (borrow << 32));
-    }
-    Trim();
-  }
-
-  // Factors below 2^96.
-  static Wide Product(U128 a, U128 b) {
-    Wide x(a), y(b), product;
-    product.size_ = x.size_ + y.size_;
-    for (int i = 0; i < x.size_; ++i) {
-      std::uint64_t carry = 0;
-      for (int j = 0; j < y.size_; ++j) {
-        carry += static_cast<std::uint64_t>(x.limb_[i]) * y.limb_[j] + product.limb_[i + j];
-        product.limb_[i + j] = static_cast<std::uint32_t>(carry);
-        carry >>= 32;
-      }
-      product.limb_[i + y.size_] = static_cast<std::uint32_t>(carry);
-    }
-    product.Trim();
-    return product;
-  }
-
-  friend std::strong_ordering operator<=>(const Wide& a, const Wide& b) {
-    if (a.size_ != b.size_) return a.size_ <=> b.size_;
-    for (int i = a.size_ - 1; i >= 0; --i) {
-      if (a.limb_[i] != b.limb_[i]) return a.limb_[i] <=> b.limb_[i];
-    }
-    return std::strong_ordering::equal;
-  }
-
- private:
-  static constexpr int kLimbs = 10;
-
-  // Inlined into each caller, so a constant divisor stays one.
-  __attribute__((always_inline)) std::uint32_t DivBy(std::uint32_t divisor) {
-    std::uint64_t remainder = 0;
-    for (int i = size_ - 1; i >= 0; --i) {
-      std::uint64_t current = (remainder << 32) | limb_[i];
-      limb_[i] = static_cast<std::uint32_t>(current / divisor);
-      remainder = current % divisor;
-    }
-    Trim();
-    return static_cast<std::uint32_t>(remainder);
-  }
-
-  void Push(std::uint32_t limb) {
-    assert(size_ < kLimbs);
-    limb_[size_++] = limb;
-  }
-  void Trim() {
-    while (size_ > 0 && limb_[size_ - 1] == 0) --size_;
-  }
-
-  std::uint32_t limb_[kLimbs] = {};
-  int size_ = 0;
-};
-
-// What dividing by 10^count cut off: its leading digit, and whether any digit after it is nonzero.
-struct Dropped {
-  std::uint32_t leadingDigit;
-  bool restNonzero;
-};
-
-template <int Count> Dropped DropDigits(Wide& value) {
-  constexpr std::uint32_t kUnit = kPow10[Count - 1];
-  std::uint32_t remainder = value.DivSmall<kPow10[Count]>();
-  return {remainder / kUnit, remainder % kUnit != 0};
-}
-
-// Count from 1 to 9.
-Dropped DropDigits(Wide& value, int count) {
-  switch (count) {
-    case 1: return DropDigits<1>(value);
-    case 2: return DropDigits<2>(value);
-    case 3: return DropDigits<3>(value);
-    case 4: return DropDigits<4>(value);
-    case 5: return DropDigits<5>(value);
-    case 6: return DropDigits<6>(value);
-    case 7: return DropDigits<7>(value);
-    case 8: return DropDigits<8>(value);
-    default: return DropDigits<9>(value);
-  }
-}
 
 struct Rounded {
   U128 coefficient = 0;
@@ -228,83 +54,152 @@ Rounded RoundUp(Rounded result) {
   return result;
 }
 
-// Normalize for a nonzero value below 2^128 that must lose at least one digit: the digits go in one
-// 128-bit division instead of limb by limb.
-Rounded Normalize128(U128 value, std::int64_t scale, bool sticky, int maxScale) {
-  std::int64_t drop = std::max<std::int64_t>(1, scale - maxScale);
-  std::int64_t fit = 0;
-  while (fit < kMaxFitDrop && value >= kFitLimit[fit]) ++fit;
-  drop = std::max(drop, fit);
-  if (drop > scale) return {.overflow = true};
-  Rounded result{.scale = static_cast<int>(scale - drop)};
-  if (drop > kMaxPow10Wide) {
-    // Everything goes, and it is less than half a unit of the last digit kept.
-    result.exact = false;
-    return result;
+// The fewest trailing digits to drop so that `value` fits a coefficient: the least d with
+// value < 2^96 x 10^d. Below 2^192 that is at most 29.
+int FitDrop(const Wide& value) {
+  if (value.Below96Bits()) return 0;
+  // The low 64 bits of 2^96 x 10^d are zero, so value >= 2^96 x 10^d is (value >> 64) >= 10^d x 2^32.
+  const U128 high = value.High128();
+  // 1233 / 4096 lies just below log10(2): this starts at or below the answer.
+  int drop = (value.BitLength() - 97) * 1233 >> 12;
+  while (drop < 29 && high >= kPow10Wide[drop] << 32) ++drop;
+  return drop;
+}
+
+struct Dropped {
+  bool up;     // the kept part rounds up, half to even
+  bool exact;  // nothing but zeros went
+};
+
+// Divides `value` by 10^count in place. `sticky` says the true value lies a little above `value`.
+Dropped DropDigits(Wide& value, std::int64_t count, bool sticky) {
+  // All but the last few digits go 19 at a time; they lie below the last ones, so only count as sticky.
+  for (; count > kMaxPow10Narrow; count -= kMaxPow10Narrow) {
+    if (value.IsZero()) return {false, !sticky};
+    sticky = value.DivRem(kPow10Divisor[kMaxPow10Narrow]) != 0 || sticky;
   }
-  U128 divisor = kPow10Wide[drop];
-  result.coefficient = value / divisor;
-  U128 remainder = value - result.coefficient * divisor;
-  U128 half = divisor / 2;
-  result.exact = remainder == 0 && !sticky;
-  bool up = remainder > half || (remainder == half && (sticky || (result.coefficient & 1) != 0));
-  return up ? RoundUp(result) : result;
+  const std::uint64_t remainder = value.DivRem(kPow10Divisor[count]);
+  const std::uint64_t half = kPow10Narrow[count] / 2;
+  const bool odd = (value.Low128() & 1) != 0;
+  return {remainder > half || (remainder == half && (sticky || odd)), remainder == 0 && !sticky};
 }
 
 // Drops trailing digits of `value` x 10^-scale until at most maxScale remain after the point and the
 // coefficient fits, rounding half to even. `sticky` says the true value lies a little above `value`
 // (a nonzero remainder was already cut off).
 Rounded Normalize(Wide value, std::int64_t scale, bool sticky, int maxScale) {
-  std::uint32_t roundDigit = 0;
-  while (scale > maxScale || !value.FitsCoefficient()) {
-    if (scale == 0) return {.overflow = true};
-    if (value.IsZero()) {
-      sticky = sticky || roundDigit != 0;
-      roundDigit = 0;
-      scale = maxScale;
-      break;
-    }
-    // Digits dropped so far lie below the ones still to go, so they only count as sticky.
-    if (value.Fits128()) return Normalize128(value.ToU128(), scale, sticky || roundDigit != 0, maxScale);
-    // Drop up to nine digits at once when that many are certainly needed.
-    std::int64_t count = std::max<std::int64_t>(1, scale - maxScale);
-    count = std::max<std::int64_t>(count, (value.BitLength() - 97) * 3 / 10);
-    count = std::min<std::int64_t>({count, 9, scale});
-    Dropped dropped = DropDigits(value, static_cast<int>(count));
-    sticky = sticky || roundDigit != 0 || dropped.restNonzero;
-    roundDigit = dropped.leadingDigit;
-    scale -= count;
-  }
-  Rounded result{.coefficient = value.ToU128(), .scale = static_cast<int>(scale)};
-  result.exact = roundDigit == 0 && !sticky;
-  bool up = roundDigit > 5 || (roundDigit == 5 && (sticky || (result.coefficient & 1) != 0));
-  return up ? RoundUp(result) : result;
+  const std::int64_t drop = std::max<std::int64_t>(scale - maxScale, FitDrop(value));
+  if (drop <= 0) return {.coefficient = value.Low128(), .scale = static_cast<int>(scale), .exact = !sticky};
+  if (drop > scale) return {.overflow = true};
+  const Dropped dropped = DropDigits(value, drop, sticky);
+  Rounded result{.coefficient = value.Low128(), .scale = static_cast<int>(scale - drop), .exact = dropped.exact};
+  return dropped.up ? RoundUp(result) : result;
 }
 
-// The coefficients below which a shift by that many digits stays below 2^96, and below 2^127.
-constexpr auto kShiftLimit = [] {
-  std::array<U128, Decimal::kMaxScale + 1> table{};
-  for (int i = 0; i <= Decimal::kMaxScale; ++i) table[i] = kCoefficientLimit / kPow10Wide[i];
-  return table;
-}();
+// The coefficients below which a shift by that many digits stays below 2^127, where the sum with
+// another coefficient still fits 128 bits.
 constexpr auto kHalfWideShiftLimit = [] {
   std::array<U128, Decimal::kMaxScale + 1> table{};
   for (int i = 0; i <= Decimal::kMaxScale; ++i) table[i] = (U128{1} << 127) / kPow10Wide[i];
   return table;
 }();
 
-// Scales the coefficient to `scale` digits after the point in 128 bits when the result still fits 96.
-bool AlignFast(U128 coefficient, int shift, U128& aligned) {
-  if (coefficient >= kShiftLimit[shift]) return false;
-  aligned = coefficient * kPow10Wide[shift];
+// Scales the coefficient up by `shift` digits when that stays below 2^127.
+bool AlignHalfWide(U128& coefficient, int shift) {
+  if (shift == 0) return true;
+  if (coefficient >= kHalfWideShiftLimit[shift]) return false;
+  coefficient *= kPow10Wide[shift];
   return true;
 }
 
-// The same below 2^127, where the sum of two still fits 128 bits.
-bool AlignHalfWide(U128 coefficient, int shift, U128& aligned) {
-  if (coefficient >= kHalfWideShiftLimit[shift]) return false;
-  aligned = coefficient * kPow10Wide[shift];
-  return true;
+// The long division of coefficients: a divisor below 2^64 through its reciprocal, 19 quotient digits
+// a step; a wider one with 128-bit division, 9 digits a step so that remainder x 10^9 fits 128 bits.
+class NarrowDivision {
+ public:
+  static constexpr int kStepDigits = kMaxPow10Narrow;
+  explicit NarrowDivision(const Divisor& divisor) : divisor_(divisor) {}
+  U128 DivRem(U128 value, U128& remainder) const {
+    std::uint64_t rest = 0;
+    U128 quotient = divisor_.DivideWide(value, rest);
+    remainder = rest;
+    return quotient;
+  }
+  // floor(remainder x 10^digits / divisor), the remainder updated; below 2^64 as remainder < divisor.
+  U128 NextDigits(U128& remainder, int digits) const {
+    const U128 value = remainder * kPow10Narrow[digits];
+    std::uint64_t high = static_cast<std::uint64_t>(value >> 64);
+    const std::uint64_t quotient = divisor_.Divide(high, static_cast<std::uint64_t>(value));
+    remainder = high;
+    return quotient;
+  }
+
+ private:
+  const Divisor& divisor_;
+};
+
+class WideDivision {
+ public:
+  static constexpr int kStepDigits = 9;
+  explicit WideDivision(U128 divisor) : divisor_(divisor) {}
+  U128 DivRem(U128 value, U128& remainder) const {
+    const U128 quotient = value / divisor_;
+    remainder = value - quotient * divisor_;
+    return quotient;
+  }
+  U128 NextDigits(U128& remainder, int digits) const { return DivRem(remainder * kPow10Narrow[digits], remainder); }
+
+ private:
+  U128 divisor_;
+};
+
+int BitLength(U128 value) {
+  const auto high = static_cast<std::uint64_t>(value >> 64);
+  return high != 0 ? 128 - std::countl_zero(high) : 64 - std::countl_zero(static_cast<std::uint64_t>(value));
+}
+
+// x 10^-scaleX / y 10^-scaleY for nonzero x and y, rounded like every other result.
+template <class Division>
+Rounded Quotient(U128 x, int scaleX, U128 y, int scaleY, const Division& division) {
+  // An exact quotient keeps the scale difference, the least scale a written-out division would show.
+  const int preferredScale = std::max(0, scaleX - scaleY);
+  U128 remainder = 0;
+  U128 quotient = division.DivRem(x, remainder);
+  if (scaleX >= scaleY && remainder == 0) return {.coefficient = quotient, .scale = preferredScale};
+
+  // The division goes on until at least one digit must be dropped again, so that rounding sees the
+  // digit after the last one kept and the final remainder only counts as sticky: one place beyond the
+  // largest scale, or sooner where the quotient certainly no longer fits. That bound is the least d
+  // with 10^d > 2^(bits(y) + 97 - bits(x)), taken with 78914 / 2^18, just above log10(2); the quotient
+  // stays below 2^102 then.
+  const int fitBound = ((BitLength(y) + 97 - BitLength(x)) * 78914 >> 18) + 1;
+  const int digits = std::min(Decimal::kMaxScale + 1 - scaleX + scaleY, fitBound);
+  for (int done = 0; done < digits;) {
+    const int step = std::min(Division::kStepDigits, digits - done);
+    quotient = quotient * kPow10Narrow[step] + division.NextDigits(remainder, step);
+    done += step;
+  }
+  // Below scale 0 the quotient is too large even as a whole number.
+  const int scale = digits + scaleX - scaleY;
+  if (scale < 0) return {.overflow = true};
+  Rounded result = Normalize(Wide(quotient), scale, remainder != 0, Decimal::kMaxScale);
+  if (result.exact) {
+    while (result.scale > preferredScale) {
+      std::uint64_t lastDigit = 0;
+      const U128 shorter = kPow10Divisor[1].DivideWide(result.coefficient, lastDigit);
+      if (lastDigit != 0) break;
+      result.coefficient = shorter;
+      --result.scale;
+    }
+  }
+  return result;
+}
+
+// The divisor of 10^k from the table, any other through one division for its reciprocal.
+Divisor DivisorOf(std::uint64_t value) {
+  // For a power of ten, bits x 1233 / 4096 is its exponent.
+  const int exponent = (64 - std::countl_zero(value)) * 1233 >> 12;
+  if (exponent <= kMaxPow10Narrow && kPow10Narrow[exponent] == value) return kPow10Divisor[exponent];
+  return Divisor(value);
 }
 
 bool IsWhite(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
@@ -324,24 +219,40 @@ bool GroupsWithSpace(const NumberFormat& format) {
   return format.groupSeparator == "\u00A0" || format.groupSeparator == "\u202F";
 }
 
-std::string CoefficientDigits(U128 coefficient) {
-  if (coefficient >> 64 == 0) {
-    // Whole rupiah amounts all come this way, without the 128-bit division below.
-    char digits[20];
-    auto written = std::to_chars(digits, digits + sizeof digits, static_cast<std::uint64_t>(coefficient));
-    return std::string(digits, written.ptr);
+constexpr auto kDigitPairs = [] {
+  std::array<char, 200> pairs{};
+  for (int i = 0; i < 100; ++i) {
+    pairs[2 * i] = static_cast<char>('0' + i / 10);
+    pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
   }
-  constexpr std::uint64_t kChunk = 10000000000000000000ull;  // 10^19
-  char buffer[40];
-  char* end = buffer + sizeof buffer;
-  char* begin = end;
-  do {
-    std::uint64_t chunk = static_cast<std::uint64_t>(coefficient % kChunk);
-    coefficient /= kChunk;
-    for (int i = 0; i < 19 && (chunk != 0 || coefficient != 0); ++i, chunk /= 10) *--begin = char('0' + chunk % 10);
-  } while (coefficient != 0);
-  if (begin == end) *--begin = '0';
-  return std::string(begin, end);
+  return pairs;
+}();
+
+// Writes the digits of `value` so that they end just before `end`, two at a time; returns where they
+// begin. Zero is "0".
+char* WriteDigits(std::uint64_t value, char* end) {
+  while (value >= 100) {
+    end -= 2;
+    std::memcpy(end, &kDigitPairs[value % 100 * 2], 2);
+    value /= 100;
+  }
+  if (value >= 10) {
+    end -= 2;
+    std::memcpy(end, &kDigitPairs[value * 2], 2);
+  } else {
+    *--end = static_cast<char>('0' + value);
+  }
+  return end;
+}
+
+// The same for a coefficient: above 2^64 it is split at 10^19 and the low part zero-padded.
+char* WriteCoefficient(U128 coefficient, char* end) {
+  if (coefficient >> 64 == 0) return WriteDigits(static_cast<std::uint64_t>(coefficient), end);
+  std::uint64_t low = 0;
+  const U128 high = kPow10Divisor[kMaxPow10Narrow].DivideWide(coefficient, low);
+  char* begin = WriteDigits(low, end);
+  while (begin > end - kMaxPow10Narrow) *--begin = '0';
+  return WriteDigits(static_cast<std::uint64_t>(high), begin);
 }
 
 }  // namespace

@@ -99,10 +99,14 @@ std::string TakeAndCheck(ContentPackage& package, const std::string& n, const In
   Transform* modelNode = InterOManager::ModelNode(out.model->Root());
   if (!modelNode) return "the model has no model node (child 0 of child 0 of its root)";
   int32_t sumAnimation = out.floorCount.value_or(entry.SumAnimation);
-  size_t mirrorCount = out.floorCount ? size_t(*out.floorCount)
-                      : entry.hasTargetObjMirror ? entry.targetObjMirror.size() : 0;
-  size_t infoCount = out.floorCount ? size_t(*out.floorCount) : entry.hasTargetObjInfo ? entry.targetObjInfo.size() : 0;
-  WalkLevels(*modelNode, std::max(mirrorCount, infoCount), sumAnimation, &problem);
+  // Walking the longer of the two arrays checks the shorter walk too.
+  size_t walk = 0;
+  if (out.floorCount)
+    walk = size_t(*out.floorCount);
+  else
+    walk = std::max(entry.hasTargetObjMirror ? entry.targetObjMirror.size() : 0,
+                    entry.hasTargetObjInfo ? entry.targetObjInfo.size() : 0);
+  WalkLevels(*modelNode, walk, sumAnimation, &problem);
   if (!problem.empty()) return problem;
   if (out.panel && !IsInformationPanel(out.panel->Root()))
     return "the information panel needs a rectangle, a canvas group and at least two children";
@@ -127,8 +131,8 @@ Task InterODlcManager::LoadBundleObj(std::string path, std::string bundlename, i
     co_return;
   }
   ShowUnitPackage taken;
-  if (std::string problem = TakeAndCheck(*opened.package, bundlename, interOManager->ShowUnit(noIntero, noShowUnit), taken);
-      !problem.empty()) {
+  std::string problem = TakeAndCheck(*opened.package, bundlename, interOManager->ShowUnit(noIntero, noShowUnit), taken);
+  if (!problem.empty()) {
     Log("Content: Failed Load Bundle Obje " + path + ": " + problem);
     co_return;
   }

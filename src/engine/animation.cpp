@@ -105,7 +105,8 @@ void Animator::SetTrigger(std::string_view name) {
   auto playback = std::make_shared<Playback>();
   playback->clipName = clip->first;
   playback->clip = clip->second;
-  for (const AnimationCurve& curve : playback->clip->curves) playback->targets.emplace_back(Bind(GetTransform(), curve.target));
+  for (const AnimationCurve& curve : playback->clip->curves)
+    playback->targets.emplace_back(Bind(GetTransform(), curve.target));
   playback->playing = true;
   playback_ = std::move(playback);
 }

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "engine/field_walk.h"
+#include "engine/primitive_meshes.h"
 #include "engine/json_values.h"
 #include "engine/ui_bindings.h"
 #include "platform/ui.h"
@@ -20,32 +21,6 @@ using nlohmann::json;
 const json* Member(const json& object, const char* key) {
   auto it = object.find(key);
   return it == object.end() ? nullptr : &*it;
-}
-
-// Built-in shapes for authored models: a box centred on its origin, or a quad in the x-z plane
-// facing up, with normals and texture coordinates over each face.
-std::shared_ptr<Mesh> PrimitiveMesh(std::string_view primitive, Vec3 size) {
-  auto mesh = std::make_shared<Mesh>();
-  auto face = [&](Vec3 normal, Vec3 a, Vec3 b, Vec3 c, Vec3 d) {
-    uint32_t base = uint32_t(mesh->positions.size());
-    mesh->positions.insert(mesh->positions.end(), {Scale(a, size), Scale(b, size), Scale(c, size), Scale(d, size)});
-    mesh->normals.insert(mesh->normals.end(), 4, normal);
-    mesh->uvs.insert(mesh->uvs.end(), {{0, 1}, {1, 1}, {1, 0}, {0, 0}});
-    mesh->submeshes[0].insert(mesh->submeshes[0].end(), {base, base + 1, base + 2, base, base + 2, base + 3});
-  };
-  mesh->submeshes.resize(1);
-  const float h = 0.5f;
-  if (primitive == "quad") {
-    face({0, 1, 0}, {-h, 0, -h}, {h, 0, -h}, {h, 0, h}, {-h, 0, h});
-    return mesh;
-  }
-  face({0, 0, -1}, {-h, -h, -h}, {h, -h, -h}, {h, h, -h}, {-h, h, -h});
-  face({0, 0, 1}, {h, -h, h}, {-h, -h, h}, {-h, h, h}, {h, h, h});
-  face({1, 0, 0}, {h, -h, -h}, {h, -h, h}, {h, h, h}, {h, h, -h});
-  face({-1, 0, 0}, {-h, -h, h}, {-h, -h, -h}, {-h, h, -h}, {-h, h, h});
-  face({0, 1, 0}, {-h, h, -h}, {h, h, -h}, {h, h, h}, {-h, h, h});
-  face({0, -1, 0}, {-h, -h, h}, {h, -h, h}, {h, -h, -h}, {-h, -h, -h});
-  return mesh;
 }
 
 void CheckKeys(const json& object, const JsonPlace& place, std::initializer_list<std::string_view> allowed,
@@ -238,11 +213,12 @@ class SceneLoader {
       } else if (type == Mesh::kTypeName) {
         CheckKeys(spec, p, {"type", "primitive", "size"}, "a mesh");
         const std::string& primitive = StringMember(spec, "primitive", p, "a mesh");
-        if (primitive != "box" && primitive != "quad")
-          throw SceneFileError(p.Key("primitive"), "a mesh is a \"box\" or a \"quad\", not \"" + primitive + "\"");
         Vec3 size = Vec3::One();
         if (const json* given = Member(spec, "size")) ReadValue(TypeOf<Vec3>(), &size, *given, p.Key("size"), NoDefer);
         asset = PrimitiveMesh(primitive, size);
+        if (!asset)
+          throw SceneFileError(p.Key("primitive"),
+                               "a mesh is a \"box\", a \"quad\" or a \"tourSphere\", not \"" + primitive + "\"");
       } else {
         throw SceneFileError(p.Key("type"),
                              "unknown asset type \"" + type + "\" (Texture, Sprite, AudioClip, Material or Mesh)");

@@ -105,7 +105,8 @@ std::string ArCommand(SimPlatform& sim, const std::vector<std::string>& args) {
     for (size_t i = 2; i < args.size(); ++i) {
       const std::string& word = args[i];
       auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), v[i - 2]);
-      if (ec != std::errc() || end != word.data() + word.size()) return "ar found takes numbers for the pose, not " + word;
+      if (ec != std::errc() || end != word.data() + word.size())
+        return "ar found takes numbers for the pose, not " + word;
     }
     pose = Pose{{v[0], v[1], v[2]}, Quat::Euler({v[3], v[4], v[5]})};
   }

@@ -26,9 +26,9 @@ void InterOManager::ButtonInfo() {
   Object* panel = unit.targetObjPanelInfo.get();
   TargetCanvasGroupInfo = panel ? panel->GetComponent<CanvasGroup>() : nullptr;
   imgIndicator->GetTransform().SetLocalEulerAngles({0, 0, closed ? 0.f : 180.f});
+  const Transform* node = panel ? &panel->GetTransform() : nullptr;
   TargetrectransPanelInfoCoverBottom =
-      panel && panel->GetTransform().ChildCount() > 1 ? panel->GetTransform().GetChild(1).GetObject().GetRectTransform()
-                                                      : nullptr;
+      node && node->ChildCount() > 1 ? node->GetChild(1).GetObject().GetRectTransform() : nullptr;
   RectTransform* panelRect = panel ? panel->GetRectTransform() : nullptr;
   float height = panelRect ? panelRect->Size().y : 0;
   if (closed)

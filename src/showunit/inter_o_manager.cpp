@@ -152,7 +152,8 @@ void InterOManager::ButtonBack() {
 void InterOManager::StartArDevices() {
   ArKit& ar = GetAr();
   if (Status camera = ar.StartCamera(); !camera) Log("ShowUnit: the AR camera does not start: " + camera.Error());
-  if (Status tracker = ar.StartTracker(); !tracker) Log("ShowUnit: the image tracker does not start: " + tracker.Error());
+  if (Status tracker = ar.StartTracker(); !tracker)
+    Log("ShowUnit: the image tracker does not start: " + tracker.Error());
 }
 
 void InterOManager::StopArDevices() {

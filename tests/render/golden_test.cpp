@@ -15,7 +15,7 @@
 #include "gl_fixture.h"
 #include "platform/ui.h"
 #include "platform/xr.h"
-#include "render/tour_sphere.h"
+#include "engine/tour_sphere.h"
 
 namespace orv::test {
 namespace {

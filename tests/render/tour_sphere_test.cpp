@@ -1,4 +1,4 @@
-#include "render/tour_sphere.h"
+#include "engine/tour_sphere.h"
 
 #include <gtest/gtest.h>
 

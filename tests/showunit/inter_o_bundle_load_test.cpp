@@ -51,6 +51,7 @@ json Model(int levels, bool modelNode = true) {
     }
     nodes.push_back({{"name", "Roof"}});
   }
+  const int lifted = modelNode && levels > 1 ? 6 : 0;  // Level1
   return {{"asset", {{"version", "2.0"}}},
           {"scene", 0},
           {"scenes", {{{"nodes", {0}}}}},
@@ -62,7 +63,7 @@ json Model(int levels, bool modelNode = true) {
             {{"bufferView", 1}, {"componentType", 5126}, {"count", 2}, {"type", "VEC3"}}}},
           {"animations",
            {{{"name", "Lift"},
-             {"channels", {{{"sampler", 0}, {"target", {{"node", modelNode && levels > 1 ? 6 : 0}, {"path", "translation"}}}}}},
+             {"channels", {{{"sampler", 0}, {"target", {{"node", lifted}, {"path", "translation"}}}}}},
              {"samplers", {{{"input", 0}, {"output", 1}}}}}}}};
 }
 

@@ -1,0 +1,164 @@
+// The unsigned integer arithmetic beneath Decimal: division by a divisor below 2^64 through its
+// reciprocal instead of the division instruction, and a 192-bit integer for the intermediates of
+// addition, multiplication and conversion. Nothing here knows about scales or rounding.
+#pragma once
+
+#include <array>
+#include <bit>
+#include <compare>
+#include <cstdint>
+
+namespace orv::decimal_detail {
+
+__extension__ typedef unsigned __int128 U128;
+
+// Division by a fixed divisor below 2^64 as two multiplications. The divisor is shifted until its top
+// bit is set and its reciprocal is taken once; each 128-by-64-bit step then estimates the quotient
+// from the reciprocal and corrects it at most twice (Moeller and Granlund, "Improved division by
+// invariant integers", 2011, algorithm 4). The division instruction costs several times as much,
+// and GCC calls a library routine for every 128-bit division, even by a constant.
+class Divisor {
+ public:
+  constexpr Divisor() : Divisor(1) {}
+  // One 128-bit division: for a divisor known only at run time it pays when it divides two limbs.
+  constexpr explicit Divisor(std::uint64_t divisor)
+      : divisor_(divisor),
+        shift_(std::countl_zero(divisor)),
+        normalized_(divisor << shift_),
+        // floor((2^128 - 1) / normalized) - 2^64, written so that it fits 128 bits.
+        reciprocal_(static_cast<std::uint64_t>(((static_cast<U128>(~normalized_) << 64) | ~std::uint64_t{0}) /
+                                               normalized_)) {}
+
+  constexpr std::uint64_t Value() const { return divisor_; }
+
+  // (high x 2^64 + low) / divisor for high < divisor; the remainder replaces high.
+  constexpr std::uint64_t Divide(std::uint64_t& high, std::uint64_t low) const {
+    // Both shifted with the divisor; ">> 1 >> (63 - shift)" is ">> (64 - shift)" without a shift by 64.
+    const std::uint64_t u1 = (high << shift_) | (low >> 1 >> (63 - shift_));
+    const std::uint64_t u0 = low << shift_;
+    const U128 estimate = static_cast<U128>(reciprocal_) * u1 + ((static_cast<U128>(u1) << 64) | u0);
+    std::uint64_t quotient = static_cast<std::uint64_t>(estimate >> 64) + 1;
+    std::uint64_t remainder = u0 - quotient * normalized_;  // modulo 2^64, as the algorithm wants
+    if (remainder > static_cast<std::uint64_t>(estimate)) {
+      --quotient;
+      remainder += normalized_;
+    }
+    if (remainder >= normalized_) {
+      ++quotient;
+      remainder -= normalized_;
+    }
+    high = remainder >> shift_;
+    return quotient;
+  }
+
+  // value / divisor for any value; the remainder goes to `remainder`.
+  constexpr U128 DivideWide(U128 value, std::uint64_t& remainder) const {
+    std::uint64_t high = static_cast<std::uint64_t>(value >> 64);
+    U128 quotient = 0;
+    if (high >= divisor_) {
+      std::uint64_t rest = 0;
+      quotient = static_cast<U128>(Divide(rest, high)) << 64;
+      high = rest;
+    }
+    quotient |= Divide(high, static_cast<std::uint64_t>(value));
+    remainder = high;
+    return quotient;
+  }
+
+ private:
+  std::uint64_t divisor_;
+  int shift_;
+  std::uint64_t normalized_;
+  std::uint64_t reciprocal_;
+};
+
+// Every power of ten below 2^64, and a divisor for each.
+inline constexpr int kMaxPow10Narrow = 19;
+inline constexpr auto kPow10Narrow = [] {
+  std::array<std::uint64_t, kMaxPow10Narrow + 1> table{};
+  table[0] = 1;
+  for (int i = 1; i <= kMaxPow10Narrow; ++i) table[i] = table[i - 1] * 10;
+  return table;
+}();
+inline constexpr auto kPow10Divisor = [] {
+  std::array<Divisor, kMaxPow10Narrow + 1> table{};
+  for (int i = 0; i <= kMaxPow10Narrow; ++i) table[i] = Divisor(kPow10Narrow[i]);
+  return table;
+}();
+
+// An unsigned integer of three 64-bit limbs, least significant first: room for a coefficient times
+// 10^28 and for the product of two coefficients. No operation here may carry beyond 192 bits.
+class Wide {
+ public:
+  constexpr Wide() = default;
+  constexpr explicit Wide(U128 value) : limb_{static_cast<std::uint64_t>(value), static_cast<std::uint64_t>(value >> 64), 0} {}
+
+  // Factors below 2^96, so the product stays below 2^192.
+  static constexpr Wide Product(U128 a, U128 b) {
+    const std::uint64_t a0 = static_cast<std::uint64_t>(a), a1 = static_cast<std::uint64_t>(a >> 64);
+    const std::uint64_t b0 = static_cast<std::uint64_t>(b), b1 = static_cast<std::uint64_t>(b >> 64);
+    const U128 low = static_cast<U128>(a0) * b0;
+    // a1 and b1 are below 2^32, so each cross product is below 2^96 and their sum with the carry fits.
+    const U128 middle = (low >> 64) + static_cast<U128>(a0) * b1 + static_cast<U128>(a1) * b0;
+    Wide product;
+    product.limb_[0] = static_cast<std::uint64_t>(low);
+    product.limb_[1] = static_cast<std::uint64_t>(middle);
+    product.limb_[2] = static_cast<std::uint64_t>(middle >> 64) + a1 * b1;
+    return product;
+  }
+
+  constexpr bool IsZero() const { return (limb_[0] | limb_[1] | limb_[2]) == 0; }
+  constexpr bool Below96Bits() const { return limb_[2] == 0 && limb_[1] >> 32 == 0; }
+  constexpr int BitLength() const {
+    for (int i = 2; i >= 0; --i)
+      if (limb_[i] != 0) return 64 * i + 64 - std::countl_zero(limb_[i]);
+    return 0;
+  }
+  // The low 128 bits, and the value shifted right by 64.
+  constexpr U128 Low128() const { return (static_cast<U128>(limb_[1]) << 64) | limb_[0]; }
+  constexpr U128 High128() const { return (static_cast<U128>(limb_[2]) << 64) | limb_[1]; }
+
+  constexpr void Add(const Wide& other) {
+    U128 carry = 0;
+    for (int i = 0; i < 3; ++i) {
+      carry += static_cast<U128>(limb_[i]) + other.limb_[i];
+      limb_[i] = static_cast<std::uint64_t>(carry);
+      carry >>= 64;
+    }
+  }
+
+  // Only when *this >= other.
+  constexpr void Sub(const Wide& other) {
+    std::uint64_t borrow = 0;
+    for (int i = 0; i < 3; ++i) {
+      const U128 difference = static_cast<U128>(limb_[i]) - other.limb_[i] - borrow;
+      limb_[i] = static_cast<std::uint64_t>(difference);
+      borrow = static_cast<std::uint64_t>(difference >> 127);  // the top bit is set after a wrap
+    }
+  }
+
+  // Divides in place, most significant limb first; returns the remainder.
+  constexpr std::uint64_t DivRem(const Divisor& divisor) {
+    int i = 2;
+    while (i > 0 && limb_[i] == 0) --i;
+    std::uint64_t remainder = 0;
+    if (limb_[i] < divisor.Value()) {
+      // The top limb is already the first remainder; its quotient limb is zero.
+      remainder = limb_[i];
+      limb_[i--] = 0;
+    }
+    for (; i >= 0; --i) limb_[i] = divisor.Divide(remainder, limb_[i]);
+    return remainder;
+  }
+
+  friend constexpr std::strong_ordering operator<=>(const Wide& a, const Wide& b) {
+    for (int i = 2; i >= 0; --i)
+      if (a.limb_[i] != b.limb_[i]) return a.limb_[i] <=> b.limb_[i];
+    return std::strong_ordering::equal;
+  }
+
+ private:
+  std::uint64_t limb_[3] = {};
+};
+
+}  // namespace orv::decimal_detail
