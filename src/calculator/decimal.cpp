@@ -194,10 +194,17 @@ Rounded Quotient(U128 x, int scaleX, U128 y, int scaleY, const Division& divisio
   return result;
 }
 
+// The exponent of a power of ten from its bit length, as 1233 / 4096 is just below log10(2).
+constexpr int Pow10Exponent(std::uint64_t value) { return (64 - std::countl_zero(value)) * 1233 >> 12; }
+static_assert([] {
+  for (int i = 0; i <= kMaxPow10Narrow; ++i)
+    if (Pow10Exponent(kPow10Narrow[i]) != i) return false;
+  return true;
+}());
+
 // The divisor of 10^k from the table, any other through one division for its reciprocal.
 Divisor DivisorOf(std::uint64_t value) {
-  // For a power of ten, bits x 1233 / 4096 is its exponent.
-  const int exponent = (64 - std::countl_zero(value)) * 1233 >> 12;
+  const int exponent = Pow10Exponent(value);
   if (exponent <= kMaxPow10Narrow && kPow10Narrow[exponent] == value) return kPow10Divisor[exponent];
   return Divisor(value);
 }
@@ -274,11 +281,11 @@ Decimal Decimal::FromCoefficient(Uint128 coefficient, int scale, bool negative) 
 }
 
 DecimalResult Decimal::AddSigned(const Decimal& a, const Decimal& b, bool negateB) {
-  int scale = std::max(a.scale_, b.scale_);
-  bool negativeA = a.negative_;
-  bool negativeB = b.negative_ != negateB;
-  U128 x = 0, y = 0;
-  if (AlignHalfWide(a.Coefficient(), scale - a.scale_, x) && AlignHalfWide(b.Coefficient(), scale - b.scale_, y)) {
+  const int scale = std::max(a.scale_, b.scale_);
+  const bool negativeA = a.negative_;
+  const bool negativeB = b.negative_ != negateB;
+  U128 x = a.Coefficient(), y = b.Coefficient();
+  if (AlignHalfWide(x, scale - a.scale_) && AlignHalfWide(y, scale - b.scale_)) {
     bool negative = negativeA;
     U128 result = x + y;
     if (negativeA != negativeB) {
@@ -286,13 +293,12 @@ DecimalResult Decimal::AddSigned(const Decimal& a, const Decimal& b, bool negate
       result = x >= y ? x - y : y - x;
     }
     if (result < kCoefficientLimit) return FromCoefficient(result, scale, negative);
-    Rounded sum = Normalize128(result, scale, false, kMaxScale);
+    Rounded sum = Normalize(Wide(result), scale, false, kMaxScale);
     if (sum.overflow) return DecimalError::Overflow;
     return FromCoefficient(sum.coefficient, sum.scale, negative);
   }
-  Wide wideX(a.Coefficient()), wideY(b.Coefficient());
-  wideX.MulPow10(scale - a.scale_);
-  wideY.MulPow10(scale - b.scale_);
+  Wide wideX = Wide::Product(a.Coefficient(), kPow10Wide[scale - a.scale_]);
+  Wide wideY = Wide::Product(b.Coefficient(), kPow10Wide[scale - b.scale_]);
   bool negative = negativeA;
   if (negativeA == negativeB) {
     wideX.Add(wideY);
@@ -313,54 +319,49 @@ DecimalResult operator+(const Decimal& a, const Decimal& b) { return Decimal::Ad
 DecimalResult operator-(const Decimal& a, const Decimal& b) { return Decimal::AddSigned(a, b, true); }
 
 DecimalResult operator*(const Decimal& a, const Decimal& b) {
-  bool negative = a.negative_ != b.negative_;
-  int scale = a.scale_ + b.scale_;
-  U128 x = a.Coefficient(), y = b.Coefficient();
-  if (x >> 64 == 0 && y >> 64 == 0 && scale <= Decimal::kMaxScale) {
-    U128 product = x * y;
-    if (product < kCoefficientLimit) return Decimal::FromCoefficient(product, scale, negative);
+  const bool negative = a.negative_ != b.negative_;
+  const int scale = a.scale_ + b.scale_;
+  const U128 x = a.Coefficient(), y = b.Coefficient();
+  Wide product;
+  if (x >> 64 == 0 && y >> 64 == 0) {
+    const U128 narrow = x * y;
+    if (scale <= Decimal::kMaxScale && narrow < kCoefficientLimit) return Decimal::FromCoefficient(narrow, scale, negative);
+    product = Wide(narrow);
+  } else {
+    product = Wide::Product(x, y);
   }
-  Rounded product = Normalize(Wide::Product(x, y), scale, false, Decimal::kMaxScale);
-  if (product.overflow) return DecimalError::Overflow;
-  return Decimal::FromCoefficient(product.coefficient, product.scale, negative);
+  Rounded result = Normalize(product, scale, false, Decimal::kMaxScale);
+  if (result.overflow) return DecimalError::Overflow;
+  return Decimal::FromCoefficient(result.coefficient, result.scale, negative);
 }
 
 DecimalResult operator/(const Decimal& a, const Decimal& b) {
   if (b.IsZero()) return DecimalError::DivideByZero;
-  bool negative = a.negative_ != b.negative_;
-  U128 x = a.Coefficient(), y = b.Coefficient();
-  // An exact quotient keeps the scale difference, the least scale a written-out division would show.
-  int preferredScale = std::max(0, a.scale_ - b.scale_);
-  if (a.scale_ >= b.scale_ && x % y == 0) return Decimal::FromCoefficient(x / y, preferredScale, negative);
-
-  // One digit beyond the largest scale, so rounding always has a digit to look at.
-  constexpr int kWorkScale = Decimal::kMaxScale + 1;
-  Wide quotient(x);
-  quotient.MulPow10(kWorkScale - a.scale_ + b.scale_);
-  bool inexact = quotient.DivCoefficient(y) != 0;
-  Rounded result = Normalize(quotient, kWorkScale, inexact, Decimal::kMaxScale);
-  if (result.overflow) return DecimalError::Overflow;
-  if (result.exact) {
-    while (result.scale > preferredScale && result.coefficient % 10 == 0) {
-      result.coefficient /= 10;
-      --result.scale;
-    }
+  const bool negative = a.negative_ != b.negative_;
+  const U128 x = a.Coefficient(), y = b.Coefficient();
+  // Zero keeps the scale difference, as every exact quotient does.
+  if (x == 0) return Decimal::FromCoefficient(0, std::max(0, a.scale_ - b.scale_), false);
+  Rounded result;
+  if (y >> 64 == 0) {
+    const Divisor divisor = DivisorOf(static_cast<std::uint64_t>(y));
+    result = Quotient(x, a.scale_, y, b.scale_, NarrowDivision(divisor));
+  } else {
+    result = Quotient(x, a.scale_, y, b.scale_, WideDivision(y));
   }
+  if (result.overflow) return DecimalError::Overflow;
   return Decimal::FromCoefficient(result.coefficient, result.scale, negative);
 }
 
 std::weak_ordering operator<=>(const Decimal& a, const Decimal& b) {
   if (a.negative_ != b.negative_) return a.negative_ ? std::weak_ordering::less : std::weak_ordering::greater;
   std::strong_ordering magnitude = std::strong_ordering::equal;
-  U128 x = 0, y = 0;
-  int scale = std::max(a.scale_, b.scale_);
-  if (AlignFast(a.Coefficient(), scale - a.scale_, x) && AlignFast(b.Coefficient(), scale - b.scale_, y)) {
+  const int scale = std::max(a.scale_, b.scale_);
+  U128 x = a.Coefficient(), y = b.Coefficient();
+  if (AlignHalfWide(x, scale - a.scale_) && AlignHalfWide(y, scale - b.scale_)) {
     magnitude = x <=> y;
   } else {
-    Wide wideX(a.Coefficient()), wideY(b.Coefficient());
-    wideX.MulPow10(scale - a.scale_);
-    wideY.MulPow10(scale - b.scale_);
-    magnitude = wideX <=> wideY;
+    magnitude = Wide::Product(a.Coefficient(), kPow10Wide[scale - a.scale_]) <=>
+                Wide::Product(b.Coefficient(), kPow10Wide[scale - b.scale_]);
   }
   return a.negative_ ? 0 <=> magnitude : magnitude;
 }
@@ -369,14 +370,15 @@ Decimal Decimal::Round(int decimals) const {
   assert(decimals >= 0 && decimals <= kMaxScale);
   if (scale_ <= decimals) return *this;
   if (IsZero()) return FromCoefficient(0, decimals, false);
-  // Every money text comes this way: one division, no limbs.
-  Rounded result = Normalize128(Coefficient(), scale_, false, decimals);
+  Rounded result = Normalize(Wide(Coefficient()), scale_, false, decimals);
   return FromCoefficient(result.coefficient, result.scale, negative_);
 }
 
 DecimalResult Decimal::Parse(std::string_view text, const NumberFormat& format) {
   // Digits beyond this many are only looked at for rounding; the rest of the text is still checked.
-  constexpr int kKeptDigits = 60;
+  // 38 digits fit 128 bits and are nine more than a coefficient holds, so every digit that can
+  // decide the rounding is kept.
+  constexpr int kKeptDigits = 38;
   std::size_t pos = 0;
   bool negative = false;
   bool signSeen = false;
@@ -387,7 +389,7 @@ DecimalResult Decimal::Parse(std::string_view text, const NumberFormat& format) 
     signSeen = true;
   }
 
-  Wide digits;
+  U128 digits = 0;
   int kept = 0;
   std::int64_t scale = 0;
   bool sticky = false;
@@ -400,11 +402,10 @@ DecimalResult Decimal::Parse(std::string_view text, const NumberFormat& format) 
     if (c >= '0' && c <= '9') {
       ++pos;
       digitSeen = true;
-      std::uint32_t digit = static_cast<std::uint32_t>(c - '0');
+      const auto digit = static_cast<std::uint32_t>(c - '0');
       if (kept < kKeptDigits) {
-        digits.MulSmall(10);
-        digits.AddSmall(digit);
-        if (!digits.IsZero()) ++kept;
+        digits = digits * 10 + digit;
+        if (digits != 0) ++kept;
         if (inFraction) ++scale;
       } else if (inFraction) {
         sticky = sticky || digit != 0;
@@ -435,7 +436,7 @@ DecimalResult Decimal::Parse(std::string_view text, const NumberFormat& format) 
   if (pos != text.size()) return DecimalError::BadFormat;
   if (tooLarge) return DecimalError::Overflow;
 
-  Rounded result = Normalize(digits, scale, sticky, kMaxScale);
+  Rounded result = Normalize(Wide(digits), scale, sticky, kMaxScale);
   if (result.overflow) return DecimalError::Overflow;
   return FromCoefficient(result.coefficient, result.scale, negative);
 }
@@ -461,8 +462,7 @@ DecimalResult Decimal::FromDouble(double value) {
     ++exponent;
   }
   if (exponent > kMaxScale) return DecimalError::Overflow;
-  Wide digits(mantissa);
-  if (exponent > 0) digits.MulPow10(exponent);
+  const Wide digits = exponent > 0 ? Wide::Product(mantissa, kPow10Wide[exponent]) : Wide(mantissa);
   Rounded result = Normalize(digits, std::max(0, -exponent), false, kMaxScale);
   if (result.overflow) return DecimalError::Overflow;
   return FromCoefficient(result.coefficient, result.scale, value < 0);
@@ -475,21 +475,33 @@ double Decimal::ToDouble() const {
     // Both operands are exact doubles, so the one division rounds correctly.
     magnitude = static_cast<double>(static_cast<std::uint64_t>(coefficient)) / kPow10Double[scale_];
   } else {
-    std::string text = CoefficientDigits(coefficient) + "e-" + std::to_string(scale_);
-    std::from_chars(text.data(), text.data() + text.size(), magnitude);
+    // "<digits>e-<scale>", parsed back with correct rounding.
+    char buffer[48];
+    char* end = buffer + sizeof buffer;
+    char* begin = WriteDigits(scale_, end);
+    *--begin = '-';
+    *--begin = 'e';
+    begin = WriteCoefficient(coefficient, begin);
+    std::from_chars(begin, end, magnitude);
   }
   return negative_ ? -magnitude : magnitude;
 }
 
 std::string Decimal::ToString() const {
-  std::string digits = CoefficientDigits(Coefficient());
-  std::size_t scale = scale_;
-  if (scale > 0) {
-    if (digits.size() <= scale) digits.insert(0, scale + 1 - digits.size(), '0');
-    digits.insert(digits.size() - scale, 1, '.');
+  // Written from the last digit back: at most 29 digits, a "0" before the point, the point and a sign.
+  char buffer[48];
+  char* end = buffer + sizeof buffer;
+  char* begin = WriteCoefficient(Coefficient(), end);
+  if (scale_ > 0) {
+    char* point = end - scale_;
+    while (begin >= point) *--begin = '0';
+    // The whole part moves one place forward to make room for the point.
+    std::memmove(begin - 1, begin, static_cast<std::size_t>(point - begin));
+    --begin;
+    point[-1] = '.';
   }
-  if (negative_) digits.insert(0, 1, '-');
-  return digits;
+  if (negative_) *--begin = '-';
+  return std::string(begin, end);
 }
 
 DecimalResult operator+(const DecimalResult& a, const DecimalResult& b) {

@@ -1,6 +1,7 @@
 #include "showunit/inter_o_input_touch.h"
 
 #include <cmath>
+#include <vector>
 
 #include "platform/input.h"
 #include "platform/log.h"

@@ -123,8 +123,8 @@ class InterOManager : public Component {
   static constexpr float kDayNightSeconds = 1;
   static constexpr float kPanelInfoSeconds = 0.5f;
 
-  // Fields follow the catalogue's table, except that the AR camera device and image tracker are
-  // the platform's AR kit (GetAr()), not scene objects.
+  // The AR camera device and the image tracker are the platform's AR kit (GetAr()), not scene
+  // objects, so no field refers to them.
   template <class V> void Reflect(V& v) {
     v.Field("dlcManager", dlcManager);
     v.Field("movingObject", movingObject);

@@ -1,6 +1,5 @@
 // The AR and non-AR views: which rig runs, where the model goes and how it is placed, which of
 // the view's buttons show, and the reset that every start and every lost image runs.
-#include "platform/ar.h"
 #include "showunit/inter_o_active_on_screen.h"
 #include "showunit/inter_o_manager.h"
 

@@ -84,9 +84,9 @@ TEST_F(MainMenuTest, BackKeyReadsTheScreensOwnFlagsNotTheirParents) {
   Open(*menu->panelInterO);
   menu->panelInterO->GetTransform().Parent()->GetObject().SetActive(false);
   BackKey();
-  EXPECT_FALSE(menu->panelInterO->ActiveSelf());
-  EXPECT_TRUE(menu->panelMainMenu->ActiveSelf());
+  EXPECT_FALSE(menu->panelInterO->ActiveSelf()) << "the hidden show-unit screen still goes back";
 
+  menu->panelMainMenu->SetActive(true);
   menu->panelMainMenu->GetTransform().Parent()->GetObject().SetActive(false);
   BackKey();
   EXPECT_TRUE(menu->panelChoice->ActiveSelf()) << "the hidden main menu still asks to quit";

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <memory>
@@ -16,6 +15,7 @@
 #include "engine/runtime.h"
 #include "engine/scene_file.h"
 #include "engine/services.h"
+#include "support/temp_folder.h"
 #include "tour/virtual_tour_manager.h"
 
 namespace orv {
@@ -23,17 +23,14 @@ namespace orv {
 class TourFixture : public testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "orv-tour-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
-    sim = std::make_unique<SimPlatform>(SimDeviceOptions{.platform = PlatformKind::Android, .dataDir = dir.string()});
+    sim = std::make_unique<SimPlatform>(
+        SimDeviceOptions{.platform = PlatformKind::Android, .dataDir = tempFolder.Path().string()});
     InstallServices(
         {.device = &sim->device, .files = &files, .freeSpace = &sim->freeSpace, .packages = &packages, .xr = &sim->xr});
   }
   void TearDown() override {
     runtime.SetScene(std::make_unique<Scene>());
     InstallServices({});
-    std::filesystem::remove_all(dir);
   }
 
   // Loads and starts the scene; what is on the device by then is loaded at its start.
@@ -57,7 +54,7 @@ class TourFixture : public testing::Test {
     return Tour(tour).listRoom.at(size_t(room)).moveRoom.at(size_t(move));
   }
 
-  std::filesystem::path dir;
+  test::TempFolder tempFolder;
   std::unique_ptr<SimPlatform> sim;
   LinuxFileSystem files;
   ZipPackageLoader packages;
