@@ -176,7 +176,8 @@ std::string Glb(const Mesh& mesh) {
   append(mesh.uvs);
   append(mesh.submeshes[0]);
   size_t n = mesh.positions.size();
-  json primitive = {{"attributes", {{"POSITION", 0}, {"NORMAL", 1}, {"TEXCOORD_0", 2}}}, {"indices", 3}, {"material", 0}};
+  json primitive = {
+      {"attributes", {{"POSITION", 0}, {"NORMAL", 1}, {"TEXCOORD_0", 2}}}, {"indices", 3}, {"material", 0}};
   json doc = {
       {"asset", {{"version", "2.0"}}},
       {"scene", 0},

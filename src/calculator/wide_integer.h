@@ -39,11 +39,12 @@ class Divisor {
     const U128 estimate = static_cast<U128>(reciprocal_) * u1 + ((static_cast<U128>(u1) << 64) | u0);
     std::uint64_t quotient = static_cast<std::uint64_t>(estimate >> 64) + 1;
     std::uint64_t remainder = u0 - quotient * normalized_;  // modulo 2^64, as the algorithm wants
-    if (remainder > static_cast<std::uint64_t>(estimate)) {
-      --quotient;
-      remainder += normalized_;
-    }
-    if (remainder >= normalized_) {
+    // The estimate is one too high about half the time: corrected without a branch, which would
+    // mispredict that often. All ones subtracts one from the quotient and adds back the divisor.
+    const std::uint64_t tooHigh = 0 - static_cast<std::uint64_t>(remainder > static_cast<std::uint64_t>(estimate));
+    quotient += tooHigh;
+    remainder += tooHigh & normalized_;
+    if (remainder >= normalized_) [[unlikely]] {
       ++quotient;
       remainder -= normalized_;
     }
