@@ -66,33 +66,59 @@ int FitDrop(const Wide& value) {
   return drop;
 }
 
+int FitDrop(U128 value) { return value < kCoefficientLimit ? 0 : FitDrop(Wide(value)); }
+
+U128 Low128(U128 value) { return value; }
+U128 Low128(const Wide& value) { return value.Low128(); }
+
 struct Dropped {
-  bool up;     // the kept part rounds up, half to even
+  U128 quotient;
+  bool up;     // the quotient rounds up, half to even
   bool exact;  // nothing but zeros went
 };
 
-// Divides `value` by 10^count in place. `sticky` says the true value lies a little above `value`.
-Dropped DropDigits(Wide& value, std::int64_t count, bool sticky) {
-  // All but the last few digits go 19 at a time; they lie below the last ones, so only count as sticky.
-  for (; count > kMaxPow10Narrow; count -= kMaxPow10Narrow) {
-    if (value.IsZero()) return {false, !sticky};
-    sticky = value.DivRem(kPow10Divisor[kMaxPow10Narrow]) != 0 || sticky;
+// The rounding of `quotient` after the last `digits` (1..19) dropped digits left `remainder`.
+Dropped RoundDropped(U128 quotient, std::uint64_t remainder, int digits, bool sticky) {
+  const std::uint64_t half = kPow10Narrow[digits] / 2;
+  const bool odd = (quotient & 1) != 0;
+  return {quotient, remainder > half || (remainder == half && (sticky || odd)), remainder == 0 && !sticky};
+}
+
+// value / 10^count for count >= 1. `sticky` says the true value lies a little above `value`. Digits
+// that go before the last ones lie below them, so they only count as sticky.
+Dropped DropDigits(U128 value, std::int64_t count, bool sticky) {
+  if (count > kMaxPow10Wide) return {0, false, value == 0 && !sticky};  // less than half of 10^count
+  std::uint64_t remainder = 0;
+  if (count > kMaxPow10Narrow) {
+    value = kPow10Divisor[kMaxPow10Narrow].DivideWide(value, remainder);
+    sticky = remainder != 0 || sticky;
+    count -= kMaxPow10Narrow;
   }
-  const std::uint64_t remainder = value.DivRem(kPow10Divisor[count]);
-  const std::uint64_t half = kPow10Narrow[count] / 2;
-  const bool odd = (value.Low128() & 1) != 0;
-  return {remainder > half || (remainder == half && (sticky || odd)), remainder == 0 && !sticky};
+  const U128 quotient = kPow10Divisor[count].DivideWide(value, remainder);
+  return RoundDropped(quotient, remainder, static_cast<int>(count), sticky);
+}
+
+// The same above 2^128: digits go 19 at a time until the rest fits 128 bits.
+Dropped DropDigits(Wide value, std::int64_t count, bool sticky) {
+  while (!value.Fits128()) {
+    const int step = static_cast<int>(std::min<std::int64_t>(count, kMaxPow10Narrow));
+    const std::uint64_t remainder = value.DivRem(kPow10Divisor[step]);
+    count -= step;
+    if (count == 0) return RoundDropped(value.Low128(), remainder, step, sticky);
+    sticky = remainder != 0 || sticky;
+  }
+  return DropDigits(value.Low128(), count, sticky);
 }
 
 // Drops trailing digits of `value` x 10^-scale until at most maxScale remain after the point and the
 // coefficient fits, rounding half to even. `sticky` says the true value lies a little above `value`
-// (a nonzero remainder was already cut off).
-Rounded Normalize(Wide value, std::int64_t scale, bool sticky, int maxScale) {
+// (a nonzero remainder was already cut off). For a value of 128 or 192 bits.
+template <class Value> Rounded Normalize(const Value& value, std::int64_t scale, bool sticky, int maxScale) {
   const std::int64_t drop = std::max<std::int64_t>(scale - maxScale, FitDrop(value));
-  if (drop <= 0) return {.coefficient = value.Low128(), .scale = static_cast<int>(scale), .exact = !sticky};
+  if (drop <= 0) return {.coefficient = Low128(value), .scale = static_cast<int>(scale), .exact = !sticky};
   if (drop > scale) return {.overflow = true};
   const Dropped dropped = DropDigits(value, drop, sticky);
-  Rounded result{.coefficient = value.Low128(), .scale = static_cast<int>(scale - drop), .exact = dropped.exact};
+  Rounded result{.coefficient = dropped.quotient, .scale = static_cast<int>(scale - drop), .exact = dropped.exact};
   return dropped.up ? RoundUp(result) : result;
 }
 
@@ -181,7 +207,7 @@ Rounded Quotient(U128 x, int scaleX, U128 y, int scaleY, const Division& divisio
   // Below scale 0 the quotient is too large even as a whole number.
   const int scale = digits + scaleX - scaleY;
   if (scale < 0) return {.overflow = true};
-  Rounded result = Normalize(Wide(quotient), scale, remainder != 0, Decimal::kMaxScale);
+  Rounded result = Normalize(quotient, scale, remainder != 0, Decimal::kMaxScale);
   if (result.exact) {
     while (result.scale > preferredScale) {
       std::uint64_t lastDigit = 0;
@@ -293,7 +319,7 @@ DecimalResult Decimal::AddSigned(const Decimal& a, const Decimal& b, bool negate
       result = x >= y ? x - y : y - x;
     }
     if (result < kCoefficientLimit) return FromCoefficient(result, scale, negative);
-    Rounded sum = Normalize(Wide(result), scale, false, kMaxScale);
+    Rounded sum = Normalize(result, scale, false, kMaxScale);
     if (sum.overflow) return DecimalError::Overflow;
     return FromCoefficient(sum.coefficient, sum.scale, negative);
   }
@@ -322,15 +348,14 @@ DecimalResult operator*(const Decimal& a, const Decimal& b) {
   const bool negative = a.negative_ != b.negative_;
   const int scale = a.scale_ + b.scale_;
   const U128 x = a.Coefficient(), y = b.Coefficient();
-  Wide product;
+  Rounded result;
   if (x >> 64 == 0 && y >> 64 == 0) {
-    const U128 narrow = x * y;
-    if (scale <= Decimal::kMaxScale && narrow < kCoefficientLimit) return Decimal::FromCoefficient(narrow, scale, negative);
-    product = Wide(narrow);
+    const U128 product = x * y;
+    if (scale <= Decimal::kMaxScale && product < kCoefficientLimit) return Decimal::FromCoefficient(product, scale, negative);
+    result = Normalize(product, scale, false, Decimal::kMaxScale);
   } else {
-    product = Wide::Product(x, y);
+    result = Normalize(Wide::Product(x, y), scale, false, Decimal::kMaxScale);
   }
-  Rounded result = Normalize(product, scale, false, Decimal::kMaxScale);
   if (result.overflow) return DecimalError::Overflow;
   return Decimal::FromCoefficient(result.coefficient, result.scale, negative);
 }
@@ -370,7 +395,7 @@ Decimal Decimal::Round(int decimals) const {
   assert(decimals >= 0 && decimals <= kMaxScale);
   if (scale_ <= decimals) return *this;
   if (IsZero()) return FromCoefficient(0, decimals, false);
-  Rounded result = Normalize(Wide(Coefficient()), scale_, false, decimals);
+  Rounded result = Normalize(Coefficient(), scale_, false, decimals);
   return FromCoefficient(result.coefficient, result.scale, negative_);
 }
 
@@ -436,7 +461,7 @@ DecimalResult Decimal::Parse(std::string_view text, const NumberFormat& format) 
   if (pos != text.size()) return DecimalError::BadFormat;
   if (tooLarge) return DecimalError::Overflow;
 
-  Rounded result = Normalize(Wide(digits), scale, sticky, kMaxScale);
+  Rounded result = Normalize(digits, scale, sticky, kMaxScale);
   if (result.overflow) return DecimalError::Overflow;
   return FromCoefficient(result.coefficient, result.scale, negative);
 }

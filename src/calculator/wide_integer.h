@@ -108,7 +108,7 @@ class Wide {
     return product;
   }
 
-  constexpr bool IsZero() const { return (limb_[0] | limb_[1] | limb_[2]) == 0; }
+  constexpr bool Fits128() const { return limb_[2] == 0; }
   constexpr bool Below96Bits() const { return limb_[2] == 0 && limb_[1] >> 32 == 0; }
   constexpr int BitLength() const {
     for (int i = 2; i >= 0; --i)
@@ -140,15 +140,16 @@ class Wide {
 
   // Divides in place, most significant limb first; returns the remainder.
   constexpr std::uint64_t DivRem(const Divisor& divisor) {
-    int i = 2;
-    while (i > 0 && limb_[i] == 0) --i;
     std::uint64_t remainder = 0;
-    if (limb_[i] < divisor.Value()) {
-      // The top limb is already the first remainder; its quotient limb is zero.
-      remainder = limb_[i];
-      limb_[i--] = 0;
+    for (int i = 2; i >= 0; --i) {
+      if (remainder == 0 && limb_[i] < divisor.Value()) {
+        // A leading limb below the divisor is the first remainder; its quotient limb is zero.
+        remainder = limb_[i];
+        limb_[i] = 0;
+      } else {
+        limb_[i] = divisor.Divide(remainder, limb_[i]);
+      }
     }
-    for (; i >= 0; --i) limb_[i] = divisor.Divide(remainder, limb_[i]);
     return remainder;
   }
 

@@ -121,15 +121,15 @@ class SceneLoader {
     CheckBindings();
   }
 
-  Template& LoadTemplate(const std::string& name, const std::string& file, const json& spec) {
+  Template& LoadTemplate(const std::string& name, const std::string& file, const json& desc) {
     JsonPlace place{file, ""};
-    CheckObjectKeys(spec, place);
-    if (spec.contains("name") && CheckObjectSpec(spec, place) != name)
+    CheckObjectKeys(desc, place);
+    if (desc.contains("name") && CheckObjectSpec(desc, place) != name)
       throw SceneFileError(place.Key("name"),
                            "the template is named \"" + name + "\" by its loader; leave \"name\" out");
-    Template& t = scene_.AddTemplate(name, spec.contains("rect"));
+    Template& t = scene_.AddTemplate(name, desc.contains("rect"));
     try {
-      FillObject(t.Root(), spec, place, &t.Root());
+      FillObject(t.Root(), desc, place, &t.Root());
       ResolveReferences();
       CheckBindings();
     } catch (...) {
@@ -161,8 +161,8 @@ class SceneLoader {
 
   // ---- assets -----------------------------------------------------------------------------
 
-  std::shared_ptr<Texture> LoadTexture(const json& spec, const JsonPlace& place, const std::string& folder) {
-    std::string path = Join(folder, StringMember(spec, "file", place, "the asset"));
+  std::shared_ptr<Texture> LoadTexture(const json& desc, const JsonPlace& place, const std::string& folder) {
+    std::string path = Join(folder, StringMember(desc, "file", place, "the asset"));
     return LoadFile<Texture>(resolver_->loadTexture, path, place.Key("file"));
   }
 
@@ -185,36 +185,36 @@ class SceneLoader {
     JsonPlace place = JsonPlace{f.name, ""}.Key("assets");
     if (!assets->is_object()) throw SceneFileError(place, "expected an object of named assets");
     std::string folder = Folder(f.name);
-    for (auto& [name, spec] : assets->items()) {
+    for (auto& [name, desc] : assets->items()) {
       JsonPlace p = place.Key(name);
       if (auto it = assets_.find(name); it != assets_.end())
         throw SceneFileError(p,
                              "asset \"" + name + "\" is declared twice (first at " + it->second.place.Describe() + ")");
-      if (!spec.is_object()) throw SceneFileError(p, "expected an asset (a JSON object)");
-      const std::string& type = StringMember(spec, "type", p, "an asset");
+      if (!desc.is_object()) throw SceneFileError(p, "expected an asset (a JSON object)");
+      const std::string& type = StringMember(desc, "type", p, "an asset");
       std::shared_ptr<Asset> asset;
       if (type == Texture::kTypeName) {
-        CheckKeys(spec, p, {"type", "file"}, "a texture");
-        asset = LoadTexture(spec, p, folder);
+        CheckKeys(desc, p, {"type", "file"}, "a texture");
+        asset = LoadTexture(desc, p, folder);
       } else if (type == AudioClip::kTypeName) {
-        CheckKeys(spec, p, {"type", "file"}, "an audio clip");
-        std::string path = Join(folder, StringMember(spec, "file", p, "the asset"));
+        CheckKeys(desc, p, {"type", "file"}, "an audio clip");
+        std::string path = Join(folder, StringMember(desc, "file", p, "the asset"));
         asset = LoadFile<AudioClip>(resolver_->loadAudio, path, p.Key("file"));
       } else if (type == Sprite::kTypeName) {
-        CheckKeys(spec, p, {"type", "file", "texture"}, "a sprite");
-        if (spec.contains("file") == spec.contains("texture"))
+        CheckKeys(desc, p, {"type", "file", "texture"}, "a sprite");
+        if (desc.contains("file") == desc.contains("texture"))
           throw SceneFileError(p, "a sprite has either \"file\" or \"texture\" (the name of a texture asset)");
         auto sprite = std::make_shared<Sprite>();
-        if (spec.contains("file")) sprite->texture = LoadTexture(spec, p, folder);
+        if (desc.contains("file")) sprite->texture = LoadTexture(desc, p, folder);
         asset = sprite;
       } else if (type == Material::kTypeName) {
-        CheckKeys(spec, p, {"type", "shader", "color", "textures", "floats"}, "a material");
-        asset = ReadMaterial(spec, p);
+        CheckKeys(desc, p, {"type", "shader", "color", "textures", "floats"}, "a material");
+        asset = ReadMaterial(desc, p);
       } else if (type == Mesh::kTypeName) {
-        CheckKeys(spec, p, {"type", "primitive", "size"}, "a mesh");
-        const std::string& primitive = StringMember(spec, "primitive", p, "a mesh");
+        CheckKeys(desc, p, {"type", "primitive", "size"}, "a mesh");
+        const std::string& primitive = StringMember(desc, "primitive", p, "a mesh");
         Vec3 size = Vec3::One();
-        if (const json* given = Member(spec, "size")) ReadValue(TypeOf<Vec3>(), &size, *given, p.Key("size"), NoDefer);
+        if (const json* given = Member(desc, "size")) ReadValue(TypeOf<Vec3>(), &size, *given, p.Key("size"), NoDefer);
         asset = PrimitiveMesh(primitive, size);
         if (!asset)
           throw SceneFileError(p.Key("primitive"),
@@ -229,13 +229,13 @@ class SceneLoader {
     }
   }
 
-  std::shared_ptr<Material> ReadMaterial(const json& spec, const JsonPlace& p) {
+  std::shared_ptr<Material> ReadMaterial(const json& desc, const JsonPlace& p) {
     auto m = std::make_shared<Material>();
-    if (const json* shader = Member(spec, "shader"))
+    if (const json* shader = Member(desc, "shader"))
       ReadValue(TypeOf<std::string>(), &m->shader, *shader, p.Key("shader"), NoDefer);
-    if (const json* color = Member(spec, "color"))
+    if (const json* color = Member(desc, "color"))
       ReadValue(TypeOf<Color>(), &m->color, *color, p.Key("color"), NoDefer);
-    if (const json* floats = Member(spec, "floats")) {
+    if (const json* floats = Member(desc, "floats")) {
       if (!floats->is_object()) throw SceneFileError(p.Key("floats"), "expected an object of property values");
       for (auto& [property, value] : floats->items()) {
         float f = 0;
@@ -250,12 +250,12 @@ class SceneLoader {
   void LinkAssets(const ParsedFile& f) {
     const json* assets = Member(f.doc, "assets");
     if (!assets) return;
-    for (auto& [name, spec] : assets->items()) {
+    for (auto& [name, desc] : assets->items()) {
       const DeclaredAsset& declared = assets_.at(name);
-      if (auto* sprite = dynamic_cast<Sprite*>(declared.asset.get()); sprite && spec.contains("texture"))
-        sprite->texture = TextureAsset(spec.at("texture"), declared.place.Key("texture"));
+      if (auto* sprite = dynamic_cast<Sprite*>(declared.asset.get()); sprite && desc.contains("texture"))
+        sprite->texture = TextureAsset(desc.at("texture"), declared.place.Key("texture"));
       auto* material = dynamic_cast<Material*>(declared.asset.get());
-      const json* textures = material ? Member(spec, "textures") : nullptr;
+      const json* textures = material ? Member(desc, "textures") : nullptr;
       if (!textures) continue;
       JsonPlace tp = declared.place.Key("textures");
       if (!textures->is_object()) throw SceneFileError(tp, "expected an object of texture asset names");
@@ -284,15 +284,15 @@ class SceneLoader {
     JsonPlace place = JsonPlace{f.name, ""}.Key("templates");
     const json& list = ArrayMember(*templates, place);
     for (size_t i = 0; i < list.size(); ++i) {
-      const json& spec = list[i];
+      const json& desc = list[i];
       JsonPlace p = place.Index(i);
-      const std::string& name = CheckObjectSpec(spec, p);
+      const std::string& name = CheckObjectSpec(desc, p);
       if (auto it = templatePlaces_.find(name); it != templatePlaces_.end())
         throw SceneFileError(p.Key("name"),
                              "template \"" + name + "\" is declared twice (first at " + it->second.Describe() + ")");
       templatePlaces_.emplace(name, p);
-      Template& t = scene_.AddTemplate(name, spec.contains("rect"));
-      FillObject(t.Root(), spec, p, &t.Root());
+      Template& t = scene_.AddTemplate(name, desc.contains("rect"));
+      FillObject(t.Root(), desc, p, &t.Root());
     }
   }
 
@@ -311,59 +311,59 @@ class SceneLoader {
     for (size_t i = 0; i < list.size(); ++i) BuildObject(list[i], parent, place.Index(i), nullptr);
   }
 
-  void CheckObjectKeys(const json& spec, const JsonPlace& p) {
-    CheckKeys(spec, p, {"name", "active", "rect", "transform", "components", "children"}, "an object");
+  void CheckObjectKeys(const json& desc, const JsonPlace& p) {
+    CheckKeys(desc, p, {"name", "active", "rect", "transform", "components", "children"}, "an object");
   }
 
   // Returns the object's name.
-  const std::string& CheckObjectSpec(const json& spec, const JsonPlace& p) {
-    CheckObjectKeys(spec, p);
-    const std::string& name = StringMember(spec, "name", p, "an object");
+  const std::string& CheckObjectSpec(const json& desc, const JsonPlace& p) {
+    CheckObjectKeys(desc, p);
+    const std::string& name = StringMember(desc, "name", p, "an object");
     if (name.find('/') != std::string::npos || name.find('#') != std::string::npos)
       throw SceneFileError(p.Key("name"), "an object's name holds no \"/\" or \"#\", which reference paths use");
     return name;
   }
 
-  void BuildObject(const json& spec, Transform* parent, const JsonPlace& p, Object* templateRoot) {
-    const std::string& name = CheckObjectSpec(spec, p);
-    Object& o = scene_.CreateObject(name, parent, spec.contains("rect"));
-    FillObject(o, spec, p, templateRoot);
+  void BuildObject(const json& desc, Transform* parent, const JsonPlace& p, Object* templateRoot) {
+    const std::string& name = CheckObjectSpec(desc, p);
+    Object& o = scene_.CreateObject(name, parent, desc.contains("rect"));
+    FillObject(o, desc, p, templateRoot);
   }
 
-  void FillObject(Object& o, const json& spec, const JsonPlace& p, Object* templateRoot) {
-    if (const json* rect = Member(spec, "rect"))
+  void FillObject(Object& o, const json& desc, const JsonPlace& p, Object* templateRoot) {
+    if (const json* rect = Member(desc, "rect"))
       ReadFields(RectFields(*o.GetRectTransform()), "\"rect\"", *rect, p.Key("rect"), NoDefer);
-    if (const json* transform = Member(spec, "transform"))
+    if (const json* transform = Member(desc, "transform"))
       ReadTransform(o.GetTransform(), *transform, p.Key("transform"));
-    if (const json* components = Member(spec, "components")) {
+    if (const json* components = Member(desc, "components")) {
       JsonPlace cp = p.Key("components");
       const json& list = ArrayMember(*components, cp);
       for (size_t i = 0; i < list.size(); ++i) BuildComponent(o, list[i], cp.Index(i), templateRoot);
     }
-    if (const json* children = Member(spec, "children")) {
+    if (const json* children = Member(desc, "children")) {
       JsonPlace cp = p.Key("children");
       const json& list = ArrayMember(*children, cp);
       for (size_t i = 0; i < list.size(); ++i) BuildObject(list[i], &o.GetTransform(), cp.Index(i), templateRoot);
     }
-    if (const json* active = Member(spec, "active")) {
+    if (const json* active = Member(desc, "active")) {
       bool on = true;
       ReadValue(TypeOf<bool>(), &on, *active, p.Key("active"), NoDefer);
       o.SetActive(on);
     }
   }
 
-  void ReadTransform(Transform& t, const json& spec, const JsonPlace& p) {
-    CheckKeys(spec, p, {"position", "euler", "scale"}, "\"transform\"");
+  void ReadTransform(Transform& t, const json& desc, const JsonPlace& p) {
+    CheckKeys(desc, p, {"position", "euler", "scale"}, "\"transform\"");
     Vec3 v;
-    if (const json* position = Member(spec, "position")) {
+    if (const json* position = Member(desc, "position")) {
       ReadValue(TypeOf<Vec3>(), &v, *position, p.Key("position"), NoDefer);
       t.SetLocalPosition(v);
     }
-    if (const json* euler = Member(spec, "euler")) {
+    if (const json* euler = Member(desc, "euler")) {
       ReadValue(TypeOf<Vec3>(), &v, *euler, p.Key("euler"), NoDefer);
       t.SetLocalEulerAngles(v);
     }
-    if (const json* scale = Member(spec, "scale")) {
+    if (const json* scale = Member(desc, "scale")) {
       ReadValue(TypeOf<Vec3>(), &v, *scale, p.Key("scale"), NoDefer);
       t.SetLocalScale(v);
     }
@@ -375,16 +375,16 @@ class SceneLoader {
     };
   }
 
-  void BuildComponent(Object& o, const json& spec, const JsonPlace& p, Object* templateRoot) {
-    if (!spec.is_object()) throw SceneFileError(p, "expected a component (a JSON object)");
-    const std::string& type = StringMember(spec, "type", p, "a component");
+  void BuildComponent(Object& o, const json& desc, const JsonPlace& p, Object* templateRoot) {
+    if (!desc.is_object()) throw SceneFileError(p, "expected a component (a JSON object)");
+    const std::string& type = StringMember(desc, "type", p, "a component");
     if (type == Transform::kTypeName || type == RectTransform::kTypeName)
       throw SceneFileError(p.Key("type"), "an object's transform is set by its \"transform\" and \"rect\"");
     const ComponentType* registered = FindComponentType(type);
     if (!registered) throw SceneFileError(p.Key("type"), "unknown component type \"" + type + "\"");
     Component& c = o.AddComponent(registered->create());
     componentPlaces_.emplace(&c, p);
-    ReadFields(FieldsOf(c), type, spec, p, Defer(templateRoot, &c), {"type"});
+    ReadFields(FieldsOf(c), type, desc, p, Defer(templateRoot, &c), {"type"});
   }
 
   // ---- references -------------------------------------------------------------------------
@@ -600,9 +600,9 @@ std::unique_ptr<Scene> LoadSceneManifest(const std::string& path, const AssetRes
   return Load(Stem(path), ReadSources(paths), assets);
 }
 
-Template& LoadTemplateJson(Scene& scene, const std::string& name, const std::string& file, const json& spec,
+Template& LoadTemplateJson(Scene& scene, const std::string& name, const std::string& file, const json& desc,
                            const TemplateAssets& findAsset) {
-  return SceneLoader(scene, findAsset).LoadTemplate(name, file, spec);
+  return SceneLoader(scene, findAsset).LoadTemplate(name, file, desc);
 }
 
 }  // namespace orv

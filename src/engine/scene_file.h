@@ -94,10 +94,10 @@ std::unique_ptr<Scene> LoadSceneManifest(const std::string& path, const AssetRes
 // message is kept).
 using TemplateAssets = std::function<std::shared_ptr<Asset>(std::string_view name)>;
 
-// Builds the document `spec` (one ObjectSpec whose "name" is left out or equals `name`) into
+// Builds the document `desc` (one ObjectSpec whose "name" is left out or equals `name`) into
 // `scene` as the template `name`; `file` names the document in messages. Throws SceneFileError and
 // then leaves no template or object of it behind.
-Template& LoadTemplateJson(Scene& scene, const std::string& name, const std::string& file, const nlohmann::json& spec,
+Template& LoadTemplateJson(Scene& scene, const std::string& name, const std::string& file, const nlohmann::json& desc,
                            const TemplateAssets& findAsset);
 
 }  // namespace orv

@@ -72,15 +72,15 @@ bool FileFits(PackageEntryKind kind, FileForm form) {
   return false;
 }
 
-ManifestEntry ReadEntry(const json& spec, const std::string& where) {
-  if (!spec.is_object()) Fail(where + ": expected an entry (a JSON object)");
-  CheckKeys(spec, where, {"name", "kind", "file", "materials", "clips"});
+ManifestEntry ReadEntry(const json& desc, const std::string& where) {
+  if (!desc.is_object()) Fail(where + ": expected an entry (a JSON object)");
+  CheckKeys(desc, where, {"name", "kind", "file", "materials", "clips"});
   for (const char* key : {"name", "kind", "file"})
-    if (!spec.contains(key)) Fail(where + ": an entry needs \"" + key + "\"");
+    if (!desc.contains(key)) Fail(where + ": an entry needs \"" + key + "\"");
   ManifestEntry e;
-  e.name = String(spec["name"], where + "/name");
+  e.name = String(desc["name"], where + "/name");
   if (!CleanName(e.name)) Fail(where + "/name: a name is 1 to 1024 characters without control characters");
-  const std::string& kind = String(spec["kind"], where + "/kind");
+  const std::string& kind = String(desc["kind"], where + "/kind");
   bool known = false;
   for (auto& k : EnumEntriesOf(static_cast<PackageEntryKind*>(nullptr)))
     if (KindName(PackageEntryKind(k.value)) == kind) {
@@ -88,19 +88,19 @@ ManifestEntry ReadEntry(const json& spec, const std::string& where) {
       known = true;
     }
   if (!known) Fail(where + "/kind: unknown kind \"" + kind + "\" (template, texture, material, text or animator)");
-  e.file = String(spec["file"], where + "/file");
+  e.file = String(desc["file"], where + "/file");
   if (!IsPackageRelativeUri(e.file))
     Fail(where + "/file: \"" + e.file + "\" is not a relative path inside the package");
   if (!FileFits(e.kind, FormOfFile(e.file)))
     Fail(where + "/file: \"" + e.file + "\" is not a file a " + kind + " entry can be");
-  if (spec.contains("materials")) {
+  if (desc.contains("materials")) {
     if (e.kind != PackageEntryKind::Template || !IsModelForm(FormOfFile(e.file)))
       Fail(where + "/materials: only a model template has \"materials\"");
-    e.materials = StringMap(spec["materials"], where + "/materials");
+    e.materials = StringMap(desc["materials"], where + "/materials");
   }
-  if (spec.contains("clips")) {
+  if (desc.contains("clips")) {
     if (e.kind != PackageEntryKind::Animator) Fail(where + "/clips: only an animator has \"clips\"");
-    e.clips = String(spec["clips"], where + "/clips");
+    e.clips = String(desc["clips"], where + "/clips");
     if (!IsPackageRelativeUri(e.clips) || !IsModelForm(FormOfFile(e.clips)))
       Fail(where + "/clips: \"" + e.clips + "\" is not a .gltf or .glb file inside the package");
   }

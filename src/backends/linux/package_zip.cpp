@@ -207,14 +207,14 @@ struct ZipPackage::Impl {
     CachedEntry& c = Cached(e);
     if (c.material) return c.material;
     std::string why;
-    auto spec = ParseMaterial(Read(e.file, limits.maxDocumentBytes), e.file, &why);
-    if (!spec) Fail(why);
+    auto desc = ParseMaterial(Read(e.file, limits.maxDocumentBytes), e.file, &why);
+    if (!desc) Fail(why);
     auto m = std::make_shared<Material>();
     m->name = e.name;
-    m->shader = spec->shader;
-    m->color = spec->color;
-    for (auto& [property, value] : spec->floats) m->SetFloat(property, value);
-    for (auto& [property, textureName] : spec->textures) {
+    m->shader = desc->shader;
+    m->color = desc->color;
+    for (auto& [property, value] : desc->floats) m->SetFloat(property, value);
+    for (auto& [property, textureName] : desc->textures) {
       const ManifestEntry* t = Find(textureName, PackageEntryKind::Texture);
       if (!t) Fail("texture property " + property + " names \"" + textureName + "\", which is not a texture entry");
       try {
@@ -259,14 +259,14 @@ struct ZipPackage::Impl {
   // Its assets are the package's texture and material entries, taken as any take would.
   Template& SceneFileTemplate(Scene& scene, const ManifestEntry& e) {
     std::string why;
-    auto spec = ParseBoundedJson(Read(e.file, limits.maxDocumentBytes), &why);
-    if (!spec) Fail(e.file + ": " + why);
+    auto desc = ParseBoundedJson(Read(e.file, limits.maxDocumentBytes), &why);
+    if (!desc) Fail(e.file + ": " + why);
     TemplateAssets findAsset = [this](std::string_view name) -> std::shared_ptr<Asset> {
       if (const ManifestEntry* t = Find(name, PackageEntryKind::Texture)) return TextureOf(*t);
       if (const ManifestEntry* m = Find(name, PackageEntryKind::Material)) return MaterialOf(*m);
       return nullptr;
     };
-    return LoadTemplateJson(scene, e.name, e.file, *spec, findAsset);
+    return LoadTemplateJson(scene, e.name, e.file, *desc, findAsset);
   }
 
   Template& ModelTemplate(Scene& scene, const ManifestEntry& e) {
@@ -319,11 +319,11 @@ struct ZipPackage::Impl {
     CachedEntry& c = Cached(e);
     if (c.animator) return c.animator;
     std::string why;
-    auto spec = ParseAnimator(Read(e.file, limits.maxDocumentBytes), e.file, &why);
-    if (!spec) Fail(why);
+    auto desc = ParseAnimator(Read(e.file, limits.maxDocumentBytes), e.file, &why);
+    if (!desc) Fail(why);
     auto a = std::make_shared<AnimatorController>();
     a->name = e.name;
-    a->clipByTrigger = spec->clipByTrigger;
+    a->clipByTrigger = desc->clipByTrigger;
     if (!e.clips.empty()) {
       for (auto& clip : Model(e.clips).clips) a->clips.emplace(clip->name, clip);
       for (auto& [trigger, clip] : a->clipByTrigger)

@@ -5,18 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "platform/xr.h"
+#include "engine/xr_device_base.h"
 
 namespace orv {
 
-class SimXr : public XrDevices {
+class SimXr : public XrDeviceBase {
  public:
-  explicit SimXr(std::vector<std::string> deviceNames = {std::string(kCardboardDevice)});
+  explicit SimXr(std::vector<std::string> deviceNames = {std::string(kCardboardDevice)})
+      : XrDeviceBase(std::move(deviceNames)) {}
 
-  std::string LoadedDeviceName() const override { return loaded_; }
-  Status LoadDevice(std::string_view name) override;
-  bool StereoEnabled() const override { return stereo_; }
-  void SetStereoEnabled(bool enabled) override { stereo_ = enabled && !loaded_.empty(); }
   Pose CentreEyeLocalPose() const override;
   void Recentre() override;
 
@@ -25,9 +22,6 @@ class SimXr : public XrDevices {
   int RecentreCount() const { return recentres_; }
 
  private:
-  std::vector<std::string> names_;
-  std::string loaded_;
-  bool stereo_ = false;
   Pose head_;
   Pose origin_;  // position and heading at the last recentring
   int recentres_ = 0;
