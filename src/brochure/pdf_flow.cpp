@@ -106,12 +106,7 @@ void PdfManager::WarningDiskFull() {
 Task PdfManager::DeleteOldPdf() {
   RemovePackageFiles(headerPathDevice + DataListDevice);
   co_await EndOfFrame();
-  bool written = false;
-  co_await OverwriteList(&written);
-  if (!written) co_return;
-  status = statusPdf::DownloadPdf;
-  StartTask(*this, DownloadPdf());
-  co_await NextFrame();
+  co_await OverwriteListandDownloadPdf();
 }
 
 Task PdfManager::OverwriteListandDownloadPdf() {
