@@ -11,6 +11,7 @@
 
 #include "backends/linux/desktop_device.h"
 #include "backends/linux/desktop_gallery.h"
+#include "backends/linux/desktop_xr.h"
 #include "backends/linux/http_curl.h"
 #include "backends/linux/linux_file_system.h"
 #include "backends/linux/linux_free_space.h"
@@ -19,7 +20,6 @@
 #include "backends/linux/system_wall_clock.h"
 #include "backends/sim/sim_ar.h"
 #include "backends/sim/sim_java_bridge.h"
-#include "backends/sim/sim_xr.h"
 #include "engine/runtime.h"
 #include "engine/scene_file_error.h"
 #include "engine/services.h"
@@ -152,7 +152,7 @@ int RunWindow(const HostOptions& options) {
   LinuxImageCodecs codecs;
   ZipPackageLoader packages;
   SystemWallClock clock;
-  SimXr xr;
+  DesktopXr xr;
   SimAr ar;
   FramebufferCapture capture;
   DesktopGallery gallery(UserPicturesFolder());
@@ -217,7 +217,11 @@ int RunWindow(const HostOptions& options) {
           else input.ButtonUp(button, float(e.button.x), float(e.button.y));
           break;
         }
-        case SDL_MOUSEMOTION: input.Motion(float(e.motion.x), float(e.motion.y)); break;
+        case SDL_MOUSEMOTION:
+          // In the viewer the mouse is the head; a held button does not drag as well.
+          if (xr.StereoEnabled()) xr.MouseMoved(float(e.motion.xrel), float(e.motion.yrel));
+          else input.Motion(float(e.motion.x), float(e.motion.y));
+          break;
         case SDL_MOUSEWHEEL: {
           int x = 0, y = 0;
           SDL_GetMouseState(&x, &y);

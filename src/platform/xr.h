@@ -15,6 +15,15 @@ namespace orv {
 // Viewer device names: "cardboard" is the cardboard viewer; "" is no device.
 inline constexpr std::string_view kCardboardDevice = "cardboard";
 
+// Device names compare without regard to (ASCII) letter case.
+inline bool SameDeviceName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+  for (size_t i = 0; i < a.size(); ++i)
+    if (lower(a[i]) != lower(b[i])) return false;
+  return true;
+}
+
 class XrDevices {
  public:
   virtual ~XrDevices() = default;

@@ -12,14 +12,6 @@
 namespace orv {
 namespace {
 
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-  for (size_t i = 0; i < a.size(); ++i)
-    if (lower(a[i]) != lower(b[i])) return false;
-  return true;
-}
-
 Image* ImageOf(const Ref<Button>& button) { return button ? button->GetComponent<Image>() : nullptr; }
 
 }  // namespace
@@ -66,7 +58,7 @@ void VirtualTourManager::CheckVirtualTourMode() {
 
 Task VirtualTourManager::LoadXrDevice(std::string devicename, bool enable) {
   XrDevices& xr = GetXr();
-  if (!SameIgnoringCase(xr.LoadedDeviceName(), devicename)) {
+  if (!SameDeviceName(xr.LoadedDeviceName(), devicename)) {
     // An unknown device is the XR layer's business; the switch below is set all the same.
     if (Status loaded = xr.LoadDevice(devicename); !loaded) Log("Tour: " + loaded.Error());
   }
