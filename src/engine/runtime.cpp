@@ -45,7 +45,11 @@ bool LogBuffer::Contains(std::string_view text) const {
 Runtime::Runtime() : previous_(current) { current = this; }
 
 Runtime::~Runtime() {
+  // Scenes stop their tasks through the current runtime, so they go while it is still current:
+  // the running one and any loaded in the background but not yet let in.
   scene_.reset();
+  for (auto& load : loads_) load->scene.reset();
+  loads_.clear();
   current = previous_;
 }
 

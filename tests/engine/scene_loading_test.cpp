@@ -34,3 +34,23 @@ TEST(SceneLoading, HeldLoadStopsAtNinetyPercentUntilAllowed) {
 
 }  // namespace
 }  // namespace orv
+
+namespace orv {
+namespace {
+
+TEST(SceneLoading, ARuntimeEndsWithALoadStillHeld) {
+  auto runtime = std::make_unique<Runtime>();
+  runtime->SetBuildScenes({[] {
+    auto s = std::make_unique<Scene>("main");
+    s->CreateObject("menu", nullptr, false);
+    return s;
+  }});
+  auto load = LoadSceneAsync(0, true);
+  for (int i = 0; i < 5; ++i) runtime->Frame(1.f / 60);
+  ASSERT_FLOAT_EQ(load->Progress(), 0.9f);
+  runtime.reset();  // the loaded scene goes with it, stopping its tasks while the runtime is current
+  EXPECT_FALSE(Runtime::HasCurrent());
+}
+
+}  // namespace
+}  // namespace orv
