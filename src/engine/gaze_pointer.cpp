@@ -3,7 +3,6 @@
 // the geometry the renderer draws them with: the canvas root's position, rotation and scale
 // applied to its rectangles. The nearest canvas along the ray wins; within a canvas the element
 // drawn last. Screen canvases and 3D meshes are not hit.
-#include <cmath>
 #include <optional>
 
 #include "engine/scene.h"
@@ -27,18 +26,10 @@ bool Under(const Object& object, const Object* ancestor) {
 }
 
 std::optional<Hit> HitCanvas(Object& root, Vec3 origin, Vec3 direction, float maxDistance, const Object* skip) {
-  Transform& t = root.GetTransform();
-  Quat undo = t.Rotation().Inverse();
-  Vec3 o = undo * (origin - t.Position());
-  Vec3 d = undo * direction;
-  if (std::abs(d.z) < 1e-6f) return std::nullopt;  // along the canvas plane
-  float along = -o.z / d.z;
-  if (along <= 0 || along > maxDistance) return std::nullopt;
-  Vec3 scale = t.LossyScale();
-  if (std::abs(scale.x) < 1e-9f || std::abs(scale.y) < 1e-9f) return std::nullopt;
-  Vec3 p = o + d * along;
-  for (Object* element : CanvasHits(root, {p.x / scale.x, p.y / scale.y}))
-    if (!Under(*element, skip)) return Hit{element, along};
+  auto hits = RayCanvasHits(root, origin, direction, maxDistance);
+  if (!hits) return std::nullopt;
+  for (Object* element : hits->elements)
+    if (!Under(*element, skip)) return Hit{element, hits->distance};
   return std::nullopt;
 }
 

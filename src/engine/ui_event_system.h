@@ -1,8 +1,8 @@
-// Turns the first touch into pointer events on the screen interface: down and up on the element
-// pressed, a click when the finger lifts over the element that took the press, and enter and
-// exit as the element under the finger changes (the finger leaves when it lifts). Gestures with
-// more fingers are read from the touches by the features themselves; world canvases and the VR
-// pointer are not served here.
+// Turns the first touch into pointer events on the interface under it (RaycastUI: screen canvases,
+// then world canvases): down and up on the element pressed, a click when the finger lifts over
+// the element that took the press, and enter and exit as the element under the finger changes
+// (the finger leaves when it lifts). Gestures with more fingers are read from the touches by the
+// features themselves; the VR pointer is not served here.
 #pragma once
 
 #include "engine/scene.h"

@@ -2,8 +2,13 @@
 #include "engine/ui_pointer.h"
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 
+#include "engine/runtime.h"
+#include "engine/services.h"
 #include "engine/ui_rect.h"
+#include "platform/xr.h"
 
 namespace orv {
 namespace {
@@ -94,8 +99,59 @@ void SendPointerEvent(Object& target, PointerEventType type, Vec2 screenPoint) {
   }
 }
 
-// Canvases by sort order, higher first; equal orders, and elements within a canvas, later drawn
-// first.
+namespace {
+
+bool StereoOn() {
+  XrDevices* xr = InstalledServices().xr;
+  return xr && xr->StereoEnabled();
+}
+
+// The one the renderer draws last: the highest depth, the later of equal ones.
+const Camera* TopCamera(Scene& scene) {
+  const Camera* top = nullptr;
+  scene.ForEachLiveObject([&](Object& object) {
+    auto* camera = object.GetComponent<Camera>();
+    if (camera && object.ActiveInHierarchy() && (!top || camera->depth >= top->depth)) top = camera;
+  });
+  return top;
+}
+
+// Through the point as the renderer projects: the vertical field of view over the screen's
+// height, the screen's aspect, the camera looking along its forward.
+Vec3 ScreenRayDirection(const Camera& camera, Vec2 screenPoint, Vec2 screen) {
+  float halfHeight = std::tan(camera.fieldOfView * std::numbers::pi_v<float> / 360.f);
+  float halfWidth = halfHeight * screen.x / screen.y;
+  Vec3 local{(2 * screenPoint.x / screen.x - 1) * halfWidth, (2 * screenPoint.y / screen.y - 1) * halfHeight, 1};
+  return Normalized(camera.GetTransform().Rotation() * local);
+}
+
+// Each canvas's hits stay together, front-most first; the canvases nearest first.
+std::vector<Object*> WorldHits(Scene& scene, Vec2 screenPoint) {
+  Vec2 screen = Runtime::Current().ScreenSize();
+  if (screen.x <= 0 || screen.y <= 0 || StereoOn()) return {};
+  const Camera* top = TopCamera(scene);
+  std::vector<WorldCanvasHits> met;
+  scene.ForEachLiveObject([&](Object& object) {
+    RectTransform* rect = object.GetRectTransform();
+    if (!rect || RectParent(*rect) || !object.ActiveInHierarchy()) return;
+    auto* canvas = object.GetComponent<Canvas>();
+    if (!canvas || !canvas->worldSpace) return;
+    const Camera* camera = canvas->camera ? canvas->camera.get() : top;
+    if (!camera || !camera->GetObject().ActiveInHierarchy()) return;
+    Vec3 direction = ScreenRayDirection(*camera, screenPoint, screen);
+    auto hits = RayCanvasHits(object, camera->GetTransform().Position(), direction, camera->farClip);
+    if (hits && !hits->elements.empty()) met.push_back(std::move(*hits));
+  });
+  std::stable_sort(met.begin(), met.end(), [](auto& a, auto& b) { return a.distance < b.distance; });
+  std::vector<Object*> hits;
+  for (auto& canvas : met) hits.insert(hits.end(), canvas.elements.begin(), canvas.elements.end());
+  return hits;
+}
+
+}  // namespace
+
+// Screen canvases by sort order, higher first; equal orders, and elements within a canvas, later
+// drawn first. World canvases lie behind them all.
 std::vector<Object*> RaycastUI(Scene& scene, Vec2 screenPoint) {
   struct Layer {
     int32_t sortOrder;
@@ -115,6 +171,8 @@ std::vector<Object*> RaycastUI(Scene& scene, Vec2 screenPoint) {
   std::stable_sort(layers.begin(), layers.end(), [](auto& a, auto& b) { return a.sortOrder > b.sortOrder; });
   std::vector<Object*> hits;
   for (auto& layer : layers) hits.insert(hits.end(), layer.hits.rbegin(), layer.hits.rend());
+  auto world = WorldHits(scene, screenPoint);
+  hits.insert(hits.end(), world.begin(), world.end());
   return hits;
 }
 
@@ -123,6 +181,20 @@ std::vector<Object*> CanvasHits(Object& canvasRoot, Vec2 point) {
   CollectHits(canvasRoot, point, hits);
   std::reverse(hits.begin(), hits.end());
   return hits;
+}
+
+std::optional<WorldCanvasHits> RayCanvasHits(Object& canvasRoot, Vec3 origin, Vec3 direction, float maxDistance) {
+  Transform& t = canvasRoot.GetTransform();
+  Quat undo = t.Rotation().Inverse();
+  Vec3 o = undo * (origin - t.Position());
+  Vec3 d = undo * direction;
+  if (std::abs(d.z) < 1e-6f) return std::nullopt;
+  float along = -o.z / d.z;
+  if (along <= 0 || along > maxDistance) return std::nullopt;
+  Vec3 scale = t.LossyScale();
+  if (std::abs(scale.x) < 1e-9f || std::abs(scale.y) < 1e-9f) return std::nullopt;
+  Vec3 p = o + d * along;
+  return WorldCanvasHits{along, CanvasHits(canvasRoot, {p.x / scale.x, p.y / scale.y})};
 }
 
 std::vector<Object*> RaycastUI(Vec2 screenPoint) {

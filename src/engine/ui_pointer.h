@@ -3,6 +3,7 @@
 // and RaycastUI are these, on the current scene.
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "engine/scene.h"
@@ -14,11 +15,23 @@ namespace orv {
 // trigger entry of that type or, for a click, a button or toggle. None when nothing does.
 Object* PointerHandlerOf(Object& target, PointerEventType type);
 
-// Screen canvases only: world canvases are reached by the VR pointer's ray, not by screen points.
+// Screen canvases first, then the world canvases met by the ray of the camera drawing them through
+// the point, nearest first. World canvases are left out while stereo rendering is on: the VR
+// pointer serves them then.
 std::vector<Object*> RaycastUI(Scene& scene, Vec2 screenPoint);
 
 // The elements of one canvas under a point given in its rectangles' units (ScreenRect: pixels on
 // a screen canvas, the root's units from its pivot on a world canvas), front-most first.
 std::vector<Object*> CanvasHits(Object& canvasRoot, Vec2 point);
+
+// A ray met with a world canvas in the geometry the renderer draws it with (the root's position,
+// rotation and scale applied to its rectangles): the distance along the ray, in units of its
+// direction's length, and the canvas's hits there. None when the canvas's plane is behind the
+// origin, along the ray or further than maxDistance.
+struct WorldCanvasHits {
+  float distance = 0;
+  std::vector<Object*> elements;
+};
+std::optional<WorldCanvasHits> RayCanvasHits(Object& canvasRoot, Vec3 origin, Vec3 direction, float maxDistance);
 
 }  // namespace orv

@@ -337,8 +337,11 @@ void SendPointerEvent(Object& target, PointerEventType type, Vec2 screenPoint);
 // The screen point of the pointer event being delivered, for its handlers.
 Vec2 PointerEventPosition();
 
-// Interface elements under a screen point, front-most first. Inactive objects, objects below a
-// canvas group that does not block raycasts and graphics that are no raycast target are skipped.
+// Interface elements under a screen point, front-most first: the screen canvases', then those of
+// the world canvases met by a ray through the point from the camera that draws them (the canvas's
+// camera, else the active one of highest depth), nearest canvas first. Inactive objects, objects
+// below a canvas group that does not block raycasts and graphics that are no raycast target are
+// skipped; world canvases are too while stereo rendering is on (the VR pointer serves them).
 std::vector<Object*> RaycastUI(Vec2 screenPoint);
 
 }  // namespace orv

@@ -104,5 +104,60 @@ TEST_F(UiPointerTest, TouchClicksOnlyWhenReleasedOverThePressedControl) {
   EXPECT_EQ(log, (std::vector<std::string>{"Enter", "Down", "Up", "Exit"}));
 }
 
+// A camera with a 60 degree vertical view on the 1000 x 2000 screen sees, 10 m ahead, 5.77 m of
+// height and 2.89 m of width; a point 1 m right and 2 m up there is drawn at (673.2, 1346.4).
+TEST_F(UiPointerTest, WorldCanvasesAreHitAlongTheRayOfTheCameraThatDrawsThem) {
+  Object& back = CreateObject("Back");
+  Camera& backCamera = back.AddComponent<Camera>();
+  Object& main = CreateObject("Main");
+  main.AddComponent<Camera>().depth = 1;
+  Transform& eye = main.GetTransform();
+  eye.SetPosition({0, 1, 0});
+  eye.SetRotation(Quat::Euler({0, 90, 0}));
+
+  // Canvases facing the camera at 0.01 m a unit, whose root takes no hits.
+  auto worldButton = [&](const std::string& name, float distance, float size) -> Object& {
+    Object& canvas = CreateObject(name + "Canvas", nullptr, true);
+    canvas.AddComponent<Canvas>().worldSpace = true;
+    canvas.GetRectTransform()->sizeDelta = {1000, 1000};
+    Transform& t = canvas.GetTransform();
+    float k = distance / 10;
+    t.SetPosition(eye.Position() + eye.Forward() * distance + eye.Right() * k + eye.Up() * (2 * k));
+    t.SetRotation(eye.Rotation());
+    t.SetLocalScale({0.01f, 0.01f, 0.01f});
+    return MakeImage(canvas, name, {}, {size, size});
+  };
+  worldButton("far", 20, 200);
+  Object& nearButton = worldButton("near", 10, 50);
+  constexpr Vec2 kCentre{673.2f, 1346.4f};
+
+  EXPECT_EQ(Names(RaycastUI(kCentre)), (std::vector<std::string>{"near", "far"}));
+  // The near button spans 87 pixels, the far one (2 m at 20 m) 173.
+  for (Vec2 off : {Vec2{60, 0}, Vec2{-60, 0}, Vec2{0, 60}, Vec2{0, -60}})
+    EXPECT_EQ(Names(RaycastUI(kCentre + off)), (std::vector<std::string>{"far"})) << off.x << ", " << off.y;
+  EXPECT_TRUE(RaycastUI(kCentre + Vec2{0, 120}).empty());
+
+  MakeImage(MakeCanvas("screen"), "overlay", kCentre - Vec2{500, 1000}, {20, 20});
+  EXPECT_EQ(Names(RaycastUI(kCentre)), (std::vector<std::string>{"overlay", "near", "far"}));
+
+  nearButton.GetTransform().Parent()->GetObject().GetComponent<Canvas>()->camera = &backCamera;
+  EXPECT_EQ(Names(RaycastUI(kCentre)), (std::vector<std::string>{"overlay", "far"}))
+      << "the back camera looks elsewhere";
+}
+
+TEST_F(UiPointerTest, TouchClicksAWorldCanvasButton) {
+  CreateObject("Camera").AddComponent<Camera>();
+  Object& canvas = CreateObject("World", nullptr, true);
+  canvas.AddComponent<Canvas>().worldSpace = true;
+  canvas.GetTransform().SetPosition({0, 0, 5});
+  canvas.GetTransform().SetLocalScale({0.01f, 0.01f, 0.01f});
+  int clicks = 0;
+  MakeImage(canvas, "move", {}, {50, 50}).AddComponent<Button>().onClick.AddListener([&] { ++clicks; });
+
+  Touching(TouchPhase::Began, {500, 1000});
+  Touching(TouchPhase::Ended, {500, 1000});
+  EXPECT_EQ(clicks, 1);
+}
+
 }  // namespace
 }  // namespace orv
