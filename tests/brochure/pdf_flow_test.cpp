@@ -88,7 +88,9 @@ TEST_F(Flow, AFailedDownloadKeepsWhatWasThere) {
     EXPECT_EQ(ButtonLook(), (Look{0.5f, false, true}));
     EXPECT_EQ(ReadFile(DeviceFolder() / kOld), "an earlier file");
     EXPECT_EQ(DeviceFiles(), (std::vector<std::string>{kOld, "orvantapdflist.txt"})) << "no partial file is left";
-    if (!server->Running()) ASSERT_TRUE(server->Start());
+    if (!server->Running()) {
+      ASSERT_TRUE(server->Start());
+    }
     server->ClearFaults();
 
     // The next press offers the download again, and it now succeeds.

@@ -105,7 +105,9 @@ TEST_F(CalculatorSchemeTest, WorkedExampleShowsItsTextsUnderEveryScheme) {
     EXPECT_EQ(calc->txtOutKprPrice->text, "Rp. 800.000.000");
     EXPECT_EQ(calc->txtOutKprPrice2->text, "Rp. 800.000.000");
     EXPECT_EQ(calc->panelOutCreditPrice->ActiveSelf(), c.instalment != nullptr);
-    if (c.instalment) EXPECT_EQ(calc->txtOutCreditPrice->text, c.instalment);
+    if (c.instalment) {
+      EXPECT_EQ(calc->txtOutCreditPrice->text, c.instalment);
+    }
     EXPECT_EQ(calc->txtOutTotalInterestPrice->text, c.totalInterest);
     EXPECT_EQ(calc->txtOutTotalInterestPrice2->text, c.totalInterest);
     EXPECT_EQ(calc->txtOutTotalCredit->text, c.total);
@@ -156,7 +158,9 @@ TEST_F(CalculatorSchemeTest, DownPaymentOfAllOrMoreThanThePrice) {
     calc->ButtonCalculateScheme();
     Calculate({.downpayment = c.downpayment, .scheme = c.scheme});
     EXPECT_EQ(calc->txtOutKprPrice->text, c.financed);
-    if (c.instalment) EXPECT_EQ(calc->txtOutCreditPrice->text, c.instalment);
+    if (c.instalment) {
+      EXPECT_EQ(calc->txtOutCreditPrice->text, c.instalment);
+    }
     EXPECT_EQ(calc->txtOutTotalInterestPrice->text, c.totalInterest);
     EXPECT_EQ(calc->txtOutTotalCredit->text, c.total);
   }
