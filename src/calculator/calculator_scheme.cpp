@@ -81,20 +81,27 @@ void CalculatorScheme::CalculateRule() {
   btnCalculate->interactable = std::ranges::all_of(CanCalculate, [](bool ready) { return ready; });
 }
 
-// Built in one piece: a table of 360 months makes 1800 of these.
+// Built in one piece: a table of 360 months makes 1800 of these. Filled from the back, where every
+// group has three digits; what is left in front is the first group and the sign.
 std::string CalculatorScheme::StringConfig1(std::string modifstring) {
   constexpr std::string_view kPrefix = "Rp. ";
-  std::size_t firstDigit = !modifstring.empty() && modifstring.front() == '-' ? 1 : 0;
-  std::size_t digits = modifstring.size() - firstDigit;
-  std::size_t separators = digits == 0 ? 0 : (digits - 1) / 3;
+  const char* begin = modifstring.data();
+  const std::size_t sign = !modifstring.empty() && begin[0] == '-' ? 1 : 0;
+  const std::size_t digits = modifstring.size() - sign;
+  const std::size_t separators = digits == 0 ? 0 : (digits - 1) / 3;
+  // Every separator is already in place; the digits go around them.
   std::string money(kPrefix.size() + modifstring.size() + separators, '.');
-  char* out = std::copy(kPrefix.begin(), kPrefix.end(), money.data());
-  if (firstDigit) *out++ = '-';
-  for (std::size_t i = 0; i < digits; ++i) {
-    // A "." (already there) goes before each digit that starts a group of three from the right.
-    if (i > 0 && (digits - i) % 3 == 0) ++out;
-    *out++ = modifstring[firstDigit + i];
+  const char* in = begin + modifstring.size();
+  char* out = money.data() + money.size();
+  for (std::size_t group = 0; group < separators; ++group) {
+    in -= 3;
+    out -= 4;
+    out[1] = in[0];
+    out[2] = in[1];
+    out[3] = in[2];
   }
+  while (in != begin) *--out = *--in;
+  std::copy(kPrefix.begin(), kPrefix.end(), money.data());
   return money;
 }
 

@@ -17,8 +17,10 @@ namespace {
 
 using decimal_detail::Divisor;
 using decimal_detail::kMaxPow10Narrow;
+using decimal_detail::kMaxPow5;
 using decimal_detail::kPow10Divisor;
 using decimal_detail::kPow10Narrow;
+using decimal_detail::kPow5Divisor;
 using decimal_detail::U128;
 using decimal_detail::Wide;
 
@@ -42,72 +44,125 @@ struct Rounded {
   bool overflow = false;
 };
 
-// One unit up in the last digit kept, unless that leaves the coefficient's range.
-Rounded RoundUp(Rounded result) {
-  if (result.coefficient + 1 < kCoefficientLimit) {
-    ++result.coefficient;
-  } else if (result.scale == 0) {
-    result.overflow = true;
-  }
+// One unit up in the last digit kept when `up`, unless that leaves the coefficient's range. Without a
+// branch, as `up` follows the data and a mispredicted branch would hold up a running balance.
+Rounded RoundUp(Rounded result, bool up) {
+  const bool fits = result.coefficient + 1 < kCoefficientLimit;
+  result.coefficient += up & fits;
   // Otherwise the value one step up needs a digit fewer after the point, which lies much farther
   // away than the largest coefficient at this scale: keeping it is the nearest.
+  result.overflow = up & !fits & (result.scale == 0);
   return result;
 }
 
+// n x 1233 / 4096 is floor(log10(2^n)) for every excess of a 192-bit value over 96 bits: 1233 / 4096
+// lies just below log10(2).
+constexpr int Log10Pow2(int n) { return n * 1233 >> 12; }
+static_assert([] {
+  for (int n = 0; n <= 96; ++n) {
+    const U128 power = U128{1} << n;
+    if (kPow10Wide[Log10Pow2(n)] > power || kPow10Wide[Log10Pow2(n) + 1] <= power) return false;
+  }
+  return true;
+}());
+
+struct Dropped {
+  U128 quotient;
+  // The dropped part against half a unit of the last digit kept, a sticky remainder counted in.
+  std::strong_ordering half;
+  bool exact;  // nothing but zeros went
+  bool RoundsUp() const { return half > 0 || (half == 0 && (quotient & 1) != 0); }
+};
+
 // The fewest trailing digits to drop so that `value` fits a coefficient: the least d with
 // value < 2^96 x 10^d. Below 2^192 that is at most 29.
+constexpr int kMaxFitDrop = 29;
 int FitDrop(const Wide& value) {
   if (value.Below96Bits()) return 0;
+  // value / 2^96 lies in [2^(bits-97), 2^(bits-96)), so d is one or two more than log10(2^(bits-97)).
+  int drop = Log10Pow2(value.BitLength() - 97) + 1;
   // The low 64 bits of 2^96 x 10^d are zero, so value >= 2^96 x 10^d is (value >> 64) >= 10^d x 2^32.
-  const U128 high = value.High128();
-  // 1233 / 4096 lies just below log10(2): this starts at or below the answer.
-  int drop = (value.BitLength() - 97) * 1233 >> 12;
-  while (drop < 29 && high >= kPow10Wide[drop] << 32) ++drop;
+  if (drop < kMaxFitDrop && value.High128() >= kPow10Wide[drop] << 32) ++drop;
   return drop;
 }
 
-int FitDrop(U128 value) { return value < kCoefficientLimit ? 0 : FitDrop(Wide(value)); }
+// 2^96 x 10^d for every d that a value below 2^128 can need.
+constexpr int kMaxFitDrop128 = 10;
+constexpr auto kFitLimit = [] {
+  std::array<U128, kMaxFitDrop128> table{};
+  for (int i = 0; i < kMaxFitDrop128; ++i) table[i] = kCoefficientLimit * kPow10Wide[i];
+  return table;
+}();
+
+// The same below 2^128, found by comparing rather than from the bit length: the loop's branches are
+// predicted, so the count is known before the value is, and the division that needs it need not wait
+// for the value. That matters where each result feeds the next, as a running balance does.
+int FitDrop(U128 value) {
+  int drop = 0;
+  while (drop < kMaxFitDrop128 && value >= kFitLimit[drop]) ++drop;
+  return drop;
+}
 
 U128 Low128(U128 value) { return value; }
 U128 Low128(const Wide& value) { return value.Low128(); }
 
-struct Dropped {
-  U128 quotient;
-  bool up;     // the quotient rounds up, half to even
-  bool exact;  // nothing but zeros went
-};
-
-// The rounding of `quotient` after the last `digits` (1..19) dropped digits left `remainder`.
-Dropped RoundDropped(U128 quotient, std::uint64_t remainder, int digits, bool sticky) {
-  const std::uint64_t half = kPow10Narrow[digits] / 2;
-  const bool odd = (quotient & 1) != 0;
-  return {quotient, remainder > half || (remainder == half && (sticky || odd)), remainder == 0 && !sticky};
+// What dividing by 10^count (count from 1 to 27) left, for the rounding: `rest` after the division
+// of the shifted value by 5^count, and the low count bits shifted out.
+//
+// As 10^count = 2^count x 5^count, the low bits go by a shift and the rest takes a division by
+// 5^count, which fits 64 bits and so takes a step fewer than 10^count would. With
+// value = n x 2^count + low and n = quotient x 5^count + rest, the dropped part is
+// rest x 2^count + low, and half of 10^count is 5^count x 2^(count - 1): in units of 2^(count - 1)
+// the dropped part is 2 x rest + the top bit of low, which is compared with 5^count, the bits below
+// that unit breaking a tie. All of it fits 64 bits.
+Dropped RoundingOf(U128 quotient, std::uint64_t rest, std::uint64_t low, int count, bool sticky) {
+  const std::uint64_t lowBits = low & ((std::uint64_t{1} << count) - 1);
+  const std::uint64_t halfUnits = 2 * rest + (lowBits >> (count - 1));
+  const bool belowUnit = (lowBits & ((std::uint64_t{1} << (count - 1)) - 1)) != 0 || sticky;
+  std::strong_ordering half = halfUnits <=> kPow5Divisor[count].Value();
+  if (half == 0 && belowUnit) half = std::strong_ordering::greater;
+  return {quotient, half, rest == 0 && lowBits == 0 && !sticky};
 }
 
-// value / 10^count for count >= 1. `sticky` says the true value lies a little above `value`. Digits
-// that go before the last ones lie below them, so they only count as sticky.
+// value / 10^count for count from 1 to 27. `sticky` says the true value lies a little above `value`.
+// Inlined, as Round and the normalization of every sum rest on it.
+__attribute__((always_inline)) inline Dropped DropFewDigits(U128 value, int count, bool sticky) {
+  const auto low = static_cast<std::uint64_t>(value), high = static_cast<std::uint64_t>(value >> 64);
+  // The shift is spelled out on 64-bit halves, as count stays below 64.
+  const U128 shifted = (static_cast<U128>(high >> count) << 64) | (low >> count) | (high << (64 - count));
+  std::uint64_t rest = 0;
+  const U128 quotient = kPow5Divisor[count].DivideWide(shifted, rest);
+  return RoundingOf(quotient, rest, low, count, sticky);
+}
+
+// The same for a value of up to 192 bits whose quotient fits 128 bits.
+Dropped DropFewDigits(Wide value, int count, bool sticky) {
+  const std::uint64_t low = value.Limb0();
+  value.ShiftRight(count);
+  const std::uint64_t rest = value.DivRem(kPow5Divisor[count]);
+  return RoundingOf(value.Low128(), rest, low, count, sticky);
+}
+
+// value / 10^count for count >= 1, of 128 or 192 bits, where the quotient fits 128 bits. Beyond 27
+// digits the lowest 27 go first: they lie below the rest, so after that they only count as sticky.
 Dropped DropDigits(U128 value, std::int64_t count, bool sticky) {
-  if (count > kMaxPow10Wide) return {0, false, value == 0 && !sticky};  // less than half of 10^count
-  std::uint64_t remainder = 0;
-  if (count > kMaxPow10Narrow) {
-    value = kPow10Divisor[kMaxPow10Narrow].DivideWide(value, remainder);
-    sticky = remainder != 0 || sticky;
-    count -= kMaxPow10Narrow;
+  if (count > kMaxPow10Wide) return {0, std::strong_ordering::less, value == 0 && !sticky};  // below 2^128
+  if (count > kMaxPow5) {
+    const Dropped lowest = DropFewDigits(value, kMaxPow5, sticky);
+    value = lowest.quotient;
+    sticky = !lowest.exact;
+    count -= kMaxPow5;
   }
-  const U128 quotient = kPow10Divisor[count].DivideWide(value, remainder);
-  return RoundDropped(quotient, remainder, static_cast<int>(count), sticky);
+  return DropFewDigits(value, static_cast<int>(count), sticky);
 }
 
-// The same above 2^128: digits go 19 at a time until the rest fits 128 bits.
-Dropped DropDigits(Wide value, std::int64_t count, bool sticky) {
-  while (!value.Fits128()) {
-    const int step = static_cast<int>(std::min<std::int64_t>(count, kMaxPow10Narrow));
-    const std::uint64_t remainder = value.DivRem(kPow10Divisor[step]);
-    count -= step;
-    if (count == 0) return RoundDropped(value.Low128(), remainder, step, sticky);
-    sticky = remainder != 0 || sticky;
-  }
-  return DropDigits(value.Low128(), count, sticky);
+Dropped DropDigits(const Wide& value, std::int64_t count, bool sticky) {
+  if (value.Fits128()) return DropDigits(value.Low128(), count, sticky);
+  // A quotient that fits 128 bits leaves at most 29 digits to drop below 2^192, and 27 of them bring
+  // the rest below 2^128.
+  const Dropped lowest = DropFewDigits(value, static_cast<int>(std::min<std::int64_t>(count, kMaxPow5)), sticky);
+  if (count <= kMaxPow5) return lowest;
+  return DropDigits(lowest.quotient, count - kMaxPow5, !lowest.exact);
 }
 
 // Drops trailing digits of `value` x 10^-scale until at most maxScale remain after the point and the
@@ -119,7 +174,7 @@ template <class Value> Rounded Normalize(const Value& value, std::int64_t scale,
   if (drop > scale) return {.overflow = true};
   const Dropped dropped = DropDigits(value, drop, sticky);
   Rounded result{.coefficient = dropped.quotient, .scale = static_cast<int>(scale - drop), .exact = dropped.exact};
-  return dropped.up ? RoundUp(result) : result;
+  return RoundUp(result, dropped.RoundsUp());
 }
 
 // The coefficients below which a shift by that many digits stays below 2^127, where the sum with
@@ -134,7 +189,8 @@ constexpr auto kHalfWideShiftLimit = [] {
 bool AlignHalfWide(U128& coefficient, int shift) {
   if (shift == 0) return true;
   if (coefficient >= kHalfWideShiftLimit[shift]) return false;
-  coefficient *= kPow10Wide[shift];
+  // A factor of 64 bits saves one of the three multiplications.
+  coefficient *= shift <= kMaxPow10Narrow ? U128{kPow10Narrow[shift]} : kPow10Wide[shift];
   return true;
 }
 
@@ -178,7 +234,7 @@ class WideDivision {
   U128 divisor_;
 };
 
-int BitLength(U128 value) {
+constexpr int BitLength(U128 value) {
   const auto high = static_cast<std::uint64_t>(value >> 64);
   return high != 0 ? 128 - std::countl_zero(high) : 64 - std::countl_zero(static_cast<std::uint64_t>(value));
 }
@@ -228,11 +284,29 @@ static_assert([] {
   return true;
 }());
 
-// The divisor of 10^k from the table, any other through one division for its reciprocal.
-Divisor DivisorOf(std::uint64_t value) {
+// The exponent when `value` is a power of ten below 2^64, otherwise -1.
+int PowerOfTen(std::uint64_t value) {
   const int exponent = Pow10Exponent(value);
-  if (exponent <= kMaxPow10Narrow && kPow10Narrow[exponent] == value) return kPow10Divisor[exponent];
-  return Divisor(value);
+  return exponent <= kMaxPow10Narrow && kPow10Narrow[exponent] == value ? exponent : -1;
+}
+
+// Whether the last digit is 0: even, and divisible by 5, where 2^64 leaves 1 so the halves' remainders add.
+bool EndsInZero(U128 value) {
+  const auto low = static_cast<std::uint64_t>(value), high = static_cast<std::uint64_t>(value >> 64);
+  return (low & 1) == 0 && (low % 5 + high % 5) % 5 == 0;
+}
+
+// x 10^-scaleX / 10^exponent x 10^scaleY where the exact quotient, x at scale `natural`, has a scale
+// the type holds: only the point moves. Like every exact quotient it then drops trailing zeros down
+// to the scale difference, which is what the long division would end with.
+Rounded ShiftPoint(U128 x, int natural, int preferredScale) {
+  Rounded result{.coefficient = x, .scale = natural};
+  while (result.scale > preferredScale && EndsInZero(result.coefficient)) {
+    std::uint64_t zero = 0;
+    result.coefficient = kPow10Divisor[1].DivideWide(result.coefficient, zero);
+    --result.scale;
+  }
+  return result;
 }
 
 bool IsWhite(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
@@ -261,17 +335,38 @@ constexpr auto kDigitPairs = [] {
   return pairs;
 }();
 
-// Writes the digits of `value` so that they end just before `end`, two at a time; returns where they
-// begin. Zero is "0".
+void WritePair(std::uint64_t pair, char* out) { std::memcpy(out, &kDigitPairs[pair * 2], 2); }
+
+// Exactly four digits, as two pairs computed side by side.
+void WriteFour(std::uint64_t value, char* out) {
+  WritePair(value / 100, out);
+  WritePair(value % 100, out + 2);
+}
+
+// Writes the digits of `value` so that they end just before `end`; returns where they begin. Zero is
+// "0". Eight digits go at a time, split in halves and pairs that do not wait on each other, which
+// shortens the chain of dependent divisions that one pair after the other would make.
 char* WriteDigits(std::uint64_t value, char* end) {
-  while (value >= 100) {
+  while (value >= 100000000) {
+    const std::uint64_t eight = value % 100000000;
+    value /= 100000000;
+    end -= 8;
+    WriteFour(eight / 10000, end);
+    WriteFour(eight % 10000, end + 4);
+  }
+  if (value >= 10000) {
+    end -= 4;
+    WriteFour(value % 10000, end);
+    value /= 10000;
+  }
+  if (value >= 100) {
     end -= 2;
-    std::memcpy(end, &kDigitPairs[value % 100 * 2], 2);
+    WritePair(value % 100, end);
     value /= 100;
   }
   if (value >= 10) {
     end -= 2;
-    std::memcpy(end, &kDigitPairs[value * 2], 2);
+    WritePair(value, end);
   } else {
     *--end = static_cast<char>('0' + value);
   }
@@ -310,23 +405,45 @@ DecimalResult Decimal::AddSigned(const Decimal& a, const Decimal& b, bool negate
   const int scale = std::max(a.scale_, b.scale_);
   const bool negativeA = a.negative_;
   const bool negativeB = b.negative_ != negateB;
+  const bool subtract = negativeA != negativeB;
   U128 x = a.Coefficient(), y = b.Coefficient();
   if (AlignHalfWide(x, scale - a.scale_) && AlignHalfWide(y, scale - b.scale_)) {
-    bool negative = negativeA;
-    U128 result = x + y;
-    if (negativeA != negativeB) {
-      negative = x >= y ? negativeA : negativeB;
-      result = x >= y ? x - y : y - x;
-    }
+    const bool negative = subtract && x < y ? negativeB : negativeA;
+    const U128 result = !subtract ? x + y : x >= y ? x - y : y - x;
     if (result < kCoefficientLimit) return FromCoefficient(result, scale, negative);
-    Rounded sum = Normalize(result, scale, false, kMaxScale);
-    if (sum.overflow) return DecimalError::Overflow;
-    return FromCoefficient(sum.coefficient, sum.scale, negative);
+    const int drop = FitDrop(result);
+    const int shift = std::abs(a.scale_ - b.scale_);
+    if (drop > shift) {
+      Rounded sum = Normalize(result, scale, false, kMaxScale);
+      if (sum.overflow) return DecimalError::Overflow;
+      return FromCoefficient(sum.coefficient, sum.scale, negative);
+    }
+    // Only the scaling up of the coarser operand made the sum too long: the digits to drop are
+    // trailing zeros of that one, so only the finer operand is divided, and the other, which in a
+    // table is the running balance, reaches the result without waiting for a division.
+    const bool fineIsA = a.scale_ > b.scale_;
+    const U128 coarseCoefficient = (fineIsA ? b : a).Coefficient();
+    const U128 coarse = shift == drop ? coarseCoefficient : coarseCoefficient * kPow10Wide[shift - drop];
+    const Dropped fine = DropFewDigits((fineIsA ? a : b).Coefficient(), drop, false);
+    const bool coarseIsLarger = fineIsA ? y > x : x > y;
+    Dropped sum = fine;
+    if (!subtract) {
+      sum.quotient = coarse + fine.quotient;
+    } else if (coarseIsLarger) {
+      // coarse x 10^drop - (quotient x 10^drop + rest): one less, and the rest's complement left over.
+      sum.quotient = coarse - fine.quotient - (fine.exact ? 0 : 1);
+      if (!fine.exact) sum.half = 0 <=> fine.half;
+    } else {
+      sum.quotient = fine.quotient - coarse;
+    }
+    const Rounded rounded = RoundUp({.coefficient = sum.quotient, .scale = scale - drop}, sum.RoundsUp());
+    if (rounded.overflow) return DecimalError::Overflow;
+    return FromCoefficient(rounded.coefficient, rounded.scale, negative);
   }
   Wide wideX = Wide::Product(a.Coefficient(), kPow10Wide[scale - a.scale_]);
   Wide wideY = Wide::Product(b.Coefficient(), kPow10Wide[scale - b.scale_]);
   bool negative = negativeA;
-  if (negativeA == negativeB) {
+  if (!subtract) {
     wideX.Add(wideY);
   } else {
     if (wideX < wideY) {
@@ -351,7 +468,8 @@ DecimalResult operator*(const Decimal& a, const Decimal& b) {
   Rounded result;
   if (x >> 64 == 0 && y >> 64 == 0) {
     const U128 product = x * y;
-    if (scale <= Decimal::kMaxScale && product < kCoefficientLimit) return Decimal::FromCoefficient(product, scale, negative);
+    if (scale <= Decimal::kMaxScale && product < kCoefficientLimit)
+      return Decimal::FromCoefficient(product, scale, negative);
     result = Normalize(product, scale, false, Decimal::kMaxScale);
   } else {
     result = Normalize(Wide::Product(x, y), scale, false, Decimal::kMaxScale);
@@ -368,8 +486,18 @@ DecimalResult operator/(const Decimal& a, const Decimal& b) {
   if (x == 0) return Decimal::FromCoefficient(0, std::max(0, a.scale_ - b.scale_), false);
   Rounded result;
   if (y >> 64 == 0) {
-    const Divisor divisor = DivisorOf(static_cast<std::uint64_t>(y));
-    result = Quotient(x, a.scale_, y, b.scale_, NarrowDivision(divisor));
+    const auto narrow = static_cast<std::uint64_t>(y);
+    const int exponent = PowerOfTen(narrow);
+    const int natural = a.scale_ + exponent - b.scale_;
+    if (exponent >= 0 && natural >= 0 && natural <= Decimal::kMaxScale) {
+      // A percentage and the like: dividing by a power of ten moves the point.
+      result = ShiftPoint(x, natural, std::max(0, a.scale_ - b.scale_));
+    } else {
+      // The table holds the reciprocals of the other powers of ten; any other divisor takes one
+      // division for its own.
+      const Divisor divisor = exponent >= 0 ? kPow10Divisor[exponent] : Divisor(narrow);
+      result = Quotient(x, a.scale_, y, b.scale_, NarrowDivision(divisor));
+    }
   } else {
     result = Quotient(x, a.scale_, y, b.scale_, WideDivision(y));
   }
@@ -394,9 +522,12 @@ std::weak_ordering operator<=>(const Decimal& a, const Decimal& b) {
 Decimal Decimal::Round(int decimals) const {
   assert(decimals >= 0 && decimals <= kMaxScale);
   if (scale_ <= decimals) return *this;
-  if (IsZero()) return FromCoefficient(0, decimals, false);
-  Rounded result = Normalize(Coefficient(), scale_, false, decimals);
-  return FromCoefficient(result.coefficient, result.scale, negative_);
+  // Every money text comes this way. Dropping digits only shortens the coefficient, so the rounded
+  // value always fits and needs no general normalization.
+  const int drop = scale_ - decimals;
+  const Dropped dropped = drop <= kMaxPow5 ? DropFewDigits(Coefficient(), drop, false)
+                                           : DropDigits(Coefficient(), drop, false);
+  return FromCoefficient(dropped.quotient + dropped.RoundsUp(), decimals, negative_);
 }
 
 DecimalResult Decimal::Parse(std::string_view text, const NumberFormat& format) {
@@ -514,14 +645,17 @@ double Decimal::ToDouble() const {
 
 std::string Decimal::ToString() const {
   // Written from the last digit back: at most 29 digits, a "0" before the point, the point and a sign.
+  // Filling the string itself instead would cost more: for 8 to 15 characters GCC fills it with
+  // "rep stos", which is slow to start.
   char buffer[48];
   char* end = buffer + sizeof buffer;
   char* begin = WriteCoefficient(Coefficient(), end);
   if (scale_ > 0) {
     char* point = end - scale_;
+    // A "0" before the point when there are only fraction digits: 0.05, not .05.
     while (begin >= point) *--begin = '0';
-    // The whole part moves one place forward to make room for the point.
-    std::memmove(begin - 1, begin, static_cast<std::size_t>(point - begin));
+    // The whole digits move one place forward to make room for the point.
+    std::copy(begin, point, begin - 1);
     --begin;
     point[-1] = '.';
   }

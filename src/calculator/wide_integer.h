@@ -73,7 +73,8 @@ class Divisor {
   std::uint64_t reciprocal_;
 };
 
-// Every power of ten below 2^64, and a divisor for each.
+// Every power of ten below 2^64, and a divisor for each; the same for the powers of five up to 5^27,
+// the largest below 2^64.
 inline constexpr int kMaxPow10Narrow = 19;
 inline constexpr auto kPow10Narrow = [] {
   std::array<std::uint64_t, kMaxPow10Narrow + 1> table{};
@@ -86,13 +87,21 @@ inline constexpr auto kPow10Divisor = [] {
   for (int i = 0; i <= kMaxPow10Narrow; ++i) table[i] = Divisor(kPow10Narrow[i]);
   return table;
 }();
+inline constexpr int kMaxPow5 = 27;
+inline constexpr auto kPow5Divisor = [] {
+  std::array<Divisor, kMaxPow5 + 1> table{};
+  std::uint64_t power = 1;
+  for (int i = 0; i <= kMaxPow5; ++i, power *= 5) table[i] = Divisor(power);
+  return table;
+}();
 
 // An unsigned integer of three 64-bit limbs, least significant first: room for a coefficient times
 // 10^28 and for the product of two coefficients. No operation here may carry beyond 192 bits.
 class Wide {
  public:
   constexpr Wide() = default;
-  constexpr explicit Wide(U128 value) : limb_{static_cast<std::uint64_t>(value), static_cast<std::uint64_t>(value >> 64), 0} {}
+  constexpr explicit Wide(U128 value)
+      : limb_{static_cast<std::uint64_t>(value), static_cast<std::uint64_t>(value >> 64), 0} {}
 
   // Factors below 2^96, so the product stays below 2^192.
   static constexpr Wide Product(U128 a, U128 b) {
@@ -137,6 +146,14 @@ class Wide {
       borrow = static_cast<std::uint64_t>(difference >> 127);  // the top bit is set after a wrap
     }
   }
+
+  // Shifts right by 1 to 63 bits.
+  constexpr void ShiftRight(int bits) {
+    limb_[0] = (limb_[0] >> bits) | (limb_[1] << (64 - bits));
+    limb_[1] = (limb_[1] >> bits) | (limb_[2] << (64 - bits));
+    limb_[2] >>= bits;
+  }
+  constexpr std::uint64_t Limb0() const { return limb_[0]; }
 
   // Divides in place, most significant limb first; returns the remainder.
   constexpr std::uint64_t DivRem(const Divisor& divisor) {
