@@ -411,34 +411,13 @@ DecimalResult Decimal::AddSigned(const Decimal& a, const Decimal& b, bool negate
     const bool negative = subtract && x < y ? negativeB : negativeA;
     const U128 result = !subtract ? x + y : x >= y ? x - y : y - x;
     if (result < kCoefficientLimit) return FromCoefficient(result, scale, negative);
+    // Too long only by the few digits that the aligning or a carry added.
     const int drop = FitDrop(result);
-    const int shift = std::abs(a.scale_ - b.scale_);
-    if (drop > shift) {
-      Rounded sum = Normalize(result, scale, false, kMaxScale);
-      if (sum.overflow) return DecimalError::Overflow;
-      return FromCoefficient(sum.coefficient, sum.scale, negative);
-    }
-    // Only the scaling up of the coarser operand made the sum too long: the digits to drop are
-    // trailing zeros of that one, so only the finer operand is divided, and the other, which in a
-    // table is the running balance, reaches the result without waiting for a division.
-    const bool fineIsA = a.scale_ > b.scale_;
-    const U128 coarseCoefficient = (fineIsA ? b : a).Coefficient();
-    const U128 coarse = shift == drop ? coarseCoefficient : coarseCoefficient * kPow10Wide[shift - drop];
-    const Dropped fine = DropFewDigits((fineIsA ? a : b).Coefficient(), drop, false);
-    const bool coarseIsLarger = fineIsA ? y > x : x > y;
-    Dropped sum = fine;
-    if (!subtract) {
-      sum.quotient = coarse + fine.quotient;
-    } else if (coarseIsLarger) {
-      // coarse x 10^drop - (quotient x 10^drop + rest): one less, and the rest's complement left over.
-      sum.quotient = coarse - fine.quotient - (fine.exact ? 0 : 1);
-      if (!fine.exact) sum.half = 0 <=> fine.half;
-    } else {
-      sum.quotient = fine.quotient - coarse;
-    }
-    const Rounded rounded = RoundUp({.coefficient = sum.quotient, .scale = scale - drop}, sum.RoundsUp());
-    if (rounded.overflow) return DecimalError::Overflow;
-    return FromCoefficient(rounded.coefficient, rounded.scale, negative);
+    if (drop > scale) return DecimalError::Overflow;
+    const Dropped dropped = DropFewDigits(result, drop, false);
+    const Rounded sum = RoundUp({.coefficient = dropped.quotient, .scale = scale - drop}, dropped.RoundsUp());
+    if (sum.overflow) return DecimalError::Overflow;
+    return FromCoefficient(sum.coefficient, sum.scale, negative);
   }
   Wide wideX = Wide::Product(a.Coefficient(), kPow10Wide[scale - a.scale_]);
   Wide wideY = Wide::Product(b.Coefficient(), kPow10Wide[scale - b.scale_]);
@@ -644,11 +623,14 @@ double Decimal::ToDouble() const {
 }
 
 std::string Decimal::ToString() const {
-  // Written from the last digit back: at most 29 digits, a "0" before the point, the point and a sign.
-  // Filling the string itself instead would cost more: for 8 to 15 characters GCC fills it with
-  // "rep stos", which is slow to start.
-  char buffer[48];
-  char* end = buffer + sizeof buffer;
+  TextBuffer buffer;
+  return std::string(ToChars(buffer));
+}
+
+std::string_view Decimal::ToChars(TextBuffer& buffer) const {
+  // Written from the last digit back. Filling a string itself instead would cost more: for 8 to 15
+  // characters GCC fills it with "rep stos", which is slow to start.
+  char* end = buffer.data() + buffer.size();
   char* begin = WriteCoefficient(Coefficient(), end);
   if (scale_ > 0) {
     char* point = end - scale_;
@@ -660,7 +642,7 @@ std::string Decimal::ToString() const {
     point[-1] = '.';
   }
   if (negative_) *--begin = '-';
-  return std::string(begin, end);
+  return std::string_view(begin, end);
 }
 
 DecimalResult operator+(const DecimalResult& a, const DecimalResult& b) {

@@ -4,6 +4,7 @@
 // plain text; money text and regional output are not made here.
 #pragma once
 
+#include <array>
 #include <compare>
 #include <concepts>
 #include <cstdint>
@@ -61,6 +62,11 @@ class Decimal {
 
   // Plain digits with "." before the scale's digits and "-" when negative: 1.50 stays "1.50".
   std::string ToString() const;
+
+  // Room for any text of ToString: 29 digits, a "0" before the point, the point and a sign.
+  using TextBuffer = std::array<char, 32>;
+  // ToString's text, written into `buffer` rather than a new string.
+  std::string_view ToChars(TextBuffer& buffer) const;
 
   // At most `decimals` (0..28) digits after the point, ties to even: 2.5 becomes 2, 3.5 becomes 4.
   Decimal Round(int decimals = 0) const;
