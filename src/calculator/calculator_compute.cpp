@@ -21,8 +21,6 @@ std::string ParseMessage(std::string_view input, DecimalError error) {
   return Message(input, error == DecimalError::BadFormat ? "is not a number" : "is too large");
 }
 
-std::string Money(const Decimal& amount) { return CalculatorScheme::StringConfig1(amount.Round().ToString()); }
-
 }  // namespace
 
 void CalculatorScheme::ButtonCalculate() {
@@ -114,14 +112,14 @@ std::optional<std::string> CalculatorScheme::ComputeScheme() {
 }
 
 void CalculatorScheme::SetPanelResult() {
-  txtOutUnitPrice->text = Money(PriceUnit);
-  txtOutDownpaymentPrice->text = Money(PriceDp);
-  txtOutKprPrice->text = Money(PriceKpr);
-  txtOutTotalInterestPrice->text = Money(PriceTotalCreditInterest);
-  txtOutCreditPrice->text = Money(PriceCredit);
-  txtOutKprPrice2->text = Money(PriceKpr);
-  txtOutTotalInterestPrice2->text = Money(PriceTotalCreditInterest);
-  txtOutTotalCredit->text = Money(PriceTotalCredit);
+  MoneyText(PriceUnit, txtOutUnitPrice->text);
+  MoneyText(PriceDp, txtOutDownpaymentPrice->text);
+  MoneyText(PriceKpr, txtOutKprPrice->text);
+  MoneyText(PriceTotalCreditInterest, txtOutTotalInterestPrice->text);
+  MoneyText(PriceCredit, txtOutCreditPrice->text);
+  MoneyText(PriceKpr, txtOutKprPrice2->text);
+  MoneyText(PriceTotalCreditInterest, txtOutTotalInterestPrice2->text);
+  MoneyText(PriceTotalCredit, txtOutTotalCredit->text);
   panelOutput->SetActive(true);
   panelOutputDetail->SetActive(false);
 }

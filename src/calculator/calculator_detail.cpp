@@ -1,5 +1,6 @@
 // The month-by-month table, its rows made once and reused, and the detail panel's slide.
 #include <cassert>
+#include <charconv>
 #include <initializer_list>
 
 #include "calculator/calculator_scheme.h"
@@ -47,9 +48,9 @@ void CalculatorScheme::WriteRow(int index, const std::array<Decimal, 5>& amounts
     assert(text && "each of a detail row's first six children is a text label");
     return text->text;
   };
-  label(0) = std::to_string(index + 1);
-  for (int column = 1; column < kRowLabels; ++column)
-    label(column) = StringConfig1(amounts[column - 1].Round().ToString());
+  char month[12];
+  label(0).assign(month, std::to_chars(month, month + sizeof month, index + 1).ptr);
+  for (int column = 1; column < kRowLabels; ++column) MoneyText(amounts[column - 1], label(column));
   row.GetObject().SetActive(true);
 }
 

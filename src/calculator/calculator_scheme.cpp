@@ -81,28 +81,38 @@ void CalculatorScheme::CalculateRule() {
   btnCalculate->interactable = std::ranges::all_of(CanCalculate, [](bool ready) { return ready; });
 }
 
-// Built in one piece: a table of 360 months makes 1800 of these. Filled from the back, where every
-// group has three digits; what is left in front is the first group and the sign.
 std::string CalculatorScheme::StringConfig1(std::string modifstring) {
+  std::string money;
+  StringConfig1(modifstring, money);
+  return money;
+}
+
+// Filled from the back, where every group has three digits; what is left in front is the first group
+// and the sign. Into the caller's string, whose storage a reused table row already has.
+void CalculatorScheme::StringConfig1(std::string_view modifstring, std::string& money) {
   constexpr std::string_view kPrefix = "Rp. ";
   const char* begin = modifstring.data();
   const std::size_t sign = !modifstring.empty() && begin[0] == '-' ? 1 : 0;
   const std::size_t digits = modifstring.size() - sign;
   const std::size_t separators = digits == 0 ? 0 : (digits - 1) / 3;
-  // Every separator is already in place; the digits go around them.
-  std::string money(kPrefix.size() + modifstring.size() + separators, '.');
+  money.resize(kPrefix.size() + modifstring.size() + separators);
   const char* in = begin + modifstring.size();
   char* out = money.data() + money.size();
   for (std::size_t group = 0; group < separators; ++group) {
     in -= 3;
     out -= 4;
+    out[0] = '.';
     out[1] = in[0];
     out[2] = in[1];
     out[3] = in[2];
   }
   while (in != begin) *--out = *--in;
   std::copy(kPrefix.begin(), kPrefix.end(), money.data());
-  return money;
+}
+
+void CalculatorScheme::MoneyText(const Decimal& amount, std::string& money) {
+  Decimal::TextBuffer digits;
+  StringConfig1(amount.Round().ToChars(digits), money);
 }
 
 void CalculatorScheme::ShowNotification(const std::string& message) {

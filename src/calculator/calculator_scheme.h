@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "calculator/decimal.h"
@@ -87,6 +88,10 @@ class CalculatorScheme : public Component {
 
   // "1234567" -> "Rp. 1.234.567", "-1000" -> "Rp. -1.000": groups of three from the right.
   static std::string StringConfig1(std::string modifstring);
+  // The same text written into `money`, reusing its storage.
+  static void StringConfig1(std::string_view modifstring, std::string& money);
+  // An amount rounded to whole rupiah as StringConfig1's text, into `money`.
+  static void MoneyText(const Decimal& amount, std::string& money);
 
   // Computation and result.
   void ButtonCalculate();

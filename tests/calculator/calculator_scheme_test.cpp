@@ -219,7 +219,13 @@ TEST(CalculatorMoneyText, GroupsDigitsInThreesAfterRp) {
       {"-100", "Rp. -100"},     {"-1000", "Rp. -1.000"},
       {"-123456", "Rp. -123.456"}, {"", "Rp. "},
   };
-  for (const auto& [argument, money] : cases) EXPECT_EQ(CalculatorScheme::StringConfig1(argument), money) << argument;
+  // A table row's label is written over: a shorter text after a longer one leaves nothing behind.
+  std::string label = "Rp. 999.999.999.999";
+  for (const auto& [argument, money] : cases) {
+    EXPECT_EQ(CalculatorScheme::StringConfig1(argument), money) << argument;
+    CalculatorScheme::StringConfig1(argument, label);
+    EXPECT_EQ(label, money) << argument;
+  }
 }
 
 TEST_F(CalculatorSchemeTest, CalculateIsUsableExactlyWhenAllFieldsAreFilledAndASchemeIsChosen) {
