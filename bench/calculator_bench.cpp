@@ -7,12 +7,15 @@
 // table on Decimal is meant to be at least 5 times faster than on decimal128.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <decimal/decimal>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "calculator/calculator_scheme.h"
@@ -23,6 +26,11 @@ namespace {
 
 constexpr int kMonths = 360;
 using Texts = std::array<std::array<std::string, 6>, kMonths>;
+using Digits = Decimal::TextBuffer;
+
+std::string_view WholeDigits(long long whole, Digits& buffer) {
+  return {buffer.data(), std::to_chars(buffer.data(), buffer.data() + buffer.size(), whole).ptr};
+}
 
 // ---- the three number types behind one set of operations -----------------------------------------
 struct DecimalNumbers {
@@ -34,7 +42,7 @@ struct DecimalNumbers {
   static Number Div(const Number& a, const Number& b) { return *(a / b); }
   static Number FromPower(double power) { return *Decimal::FromDouble(power); }
   static Number Whole(const Number& a) { return a.Round(); }
-  static std::string Digits(const Number& whole) { return whole.ToString(); }
+  static std::string_view Digits(const Number& whole, Digits& buffer) { return whole.ToChars(buffer); }
 };
 
 struct Decimal128Numbers {
@@ -58,7 +66,7 @@ struct Decimal128Numbers {
     if (rest < -half || (rest == -half && whole % 2 != 0)) --whole;
     return whole;
   }
-  static std::string Digits(long long whole) { return std::to_string(whole); }
+  static std::string_view Digits(long long whole, Digits& buffer) { return WholeDigits(whole, buffer); }
 };
 
 struct DoubleNumbers {
@@ -70,11 +78,13 @@ struct DoubleNumbers {
   static Number Div(Number a, Number b) { return a / b; }
   static Number FromPower(double power) { return power; }
   static long long Whole(Number a) { return static_cast<long long>(std::nearbyint(a)); }  // ties to even
-  static std::string Digits(long long whole) { return std::to_string(whole); }
+  static std::string_view Digits(long long whole, Digits& buffer) { return WholeDigits(whole, buffer); }
 };
 
-template <class N> std::string MoneyText(const typename N::Number& amount) {
-  return CalculatorScheme::StringConfig1(N::Digits(N::Whole(amount)));
+// As the controller writes a money text: into the label's string, which keeps its storage.
+template <class N> void MoneyText(const typename N::Number& amount, std::string& money) {
+  Digits digits;
+  CalculatorScheme::StringConfig1(N::Digits(N::Whole(amount), digits), money);
 }
 
 // The worked example's loan over 30 years: 800000000 financed at 10 percent a year.
@@ -97,8 +107,9 @@ template <class N> struct Loan {
 // With texts as the controller writes them, or only the whole rupiah they would show.
 template <class N, bool kTexts> void WriteRow(Texts& out, int i, const std::array<typename N::Number, 5>& amounts) {
   if constexpr (kTexts) {
-    out[i][0] = std::to_string(i + 1);
-    for (int column = 1; column < 6; ++column) out[i][column] = MoneyText<N>(amounts[column - 1]);
+    Digits month;
+    out[i][0] = WholeDigits(i + 1, month);
+    for (int column = 1; column < 6; ++column) MoneyText<N>(amounts[column - 1], out[i][column]);
   } else {
     for (const auto& amount : amounts) benchmark::DoNotOptimize(N::Whole(amount));
   }
@@ -224,9 +235,11 @@ template <class N> void BM_Div(benchmark::State& state) {
 }
 template <class N> void BM_Text(benchmark::State& state) {
   Operands<N> o;
+  std::string money;
   for (auto _ : state) {
     benchmark::DoNotOptimize(o);
-    benchmark::DoNotOptimize(MoneyText<N>(o.balance));
+    MoneyText<N>(o.balance, money);
+    benchmark::DoNotOptimize(money);
   }
 }
 
@@ -239,13 +252,20 @@ ORV_OPERATION(Mul)
 ORV_OPERATION(Div)
 ORV_OPERATION(Text)
 
-// Keeps each benchmark's time per iteration for the ratios.
+// Keeps each benchmark's best time per iteration over its repetitions for the ratios: on a shared
+// machine the fastest run is the one least disturbed. The console shows the repetitions' statistics.
 class RecordingReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs)
-      if (run.run_type == Run::RT_Iteration) nanoseconds[run.benchmark_name()] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
+    std::vector<Run> shown;
+    for (const Run& run : runs) {
+      if (run.run_type == Run::RT_Iteration) {
+        auto [best, added] = nanoseconds.try_emplace(run.benchmark_name(), run.GetAdjustedRealTime());
+        if (!added) best->second = std::min(best->second, run.GetAdjustedRealTime());
+      }
+      if (run.run_type == Run::RT_Aggregate || run.repetitions <= 1) shown.push_back(run);
+    }
+    if (!shown.empty()) ConsoleReporter::ReportRuns(shown);
   }
   std::map<std::string, double> nanoseconds;
 };
@@ -258,7 +278,7 @@ void PrintRatios(const std::map<std::string, double>& ns) {
   auto ratio = [&time](const std::string& slow, const std::string& fast) {
     return time(fast) == 0 ? 0.0 : time(slow) / time(fast);
   };
-  std::printf("\nTimes of the same work relative to Decimal (above 1: Decimal is faster)\n");
+  std::printf("\nTimes of the same work relative to Decimal, best runs (above 1: Decimal is faster)\n");
   std::printf("%-30s %10s %10s\n", "", "decimal128", "double");
   bool met = true;
   for (const char* scheme : {"Flat", "Effective", "Annuity"}) {
@@ -287,6 +307,15 @@ void PrintRatios(const std::map<std::string, double>& ns) {
 }  // namespace orv
 
 int main(int argc, char** argv) {
+  // Five repetitions unless the command line asks for another number.
+  std::vector<char*> args(argv, argv + argc);
+  std::string repetitions = "--benchmark_repetitions=5";
+  if (std::none_of(args.begin(), args.end(), [](const char* arg) {
+        return std::string_view(arg).starts_with("--benchmark_repetitions");
+      }))
+    args.push_back(repetitions.data());
+  argc = static_cast<int>(args.size());
+  argv = args.data();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   orv::RecordingReporter reporter;
