@@ -68,10 +68,8 @@ static_assert([] {
 
 struct Dropped {
   U128 quotient;
-  // The dropped part against half a unit of the last digit kept, a sticky remainder counted in.
-  std::strong_ordering half;
-  bool exact;  // nothing but zeros went
-  bool RoundsUp() const { return half > 0 || (half == 0 && (quotient & 1) != 0); }
+  bool roundsUp;  // to nearest, ties to even, a sticky remainder counted in
+  bool exact;     // nothing but zeros went
 };
 
 // The fewest trailing digits to drop so that `value` fits a coefficient: the least d with
@@ -115,13 +113,17 @@ U128 Low128(const Wide& value) { return value.Low128(); }
 // rest x 2^count + low, and half of 10^count is 5^count x 2^(count - 1): in units of 2^(count - 1)
 // the dropped part is 2 x rest + the top bit of low, which is compared with 5^count, the bits below
 // that unit breaking a tie. All of it fits 64 bits.
+//
+// Only bitwise operations decide: the dropped digits of a running balance follow no pattern, and a
+// branch on them would be mispredicted about every other time.
 Dropped RoundingOf(U128 quotient, std::uint64_t rest, std::uint64_t low, int count, bool sticky) {
   const std::uint64_t lowBits = low & ((std::uint64_t{1} << count) - 1);
   const std::uint64_t halfUnits = 2 * rest + (lowBits >> (count - 1));
-  const bool belowUnit = (lowBits & ((std::uint64_t{1} << (count - 1)) - 1)) != 0 || sticky;
-  std::strong_ordering half = halfUnits <=> kPow5Divisor[count].Value();
-  if (half == 0 && belowUnit) half = std::strong_ordering::greater;
-  return {quotient, half, rest == 0 && lowBits == 0 && !sticky};
+  const bool belowUnit = ((lowBits & ((std::uint64_t{1} << (count - 1)) - 1)) != 0) | sticky;
+  const std::uint64_t half = kPow5Divisor[count].Value();
+  const bool odd = (static_cast<std::uint64_t>(quotient) & 1) != 0;
+  const bool up = (halfUnits > half) | ((halfUnits == half) & (belowUnit | odd));
+  return {quotient, up, rest == 0 && lowBits == 0 && !sticky};
 }
 
 // value / 10^count for count from 1 to 27. `sticky` says the true value lies a little above `value`.
@@ -146,7 +148,7 @@ Dropped DropFewDigits(Wide value, int count, bool sticky) {
 // value / 10^count for count >= 1, of 128 or 192 bits, where the quotient fits 128 bits. Beyond 27
 // digits the lowest 27 go first: they lie below the rest, so after that they only count as sticky.
 Dropped DropDigits(U128 value, std::int64_t count, bool sticky) {
-  if (count > kMaxPow10Wide) return {0, std::strong_ordering::less, value == 0 && !sticky};  // below 2^128
+  if (count > kMaxPow10Wide) return {0, false, value == 0 && !sticky};  // below 2^128
   if (count > kMaxPow5) {
     const Dropped lowest = DropFewDigits(value, kMaxPow5, sticky);
     value = lowest.quotient;
@@ -174,7 +176,7 @@ template <class Value> Rounded Normalize(const Value& value, std::int64_t scale,
   if (drop > scale) return {.overflow = true};
   const Dropped dropped = DropDigits(value, drop, sticky);
   Rounded result{.coefficient = dropped.quotient, .scale = static_cast<int>(scale - drop), .exact = dropped.exact};
-  return RoundUp(result, dropped.RoundsUp());
+  return RoundUp(result, dropped.roundsUp);
 }
 
 // The coefficients below which a shift by that many digits stays below 2^127, where the sum with
@@ -415,7 +417,7 @@ DecimalResult Decimal::AddSigned(const Decimal& a, const Decimal& b, bool negate
     const int drop = FitDrop(result);
     if (drop > scale) return DecimalError::Overflow;
     const Dropped dropped = DropFewDigits(result, drop, false);
-    const Rounded sum = RoundUp({.coefficient = dropped.quotient, .scale = scale - drop}, dropped.RoundsUp());
+    const Rounded sum = RoundUp({.coefficient = dropped.quotient, .scale = scale - drop}, dropped.roundsUp);
     if (sum.overflow) return DecimalError::Overflow;
     return FromCoefficient(sum.coefficient, sum.scale, negative);
   }
@@ -506,7 +508,7 @@ Decimal Decimal::Round(int decimals) const {
   const int drop = scale_ - decimals;
   const Dropped dropped = drop <= kMaxPow5 ? DropFewDigits(Coefficient(), drop, false)
                                            : DropDigits(Coefficient(), drop, false);
-  return FromCoefficient(dropped.quotient + dropped.RoundsUp(), decimals, negative_);
+  return FromCoefficient(dropped.quotient + dropped.roundsUp, decimals, negative_);
 }
 
 DecimalResult Decimal::Parse(std::string_view text, const NumberFormat& format) {
