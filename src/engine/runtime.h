@@ -15,10 +15,19 @@
 
 namespace orv {
 
+// Editing input for the focused text field. Without a focused field Backspace is the back key.
+enum class EditKey { Text, Backspace, Delete, Left, Right, Home, End, SelectAll, Enter };
+struct TextEdit {
+  EditKey key = EditKey::Text;
+  std::string text;  // Text: what was typed or pasted, UTF-8
+  bool repeat = false;  // held down: edits again, but is never the back key
+};
+
 struct InputState {
   bool backPending = false;  // set by the host, taken by the next frame
   bool backDown = false;
   std::vector<Touch> touches;
+  std::vector<TextEdit> editsPending;  // set by the host, taken by the next frame in order
 };
 
 class LogBuffer {

@@ -1,6 +1,7 @@
 #include "engine/ui_event_system.h"
 
 #include "engine/ui_pointer.h"
+#include "engine/ui_text_entry.h"
 #include "platform/input.h"
 
 namespace orv {
@@ -73,6 +74,7 @@ void DispatchTouches(Scene& scene) {
         Release(*pointer, nullptr, touch.position);
         if (!pointer) return;
       }
+      PressedForEditing(scene, hit.get());
       pointer->down = true;
       pointer->touchId = touch.id;
       pointer->pressed = hit;

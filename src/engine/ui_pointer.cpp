@@ -20,7 +20,8 @@ bool Handles(const Object& object, PointerEventType type) {
       if (std::any_of(entries.begin(), entries.end(), [&](auto& e) { return e.type == type; })) return true;
     }
     if (type == PointerEventType::Click &&
-        (dynamic_cast<const Button*>(c.get()) || dynamic_cast<const Toggle*>(c.get())))
+        (dynamic_cast<const Button*>(c.get()) || dynamic_cast<const Toggle*>(c.get()) ||
+         dynamic_cast<const InputField*>(c.get())))
       return true;
   }
   return false;
@@ -96,6 +97,7 @@ void SendPointerEvent(Object& target, PointerEventType type, Vec2 screenPoint) {
     if (type != PointerEventType::Click) continue;
     if (auto* button = dynamic_cast<Button*>(c.get())) button->Press();
     if (auto* toggle = dynamic_cast<Toggle*>(c.get())) toggle->Press();
+    if (auto* field = dynamic_cast<InputField*>(c.get())) field->Press();
   }
 }
 

@@ -45,7 +45,7 @@ std::string DeviceCommand(SimPlatform& sim, const std::vector<std::string>& args
   if (args.size() != 2)
     return "usage: device free-space MB | gyro on|off | accelerometer on|off | gallery SAVED|DENIED|NOTSAVED | "
            "locale TAG | clock YYYY-MM-DDTHH:MM:SS | opened \"ADDRESS\" | opened-end \"ADDRESS END\" | "
-           "shared \"PATH END\" | android-sdk LEVEL | java \"CALLS\"";
+           "shared \"PATH END\" | android-sdk LEVEL | java \"CALLS\" | keyboard hidden|text|numeric";
   const std::string& what = args[0];
   const std::string& value = args[1];
   if (what == "free-space") {
@@ -88,6 +88,12 @@ std::string DeviceCommand(SimPlatform& sim, const std::vector<std::string>& args
     return {};
   }
   if (what == "java") return JavaCheck(sim, value);
+  if (what == "keyboard") {
+    static const char* const kNames[] = {"hidden", "text", "numeric"};
+    const char* shown = kNames[int(sim.device.Keyboard())];
+    if (value != "hidden" && value != "text" && value != "numeric") return "keyboard is hidden, text or numeric";
+    return value == shown ? "" : "device keyboard: expected " + value + ", shown " + shown;
+  }
   return "unknown device setting " + what;
 }
 

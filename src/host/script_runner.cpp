@@ -6,6 +6,7 @@
 
 #include "engine/field_walk.h"
 #include "engine/runtime.h"
+#include "engine/ui_text_entry.h"
 #include "host/script_path.h"
 #include "platform/ui.h"
 
@@ -165,7 +166,8 @@ std::string ScriptRunner::Execute(const std::string& line, int number) {
     if (!o) return error;
     if (auto* button = o->GetComponent<Button>()) return button->Press() ? "" : NotClickable(args[0], *o, *button);
     if (auto* toggle = o->GetComponent<Toggle>()) return toggle->Press() ? "" : NotClickable(args[0], *o, *toggle);
-    return args[0] + " is not a button or toggle";
+    if (auto* field = o->GetComponent<InputField>()) return field->Press() ? "" : NotClickable(args[0], *o, *field);
+    return args[0] + " is not a button, toggle or input field";
   }
   if (verb == "call") {
     std::string rest = Trim(line.substr(4));
@@ -210,8 +212,23 @@ std::string ScriptRunner::Execute(const std::string& line, int number) {
     return controllerName + " has no handler " + handlerName;
   }
   if (verb == "key") {
-    if (args.size() != 1 || args[0] != "back") return "usage: key back";
-    Runtime::Current().Input().backPending = true;
+    static const std::map<std::string, EditKey> keys{
+        {"backspace", EditKey::Backspace}, {"delete", EditKey::Delete}, {"left", EditKey::Left},
+        {"right", EditKey::Right},         {"home", EditKey::Home},     {"end", EditKey::End},
+        {"selectall", EditKey::SelectAll}, {"enter", EditKey::Enter}};
+    InputState& input = Runtime::Current().Input();
+    if (args.size() == 1 && (args[0] == "back" || args[0] == "escape")) input.backPending = true;
+    else if (args.size() == 1 && keys.count(args[0])) input.editsPending.push_back({keys.at(args[0]), {}});
+    else return "usage: key back|escape|backspace|delete|left|right|home|end|selectall|enter";
+    Frames(1);
+    return {};
+  }
+  if (verb == "text") {
+    if (auto e = argc(1, "text \"typed text\""); !e.empty()) return e;
+    auto text = ParseValue(args[0], &error);
+    if (!text || text->kind != ScriptValue::Kind::String) return "text takes a quoted text";
+    if (!HasCurrentScene() || !FocusedField(CurrentScene())) return "text: no input field has the focus (tap or click one)";
+    Runtime::Current().Input().editsPending.push_back({EditKey::Text, text->text});
     Frames(1);
     return {};
   }
@@ -254,6 +271,7 @@ std::string ScriptRunner::Execute(const std::string& line, int number) {
     if (!x || !y) return "tap takes a screen point";
     Vec2 point{float(*x), float(*y)};
     auto hits = RaycastUI(point);
+    if (HasCurrentScene()) PressedForEditing(CurrentScene(), hits.empty() ? nullptr : hits.front());
     if (!hits.empty()) SendPointerEvent(*hits.front(), PointerEventType::Click, point);
     return {};
   }

@@ -23,6 +23,7 @@
 #include "engine/runtime.h"
 #include "engine/scene_file_error.h"
 #include "engine/services.h"
+#include "engine/state_dump.h"
 #include "host/audio_mixer.h"
 #include "host/content_serving.h"
 #include "host/development.h"
@@ -198,6 +199,7 @@ int RunWindow(const HostOptions& options) {
     return 2;
   }
 
+  SDL_StopTextInput();
   Uint64 last = SDL_GetPerformanceCounter();
   bool open = true;
   while (open && !device.QuitRequested()) {
@@ -228,9 +230,21 @@ int RunWindow(const HostOptions& options) {
           input.Wheel(e.wheel.preciseY, float(x), float(y));
           break;
         }
-        case SDL_KEYDOWN:
-          if (!e.key.repeat && IsBackKey(e.key.keysym.sym)) runtime.Input().backPending = true;
+        case SDL_KEYDOWN: {
+          bool control = (e.key.keysym.mod & KMOD_CTRL) != 0;
+          if (IsBackKey(e.key.keysym.sym)) {
+            if (!e.key.repeat) runtime.Input().backPending = true;
+          } else if (control && e.key.keysym.sym == SDLK_v) {
+            if (char* pasted = SDL_GetClipboardText()) {
+              runtime.Input().editsPending.push_back({EditKey::Text, pasted});
+              SDL_free(pasted);
+            }
+          } else if (auto key = EditKeyOf(e.key.keysym.sym, control)) {
+            runtime.Input().editsPending.push_back({*key, {}, e.key.repeat != 0});
+          }
           break;
+        }
+        case SDL_TEXTINPUT: runtime.Input().editsPending.push_back({EditKey::Text, e.text.text}); break;
         default: break;
       }
     }
@@ -246,12 +260,21 @@ int RunWindow(const HostOptions& options) {
       return 2;
     }
     follower.Sync(runtime.GetScene(), mixer);
+    // Typed text (and an input method's window) only while a field asks for a keyboard.
+    if (bool wanted = device.Keyboard() != KeyboardKind::Hidden; wanted != bool(SDL_IsTextInputActive())) {
+      if (wanted) SDL_StartTextInput();
+      else SDL_StopTextInput();
+    }
     SDL_GL_SwapWindow(sdl.window);
     // Without vertical sync (a virtual display) the loop would spin.
     auto spentMs = int(double(SDL_GetPerformanceCounter() - frameStart) * 1000 / double(SDL_GetPerformanceFrequency()));
     if (spentMs < kTargetFrameMs) SDL_Delay(Uint32(kTargetFrameMs - spentMs));
   }
   if (sdl.audio) SDL_PauseAudioDevice(sdl.audio, 1);
+  if (!options.dump.empty() && !WriteSceneDump(runtime.GetScene(), options.dump)) {
+    std::cerr << "orvanta: cannot write " << options.dump << "\n";
+    return 2;
+  }
   renderer.reset();
   InstallServices({});
   return 0;

@@ -261,6 +261,14 @@ class InputField : public Selectable {
   // Sets the text as a user types it, then reports the change.
   void Type(std::string value);
   void SetTextWithoutNotify(std::string value);
+
+  // A tap: the field takes the focus (and the keyboard its content needs) when it accepts input.
+  bool Press();
+  bool IsFocused() const;
+  // While focused: the caret and the other end of the selection, byte offsets into `text` at
+  // character boundaries; equal when nothing is selected.
+  size_t caret = 0;
+  size_t selectionAnchor = 0;
 };
 
 ORV_ENUM(GridConstraint, Flexible, FixedColumnCount)
@@ -329,8 +337,8 @@ class EventTrigger : public Component {
   void Raise(PointerEventType type) const;
 };
 
-// Delivers a pointer event to an object: its event triggers, and for a click its button or
-// toggle. `screenPoint` is where the pointer is; without one it is the centre of the target's
+// Delivers a pointer event to an object: its event triggers, and for a click its button,
+// toggle or input field. `screenPoint` is where the pointer is; without one it is the centre of the target's
 // rectangle (or (0, 0) for an object without one).
 void SendPointerEvent(Object& target, PointerEventType type);
 void SendPointerEvent(Object& target, PointerEventType type, Vec2 screenPoint);

@@ -52,7 +52,29 @@ std::vector<Line> WrapLines(GlyphAtlas& atlas, const std::u32string& text, int p
   return lines;
 }
 
+int RasterSize(float size, float pixelsPerUnit) {
+  return std::clamp(int(std::lround(size * pixelsPerUnit)), kMinRasterSize, kMaxRasterSize);
+}
+
+float LineWidth(GlyphAtlas& atlas, const std::u32string& text, int pixelSize) {
+  float width = 0;
+  for (char32_t c : text) width += Advance(atlas, c, pixelSize);
+  return width;
+}
+
 }  // namespace
+
+float CaretX(GlyphAtlas& atlas, std::string_view utf8, size_t offset, float size, float pixelsPerUnit, const Rect& rect,
+             TextAlign alignment) {
+  if (size <= 0 || pixelsPerUnit <= 0) return rect.x;
+  int raster = RasterSize(size, pixelsPerUnit);
+  float unit = size / float(raster);
+  float before = LineWidth(atlas, DecodeUtf8(utf8.substr(0, std::min(offset, utf8.size()))), raster) * unit;
+  float whole = LineWidth(atlas, DecodeUtf8(utf8), raster) * unit;
+  int column = int(alignment) % 3;
+  float start = column == 0 ? rect.x : column == 1 ? rect.x + (rect.width - whole) / 2 : rect.x + rect.width - whole;
+  return start + before;
+}
 
 std::u32string DecodeUtf8(std::string_view s) {
   std::u32string out;
@@ -86,7 +108,7 @@ std::vector<GlyphQuad> LayoutText(GlyphAtlas& atlas, std::string_view utf8, floa
                                   const Rect& rect, TextAlign alignment) {
   std::vector<GlyphQuad> quads;
   if (size <= 0 || pixelsPerUnit <= 0 || utf8.empty()) return quads;
-  int raster = std::clamp(int(std::lround(size * pixelsPerUnit)), kMinRasterSize, kMaxRasterSize);
+  int raster = RasterSize(size, pixelsPerUnit);
   float unit = size / float(raster);  // rectangle units per raster pixel
   std::vector<Line> lines = WrapLines(atlas, DecodeUtf8(utf8), raster, rect.width / unit);
   LineMetrics metrics = atlas.Metrics(raster);

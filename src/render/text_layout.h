@@ -21,6 +21,10 @@ struct GlyphQuad {
 std::vector<GlyphQuad> LayoutText(GlyphAtlas& atlas, std::string_view utf8, float size, float pixelsPerUnit,
                                   const Rect& rect, TextAlign alignment);
 
+// Where a caret before byte `offset` of a one-line text stands, as an x in the rectangle's units.
+float CaretX(GlyphAtlas& atlas, std::string_view utf8, size_t offset, float size, float pixelsPerUnit, const Rect& rect,
+             TextAlign alignment);
+
 // Code points of UTF-8 text; a malformed byte becomes U+FFFD.
 std::u32string DecodeUtf8(std::string_view utf8);
 

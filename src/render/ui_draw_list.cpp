@@ -1,8 +1,11 @@
 #include "render/ui_draw_list.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/ui_rect.h"
+#include "engine/ui_text_entry.h"
+#include "platform/frame.h"
 #include "render/text_layout.h"
 
 namespace orv {
@@ -11,10 +14,14 @@ namespace {
 // Raster size of world-canvas text, whose pixel size on screen is not known here.
 constexpr float kWorldTextRaster = 64;
 
+constexpr float kCaretWidth = 2;        // canvas units
+constexpr double kCaretBlinkSeconds = 0.5;  // on, then off as long
+
 struct Walk {
   GlyphAtlas& atlas;
   bool world;
   std::vector<UiQuad>& quads;
+  const InputField* focused;  // the field being edited, if any
 };
 
 Color WithAlpha(Color c, float alpha) { return {c.r, c.g, c.b, c.a * alpha}; }
@@ -37,9 +44,25 @@ void AddText(const Text& text, const Rect& r, float unitScale, float alpha, Walk
   float size = float(text.fontSize) * unitScale;
   float pixelsPerUnit = walk.world ? kWorldTextRaster / std::max(size, 1e-3f) : 1.f;
   Color color = WithAlpha(text.color, alpha);
+  const InputField* field = walk.focused;
+  bool editing = field && field->textComponent.get() == &text;
+  // The selection lies under the glyphs, the caret over them.
+  float lineHeight = std::min(r.height, size * 1.2f);
+  float lineY = r.y + (r.height - lineHeight) / 2;
+  auto caretAt = [&](size_t offset) { return CaretX(walk.atlas, text.text, offset, size, pixelsPerUnit, r, text.alignment); };
+  if (editing && field->caret != field->selectionAnchor) {
+    float a = caretAt(std::min(field->caret, field->selectionAnchor));
+    float b = caretAt(std::max(field->caret, field->selectionAnchor));
+    walk.quads.push_back({{a, lineY}, {b, lineY + lineHeight}, {0, 1}, {1, 0}, WithAlpha({0.55f, 0.7f, 1, 0.6f}, alpha)});
+  }
   for (const GlyphQuad& g : LayoutText(walk.atlas, text.text, size, pixelsPerUnit, r, text.alignment))
     walk.quads.push_back({{g.rect.x, g.rect.y}, {g.rect.x + g.rect.width, g.rect.y + g.rect.height}, {g.u0, g.v1},
                           {g.u1, g.v0}, color, nullptr, true});
+  if (editing && std::fmod(RealTime(), 2 * kCaretBlinkSeconds) < kCaretBlinkSeconds) {
+    float x = caretAt(field->caret);
+    float w = kCaretWidth * unitScale;
+    walk.quads.push_back({{x, lineY}, {x + w, lineY + lineHeight}, {0, 1}, {1, 0}, color});
+  }
 }
 
 void Collect(Object& object, float parentAlpha, Walk& walk) {
@@ -73,7 +96,7 @@ UiDrawList Build(Scene& scene, GlyphAtlas& atlas) {
     auto* canvas = object.GetComponent<Canvas>();
     if (!canvas) return;
     UiCanvasDraw draw{canvas, {}, {}};
-    Walk walk{atlas, canvas->worldSpace, draw.quads};
+    Walk walk{atlas, canvas->worldSpace, draw.quads, FocusedField(scene)};
     Collect(object, 1, walk);
     if (canvas->worldSpace) {
       Transform& t = object.GetTransform();

@@ -4,5 +4,6 @@ orvanta_test(engine_ui_test
   ui_layout_test.cpp
   ui_pointer_test.cpp
   ui_rect_test.cpp
+  ui_text_entry_test.cpp
 )
-target_link_libraries(engine_ui_test PRIVATE engine)
+target_link_libraries(engine_ui_test PRIVATE engine backends_sim)

@@ -40,6 +40,9 @@ class DesktopDevice : public Device {
   bool OpenUrl(const std::string& address) override;
   const Status& LastOpenStatus() const { return lastOpen_; }
   std::string LocaleTag() const override { return localeTag_; }
+  // The window starts and stops taking typed text by what is asked here.
+  void ShowKeyboard(KeyboardKind kind) override { keyboard_ = kind; }
+  KeyboardKind Keyboard() const override { return keyboard_; }
 
  private:
   std::string dataDir_;
@@ -50,6 +53,7 @@ class DesktopDevice : public Device {
   UrlOpener opener_;
   Status lastOpen_;
   bool autoRotate_ = true;
+  KeyboardKind keyboard_ = KeyboardKind::Hidden;
   bool quit_ = false;
 };
 

@@ -37,6 +37,8 @@ class SimDevice : public Device {
   // Records the address; refuses what the desktop opener refuses (empty, a leading "-").
   bool OpenUrl(const std::string& address) override;
   std::string LocaleTag() const override { return localeTag_; }
+  void ShowKeyboard(KeyboardKind kind) override { keyboard_ = kind; }
+  KeyboardKind Keyboard() const override { return keyboard_; }
 
   void SetPlatform(PlatformKind platform) { platform_ = platform; }
   void SetSensors(bool accelerometer, bool gyroscope) {
@@ -58,6 +60,7 @@ class SimDevice : public Device {
   std::string localeTag_;
   std::vector<std::string> openedUrls_;
   bool autoRotate_ = true;
+  KeyboardKind keyboard_ = KeyboardKind::Hidden;
   bool quit_ = false;
 };
 
