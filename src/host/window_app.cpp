@@ -148,7 +148,7 @@ int RunWindow(const HostOptions& options) {
   DesktopDevice device({.dataDir = dataDir, .localeTag = options.locale});
   LinuxFileSystem files;
   LinuxFreeSpace freeSpace(dataDir);
-  CurlHttpClient http;
+  CurlHttpClient http(ContentHttpOptions(options));
   LinuxImageCodecs codecs;
   ZipPackageLoader packages;
   SystemWallClock clock;
