@@ -116,7 +116,7 @@ void Apply(InputField& field, const TextEdit& edit) {
   field.selectionAnchor = field.caret;
 }
 
-bool StillEditable(const InputField& field) { return field.GetObject().ActiveInHierarchy() && field.AcceptsInput(); }
+bool StillEditable(const InputField& field) { return field.GetObject().ActiveInTree() && field.AcceptsInput(); }
 
 }  // namespace
 
@@ -147,7 +147,7 @@ void PressedForEditing(Scene& scene, Object* target) {
 }
 
 bool InputField::Press() {
-  if (!GetObject().ActiveInHierarchy() || !AcceptsInput()) return false;
+  if (!GetObject().ActiveInTree() || !AcceptsInput()) return false;
   Focus(*this);
   return true;
 }
