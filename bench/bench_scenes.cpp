@@ -14,21 +14,21 @@ namespace {
 Object& Panel(Transform& parent, const char* name, Vec2 anchorMin, Vec2 anchorMax, Vec2 position, Vec2 size,
               Color color) {
   Object& o = CreateObject(name, &parent, true);
-  RectTransform& r = *o.GetRectTransform();
+  PanelRect& r = *o.GetPanelRect();
   r.anchorMin = anchorMin;
   r.anchorMax = anchorMax;
-  r.anchoredPosition = position;
-  r.sizeDelta = size;
+  r.offset = position;
+  r.size = size;
   o.AddComponent<Image>().color = color;
   return o;
 }
 
 void Label(Object& on, const std::string& text, int size) {
   Object& o = CreateObject("Label", &on.GetTransform(), true);
-  RectTransform& r = *o.GetRectTransform();
+  PanelRect& r = *o.GetPanelRect();
   r.anchorMin = {0, 0};
   r.anchorMax = {1, 1};
-  r.sizeDelta = {0, 0};
+  r.size = {0, 0};
   auto& t = o.AddComponent<Text>();
   t.text = text;
   t.fontSize = size;
@@ -70,7 +70,7 @@ std::vector<std::shared_ptr<Texture>> BuildTourFrame(int textureWidth, int textu
   for (auto& texture : textures) {
     auto m = std::make_shared<Material>();
     m->shader = "unlit";
-    m->SetTexture("_MainTex", texture);
+    m->SetTexture("dayTexture", texture);
     r.materials.push_back(m);
   }
 

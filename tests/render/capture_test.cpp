@@ -56,12 +56,12 @@ TEST_F(CaptureTest, AFrameRoundTripsThroughTheJpegEncoder) {
   Object& cameraObject = CreateObject("Camera");
   cameraObject.AddComponent<Camera>().clearColor = {0, 0, 1, 1};
   Object& canvas = CreateObject("Canvas", nullptr, true);
-  canvas.AddComponent<Canvas>().referenceResolution = {96, 64};
+  canvas.AddComponent<Canvas>().designSize = {96, 64};
   Object& top = CreateObject("TopBand", &canvas.GetTransform(), true);
-  RectTransform& rect = *top.GetRectTransform();
+  PanelRect& rect = *top.GetPanelRect();
   rect.anchorMin = {0, 1};
   rect.anchorMax = rect.pivot = {1, 1};
-  rect.sizeDelta = {0, 16};
+  rect.size = {0, 16};
   top.AddComponent<Image>().color = {1, 1, 0, 1};
   Draw(96, 64);
   FramebufferCapture capture;
