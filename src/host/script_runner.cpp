@@ -4,9 +4,9 @@
 #include <ostream>
 #include <sstream>
 
-#include "engine/field_walk.h"
-#include "engine/runtime.h"
-#include "engine/ui_text_entry.h"
+#include "engine/scene_file/field_walk.h"
+#include "engine/core/runtime.h"
+#include "engine/ui/ui_text_entry.h"
 #include "host/script_path.h"
 #include "platform/ui.h"
 

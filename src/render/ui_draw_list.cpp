@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/ui_rect.h"
-#include "engine/ui_text_entry.h"
+#include "engine/ui/ui_rect.h"
+#include "engine/ui/ui_text_entry.h"
 #include "platform/frame.h"
 #include "render/text_layout.h"
 
