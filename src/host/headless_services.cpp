@@ -6,7 +6,10 @@
 
 namespace orv {
 
-HeadlessServices::HeadlessServices(SimDeviceOptions device, ScreenCapture* capture) : sim(std::move(device)) {
+HeadlessServices::HeadlessServices(SimDeviceOptions device, ScreenCapture* capture)
+    : sim(std::move(device)),
+      files(AppFolders({sim.device.DataPath()})),
+      http(CurlHttpOptions{.folders = AppFolders({sim.device.DataPath()})}) {
   InstallServices({.device = &sim.device, .files = &files, .freeSpace = &sim.freeSpace, .http = &http,
                    .packages = &packages, .xr = &sim.xr, .ar = &sim.ar, .capture = capture ? capture : &sim.capture,
                    .codecs = &codecs, .gallery = &sim.gallery, .shareSheet = &sim.shareSheet, .java = &sim.java,

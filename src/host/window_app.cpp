@@ -146,9 +146,10 @@ int RunWindow(const HostOptions& options) {
   std::string dataDir = options.dataDir.empty() ? UserDataFolder() : options.dataDir;
   std::filesystem::create_directories(dataDir);
   DesktopDevice device({.dataDir = dataDir, .localeTag = options.locale});
-  LinuxFileSystem files;
+  const AppFolders appFolders({device.DataPath(), device.PersistentDataPath()});
+  LinuxFileSystem files(appFolders);
   LinuxFreeSpace freeSpace(dataDir);
-  CurlHttpClient http;
+  CurlHttpClient http({.folders = appFolders});
   LinuxImageCodecs codecs;
   ZipPackageLoader packages;
   SystemWallClock clock;
