@@ -80,7 +80,7 @@ int RunHeadless(const HostOptions& options) {
 
   HeadlessServices services({.platform = options.platform, .dataDir = data.Path(), .screenSize = options.screen,
                              .localeTag = options.locale},
-                            rendering ? &rendering->Capture() : nullptr);
+                            rendering ? &rendering->Capture() : nullptr, ContentHttpOptions(options));
   SimPlatform& sim = services.sim;
 
   const std::string development = options.scene.empty() ? SampleDevelopmentPath() : options.scene;

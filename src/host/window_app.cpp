@@ -149,7 +149,9 @@ int RunWindow(const HostOptions& options) {
   const AppFolders appFolders({device.DataPath(), device.PersistentDataPath()});
   LinuxFileSystem files(appFolders);
   LinuxFreeSpace freeSpace(dataDir);
-  CurlHttpClient http({.folders = appFolders});
+  CurlHttpOptions httpOptions = ContentHttpOptions(options);
+  httpOptions.folders = appFolders;
+  CurlHttpClient http(httpOptions);
   LinuxImageCodecs codecs;
   ZipPackageLoader packages;
   SystemWallClock clock;

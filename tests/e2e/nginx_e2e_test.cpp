@@ -11,6 +11,7 @@
 #include "backends/linux/content_publish.h"
 #include "support/nginx_server.h"
 #include "support/temp_folder.h"
+#include "support/test_certificates.h"
 
 namespace orv::test {
 namespace {
@@ -82,6 +83,19 @@ TEST_F(NginxEndToEnd, TourAndShowUnitDownloadsOverHttp) {
   ASSERT_EQ(nginx.Start({.root = content}), "");
   for (const char* script : kDownloadScripts) {
     AppRun run = RunApp(script, {"--server", nginx.BaseAddress()}, dir);
+    EXPECT_EQ(run.code, 0) << script << "\n" << run.output;
+  }
+}
+
+// Verified against the test's own CA, with plain http refused, as a production build would run.
+TEST_F(NginxEndToEnd, TourAndShowUnitDownloadsOverHttps) {
+  TestCertificates certificates(dir.Path().string());
+  CertificateFiles server = certificates.Server("server", "IP:127.0.0.1,DNS:localhost");
+  NginxServer nginx;
+  ASSERT_EQ(nginx.Start({.root = content, .certFile = server.cert, .keyFile = server.key}), "");
+  for (const char* script : kDownloadScripts) {
+    AppRun run = RunApp(script, {"--server", nginx.BaseAddress(true), "--ca-file", certificates.CaFile(), "--https-only"},
+                        dir);
     EXPECT_EQ(run.code, 0) << script << "\n" << run.output;
   }
 }

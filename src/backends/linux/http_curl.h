@@ -1,9 +1,9 @@
 // The HTTP client of the Linux desktop: libcurl's multi interface, driven by one I/O thread that
 // the client owns for all its transfers. Poll() copies what that thread has seen into the requests.
 //
-// Does: plain and TLS GET with curl's defaults plus redirects (to http and https only), a stall
-// limit, a cap on every body kept in memory, image decoding and the file writing of downloads on
-// the I/O thread (only inside the app's folders), file:// reads for packaged files.
+// Does: plain and TLS GET with curl's defaults plus redirects (to http and https only), verified
+// TLS only, a stall limit, a cap on every body kept in memory, image decoding and the file writing
+// of downloads on the I/O thread (only inside the app's folders), file:// reads for packaged files.
 // Does not: request headers, caching, retries, an overall time limit.
 #pragma once
 
@@ -25,6 +25,10 @@ struct CurlHttpOptions {
   int64_t maxTextBytes = int64_t(1) << 20;    // Get and ReadPackaged: lists and link pages
   int64_t maxImageBytes = int64_t(16) << 20;  // GetTexture, before decoding
   AppFolders folders;                         // where downloads may write
+  // TLS peers are always verified (certificate chain and host name); against the system's CA
+  // store unless a PEM file of trusted CAs replaces it here.
+  std::string caFile;
+  bool requireHttps = false;  // plain http requests and redirects to http are refused
 };
 
 class CurlHttpClient final : public HttpClient {
