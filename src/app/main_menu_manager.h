@@ -71,9 +71,9 @@ class MainMenuManager : public Component {
   Ref<InterOManager> interoManager;
   Ref<VirtualTourManager> virtualManager;
   Ref<AspectRatioFitter> ratioScreen;
-  Ref<RectTransform> transCanvas;
-  Ref<RectTransform> transBanner;
-  Ref<RectTransform> transBottom;
+  Ref<PanelRect> transCanvas;
+  Ref<PanelRect> transBanner;
+  Ref<PanelRect> transBottom;
   Ref<GridLayout> layoutListButtonMainMenu;
   float widthDevice = 0;
   float heightDevice = 0;
@@ -89,7 +89,7 @@ class MainMenuManager : public Component {
   Ref<Object> panelNotification;
   Ref<Text> txtNotification;
   std::vector<std::shared_ptr<AudioClip>> soundClip;
-  Ref<AudioSource> audioSource;
+  Ref<AudioPlayer> audioSource;
 
  private:
   void SendMessageNotification(std::string message);

@@ -69,8 +69,8 @@ std::optional<int32_t> Count(const std::optional<std::string>& text, const std::
 // second child.
 bool IsInformationPanel(const Object& panel) {
   const Transform& t = panel.GetTransform();
-  return panel.GetRectTransform() && panel.GetComponent<CanvasGroup>() && t.ChildCount() >= 2 &&
-         t.GetChild(1).GetObject().GetRectTransform();
+  return panel.GetPanelRect() && panel.GetComponent<CanvasGroup>() && t.ChildCount() >= 2 &&
+         t.GetChild(1).GetObject().GetPanelRect();
 }
 
 // Takes the entries and checks them against the catalogue entry as it is now (after a deletion it
@@ -155,10 +155,10 @@ Task InterODlcManager::LoadBundleObj(std::string path, std::string bundlename, i
       Log("Content: Set Day Night");
       DayNightMaterial& m = taken.materials[i];
       entry.listMatDayNight[i] = m.material;
-      m.material->SetTexture("_MainTex", m.day);
-      m.material->SetTexture("_Texture2", m.night);
-      m.material->SetFloat("_Cutoff", 0.5f);
-      m.material->SetFloat("_Blend", 0);
+      m.material->SetTexture("dayTexture", m.day);
+      m.material->SetTexture("nightTexture", m.night);
+      m.material->SetFloat("alphaCutoff", 0.5f);
+      m.material->SetFloat("nightBlend", 0);
     }
   }
   if (taken.placement) {
@@ -196,7 +196,7 @@ Task InterODlcManager::LoadBundleObj(std::string path, std::string bundlename, i
   if (marker) {
     marker->SetActive(false);
     Transform* content = marker->GetTransform().Parent();
-    if (content && content->GetObject().ActiveInHierarchy()) {
+    if (content && content->GetObject().ActiveInTree()) {
       InterOManager& manager = *interOManager;
       manager.btnDayNight->GetObject().SetActive(manager.CheckDayNightSystem(noIntero, noShowUnit));
       manager.btnInfo->GetObject().SetActive(manager.CheckObjectInfo(noIntero, noShowUnit));

@@ -84,7 +84,7 @@ int RunHeadless(const HostOptions& options) {
   SimPlatform& sim = services.sim;
 
   const std::string development = options.scene.empty() ? SampleDevelopmentPath() : options.scene;
-  if (std::string error = InstallPackagedFiles(development, sim.device.StreamingAssetsPath()); !error.empty()) {
+  if (std::string error = InstallPackagedFiles(development, sim.device.PackagedFilesDir()); !error.empty()) {
     std::cerr << "orvanta: " << error << "\n";
     return 2;
   }

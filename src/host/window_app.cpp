@@ -146,7 +146,7 @@ int RunWindow(const HostOptions& options) {
   std::string dataDir = options.dataDir.empty() ? UserDataFolder() : options.dataDir;
   std::filesystem::create_directories(dataDir);
   DesktopDevice device({.dataDir = dataDir, .localeTag = options.locale});
-  const AppFolders appFolders({device.DataPath(), device.PersistentDataPath()});
+  const AppFolders appFolders({device.AppDataDir(), device.PrivateDataDir()});
   LinuxFileSystem files(appFolders);
   LinuxFreeSpace freeSpace(dataDir);
   CurlHttpOptions httpOptions = ContentHttpOptions(options);
@@ -165,7 +165,7 @@ int RunWindow(const HostOptions& options) {
                    .xr = &xr, .ar = &ar, .capture = &capture, .codecs = &codecs, .gallery = &gallery,
                    .shareSheet = &shareSheet, .java = &java, .clock = &clock});
   const std::string development = options.scene.empty() ? SampleDevelopmentPath() : options.scene;
-  if (std::string error = InstallPackagedFiles(development, device.StreamingAssetsPath()); !error.empty()) {
+  if (std::string error = InstallPackagedFiles(development, device.PackagedFilesDir()); !error.empty()) {
     std::cerr << "orvanta: " << error << "\n";
     return 2;
   }

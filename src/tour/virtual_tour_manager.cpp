@@ -56,7 +56,7 @@ void VirtualTourManager::OnCreate() {
   CheckDevice();
 }
 
-void VirtualTourManager::SetTourListY(float y) { rectransLayoutMenuListVirtual->anchoredPosition.y = y; }
+void VirtualTourManager::SetTourListY(float y) { rectransLayoutMenuListVirtual->offset.y = y; }
 
 void VirtualTourManager::SetVirtual() {
   for (size_t n = 0; n < listVirtualTour.size(); ++n) {
@@ -106,11 +106,11 @@ void VirtualTourManager::ButtonSelectVirtualTour(int32_t noVirtual) {
   StopGazeCoroutine();
   targetNoRoom = 0;
   if (TourNeedsDownload(noVirtual)) {
-    if (canvasWorldVirtual->ActiveSelf())
+    if (canvasWorldVirtual->Active())
       dlcManager->ButtonDownloadBundleWorld(noVirtual);
     else
       dlcManager->ButtonDownloadBundleLayout(noVirtual);
-  } else if (VirtualTourSystem->ActiveSelf()) {
+  } else if (VirtualTourSystem->Active()) {
     targetNoVirtual = noVirtual;
     ButtonMovingRoom(0);
   } else {
@@ -145,7 +145,7 @@ void VirtualTourManager::ChangeMat(int32_t noVirtual, int32_t noRoom) {
   const RoomVirtual& room = rooms[size_t(noRoom)];
   for (size_t k = 0; k < listMaterialSphere.size(); ++k)
     if (listMaterialSphere[k])
-      listMaterialSphere[k]->SetTexture("_MainTex", k < room.texRoom.size() ? room.texRoom[k] : nullptr);
+      listMaterialSphere[k]->SetTexture("dayTexture", k < room.texRoom.size() ? room.texRoom[k] : nullptr);
 }
 
 void VirtualTourManager::SetActiveObject() {

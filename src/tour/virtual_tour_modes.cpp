@@ -96,7 +96,7 @@ void VirtualTourManager::ButtonTutorVirtualEye() {
 void VirtualTourManager::ButtonExitVirtualMode() {
   StopGazeCoroutine();
   TimeCountBackToMainMenu = 5;
-  if (panelLayoutVirtualTour->ActiveSelf()) {
+  if (panelLayoutVirtualTour->Active()) {
     LeaveTour();
   } else {
     panelWarning->SetActive(true);
