@@ -6,7 +6,7 @@
 #include <string>
 
 #include "backends/camera/camera_ar.h"
-#include "engine/runtime.h"
+#include "engine/core/runtime.h"
 #include "host/host_options.h"
 
 namespace orv {
