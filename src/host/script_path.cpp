@@ -177,6 +177,12 @@ std::optional<Target> ObjectProperty(Object& o, const Segment& s, std::string* e
         return Vec({r.x, r.y, r.width, r.height});
       });
   }
+  if (auto* view = o.GetComponent<ScrollView>()) {
+    if (n == "scroll")
+      return Property([view] { return Vec({view->Position().x, view->Position().y}); },
+                      VecSetter(2, [view](auto& f) { view->ScrollTo({f[0], f[1]}); }));
+    if (n == "scrollRange") return Property([view] { return Vec({view->Range().x, view->Range().y}); });
+  }
   if (n == "focused") {
     if (auto* field = o.GetComponent<InputField>()) return Property([field] { return ScriptValue::Bool(field->IsFocused()); });
   }

@@ -6,6 +6,7 @@
 
 #include "engine/scene_file/field_walk.h"
 #include "engine/core/runtime.h"
+#include "engine/ui/ui_scroll.h"
 #include "engine/ui/ui_text_entry.h"
 #include "host/script_path.h"
 #include "platform/ui.h"
@@ -263,6 +264,15 @@ std::string ScriptRunner::Execute(const std::string& line, int number) {
     Object* o = ObjectAt(args[1], &error);
     if (!o) return error;
     SendPointerEvent(*o, types.at(args[0]));
+    return {};
+  }
+  if (verb == "wheel") {
+    if (auto e = argc(3, "wheel X Y STEPS"); !e.empty()) return e;
+    auto x = Number(args[0]), y = Number(args[1]), steps = Number(args[2]);
+    if (!x || !y || !steps) return "wheel takes a screen point and a number of steps";
+    if (!HasCurrentScene()) return {};
+    if (ScrollView* view = ScrollViewAt(CurrentScene(), {float(*x), float(*y)})) view->Wheel(float(*steps));
+    Frames(1);
     return {};
   }
   if (verb == "tap") {

@@ -123,6 +123,7 @@ bool SdlWindow::Pump(WindowInput& input, const WindowEvents& events) {
       case SDL_MOUSEWHEEL: {
         int x = 0, y = 0;
         SDL_GetMouseState(&x, &y);
+        if (events.wheel && events.wheel(e.wheel.preciseY, float(x), float(y))) break;
         input.Wheel(e.wheel.preciseY, float(x), float(y));
         break;
       }

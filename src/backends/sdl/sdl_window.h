@@ -22,6 +22,9 @@ struct WindowEvents {
   std::function<void(TextEdit)> edit;  // typed text, pasted text, editing keys
   // Relative mouse motion; true when it was taken (the viewer's head), so it does not drag.
   std::function<bool(float dx, float dy)> look;
+  // Wheel steps (positive: away from the user) at a window point; true when it was taken (a
+  // scroll view under the pointer), so it does not pinch.
+  std::function<bool(float steps, float x, float y)> wheel;
 };
 
 class SdlWindow {

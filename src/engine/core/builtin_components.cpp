@@ -33,6 +33,8 @@ void RegisterBuiltinComponents() {
   Register<InputField>();
   Register<GridLayout>();
   Register<AspectRatioFitter>();
+  Register<RectMask>();
+  Register<ScrollView>();
   Register<EventTrigger>();
   Register<CanvasGroupFade>();
   Register<GazePointer>();

@@ -57,6 +57,11 @@ void Release(TouchPointer& pointer, Ref<Object> over, Vec2 point) {
 
 }  // namespace
 
+void CancelPress(Scene& scene, Vec2 point) {
+  TouchPointer& pointer = PointerOf(scene);
+  if (pointer.down) Release(pointer, nullptr, point);
+}
+
 void DispatchTouches(Scene& scene) {
   Ref<TouchPointer> pointer(PointerOf(scene));
   bool touching = TouchCount() > 0;
