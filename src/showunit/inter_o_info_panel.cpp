@@ -16,9 +16,14 @@ float PivotScreenY(const RectTransform& rect) {
 
 }  // namespace
 
+bool InterOManager::PanelInfoOpen() const {
+  Vec2 at = recttransPanelInfo->anchoredPosition;
+  return at.x * at.x + at.y * at.y >= kClosedEpsilon;
+}
+
 void InterOManager::ButtonInfo() {
   Vec2 at = recttransPanelInfo->anchoredPosition;
-  bool closed = at.x * at.x + at.y * at.y < kClosedEpsilon;
+  bool closed = !PanelInfoOpen();
   btnInfo->interactable = false;
   ListShowUnit& unit = CurrentShowUnit();
   for (auto& marker : unit.targetObjInfo)
