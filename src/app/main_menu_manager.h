@@ -73,9 +73,9 @@ class MainMenuManager : public Component {
   Ref<InterOManager> interoManager;
   Ref<VirtualTourManager> virtualManager;
   Ref<AspectRatioFitter> ratioScreen;
-  Ref<RectTransform> transCanvas;
-  Ref<RectTransform> transBanner;
-  Ref<RectTransform> transBottom;
+  Ref<PanelRect> transCanvas;
+  Ref<PanelRect> transBanner;
+  Ref<PanelRect> transBottom;
   Ref<GridLayout> layoutListButtonMainMenu;
   float widthDevice = 0;
   float heightDevice = 0;
@@ -91,7 +91,7 @@ class MainMenuManager : public Component {
   Ref<Object> panelNotification;
   Ref<Text> txtNotification;
   std::vector<std::shared_ptr<AudioClip>> soundClip;
-  Ref<AudioSource> audioSource;
+  Ref<AudioPlayer> audioSource;
   // The screenshot preview, which the back key closes before anything else.
   Ref<ScreenshotSystem> screenshotSystem;
 

@@ -31,13 +31,13 @@ void PdfManager::CheckDevice() {
   switch (system.Platform()) {
     case PlatformKind::Android:
       device = StatusDevice::DeviceAndroid;
-      headerPathDevice = system.PersistentDataPath() + "/PdfFile/";
-      pathDefaultList = JoinPath(system.StreamingAssetsPath(), listName);
+      headerPathDevice = system.PrivateDataDir() + "/PdfFile/";
+      pathDefaultList = JoinPath(system.PackagedFilesDir(), listName);
       break;
     case PlatformKind::Desktop:
       device = StatusDevice::DevicePc;
-      headerPathDevice = system.DataPath() + "/PdfFile/";
-      pathDefaultList = system.DataPath() + "/StreamingAssets/" + listName;
+      headerPathDevice = system.AppDataDir() + "/PdfFile/";
+      pathDefaultList = system.AppDataDir() + "/Packaged/" + listName;
       break;
     case PlatformKind::IOS:
       device = StatusDevice::DeviceIos;

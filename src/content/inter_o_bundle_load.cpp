@@ -73,8 +73,8 @@ std::optional<int32_t> Count(const std::optional<std::string>& text, const std::
 // second child.
 bool IsInformationPanel(const Object& panel) {
   const Transform& t = panel.GetTransform();
-  return panel.GetRectTransform() && panel.GetComponent<CanvasGroup>() && t.ChildCount() >= 2 &&
-         t.GetChild(1).GetObject().GetRectTransform();
+  return panel.GetPanelRect() && panel.GetComponent<CanvasGroup>() && t.ChildCount() >= 2 &&
+         t.GetChild(1).GetObject().GetPanelRect();
 }
 
 // Takes the entries and checks them against the catalogue entry as it is now (after a deletion it
@@ -172,10 +172,10 @@ Task InterODlcManager::LoadBundleObj(std::string path, std::string bundlename, i
       Log("Content: Set Day Night");
       DayNightMaterial& m = taken.materials[i];
       entry.listMatDayNight[i] = m.material;
-      m.material->SetTexture("_MainTex", m.day);
-      m.material->SetTexture("_Texture2", m.night);
-      m.material->SetFloat("_Cutoff", 0.5f);
-      m.material->SetFloat("_Blend", 0);
+      m.material->SetTexture("dayTexture", m.day);
+      m.material->SetTexture("nightTexture", m.night);
+      m.material->SetFloat("alphaCutoff", 0.5f);
+      m.material->SetFloat("nightBlend", 0);
     }
   }
   if (taken.placement) {
@@ -216,7 +216,7 @@ Task InterODlcManager::LoadBundleObj(std::string path, std::string bundlename, i
     marker->SetActive(false);
     Transform* content = marker->GetTransform().Parent();
     // Tracked already: the unit shows on its image and becomes the current one, as if found now.
-    Transform* target = content && content->GetObject().ActiveInHierarchy() ? content->Parent() : nullptr;
+    Transform* target = content && content->GetObject().ActiveInTree() ? content->Parent() : nullptr;
     if (auto* onScreen = target ? target->GetComponent<InterOActiveOnScreen>() : nullptr) onScreen->Show();
   }
   co_await NextFrame();

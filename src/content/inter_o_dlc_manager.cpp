@@ -90,7 +90,7 @@ bool InterODlcManager::Deletable(int32_t noInterO, int32_t noShowUnit) const {
 std::optional<int32_t> InterODlcManager::TowerOfDeleteButton(int32_t noObject) const {
   auto onScreen = [&](int32_t tower) {
     for (const auto& button : interOManager->ShowUnit(tower, noObject).buttonShowUnit)
-      if (button.objBtnDelete && button.objBtnDelete->ActiveInHierarchy()) return true;
+      if (button.objBtnDelete && button.objBtnDelete->ActiveInTree()) return true;
     return false;
   };
   if (Deletable(targetNoInterO, noObject) && onScreen(targetNoInterO)) return targetNoInterO;
@@ -181,7 +181,7 @@ Task InterODlcManager::DeleteBundle([[maybe_unused]] int32_t noInterO, [[maybe_u
   SendMessageNotification("Delete " + entry.nameShowUnit + " show unit complete");
   GetContentPackages().ClearCache();
   // Only the unit being viewed is replaced; from the tower list nothing opens.
-  if (interOManager->InterO->ActiveSelf() && tower == interOManager->targetNoInterO &&
+  if (interOManager->InterO->Active() && tower == interOManager->targetNoInterO &&
       unit == interOManager->targetNoShowUnit) {
     interOManager->targetNoInterO = 3;
     interOManager->ButtonSelectShowUnit(0);

@@ -17,11 +17,11 @@ template <class T> void Register() {
 
 void RegisterBuiltinComponents() {
   Register<Transform>();
-  Register<RectTransform>();
+  Register<PanelRect>();
   Register<Camera>();
   Register<Renderer>();
   Register<Animator>();
-  Register<AudioSource>();
+  Register<AudioPlayer>();
   Register<Canvas>();
   Register<Text>();
   Register<Image>();

@@ -21,13 +21,13 @@ float Material::GetFloat(std::string_view property) const {
 
 void Material::SetFloat(std::string_view property, float value) { floats[std::string(property)] = value; }
 
-void AudioSource::Play() {
+void AudioPlayer::Play() {
   startedAt_ = RealTime();
   ++playCount;
 }
 
-void AudioSource::Stop() { startedAt_ = -1; }
+void AudioPlayer::Stop() { startedAt_ = -1; }
 
-bool AudioSource::IsPlaying() const { return clip && startedAt_ >= 0 && RealTime() < startedAt_ + clip->Length(); }
+bool AudioPlayer::IsPlaying() const { return clip && startedAt_ >= 0 && RealTime() < startedAt_ + clip->Length(); }
 
 }  // namespace orv

@@ -24,9 +24,9 @@ std::string PackageFolder() {
   switch (device.Platform()) {
     case PlatformKind::Android:
     case PlatformKind::IOS:
-      return device.PersistentDataPath() + "/DLC";
+      return device.PrivateDataDir() + "/DLC";
     case PlatformKind::Desktop:
-      return device.DataPath() + "/DLC";
+      return device.AppDataDir() + "/DLC";
   }
   return {};
 }

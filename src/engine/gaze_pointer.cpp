@@ -41,13 +41,13 @@ void GazePointer::OnFrame() {
   Vec3 direction = Normalized(eye.Forward());
   const Camera* camera = GetComponent<Camera>();
   // The pointer is on while its reticle shows.
-  bool on = !reticle || reticle->ActiveInHierarchy();
+  bool on = !reticle || reticle->ActiveInTree();
 
   std::optional<Hit> nearest;
   if (on) {
     CurrentScene().ForEachLiveObject([&](Object& object) {
-      RectTransform* rect = object.GetRectTransform();
-      if (!rect || RectParent(*rect) || !object.ActiveInHierarchy()) return;
+      PanelRect* rect = object.GetPanelRect();
+      if (!rect || RectParent(*rect) || !object.ActiveInTree()) return;
       auto* canvas = object.GetComponent<Canvas>();
       if (!canvas || !canvas->worldSpace) return;
       if (canvas->camera && canvas->camera.get() != camera) return;

@@ -109,7 +109,7 @@ void ImageTarget::ImageLost() {
 
 void ImageTarget::TrackingStopped() {
   tracked = false;
-  if (GetObject().ActiveInHierarchy())
+  if (GetObject().ActiveInTree())
     hidePending_ = true;
   else
     ImageLost();

@@ -26,7 +26,7 @@ void CopyFields(Component& from, Component& to) {
 }
 
 Object& CopyTree(const Object& source, Transform& parent, CopyMaps& maps, Scene& scene) {
-  Object& copy = scene.CreateDetached(source.Name(), parent, source.GetRectTransform() != nullptr, source.ActiveSelf());
+  Object& copy = scene.CreateDetached(source.Name(), parent, source.GetPanelRect() != nullptr, source.Active());
   maps.objects[&source] = &copy;
   for (auto& c : source.Components()) {
     Component* target;

@@ -71,7 +71,7 @@ void Runtime::LoadScene(int buildIndex) {
   SetScene(buildScenes_[size_t(buildIndex)]());
 }
 
-std::shared_ptr<SceneLoad> Runtime::LoadSceneAsync(int buildIndex, bool holdActivation) {
+std::shared_ptr<SceneLoad> Runtime::LoadSceneInBackground(int buildIndex, bool holdActivation) {
   assert(buildIndex >= 0 && buildIndex < BuildSceneCount() && "no scene with that build index");
   auto load = std::make_shared<PendingLoad>(buildIndex, holdActivation);
   loads_.push_back(load);
@@ -101,7 +101,7 @@ void Runtime::AdvanceLoads() {
 void Runtime::Frame(float dt) {
   // The clocks move first, so that what happens between two frames (a script's click) happens
   // at the time of the frame before, and a wait of S seconds started then ends S seconds later.
-  clock_.unscaledDeltaTime = dt;
+  clock_.realDeltaTime = dt;
   clock_.deltaTime = dt * clock_.timeScale;
   clock_.time += clock_.deltaTime;
   clock_.realTime += dt;
@@ -132,7 +132,7 @@ bool HasCurrentScene() { return Runtime::HasCurrent() && Runtime::Current().HasS
 Scheduler& CurrentScheduler() { return Runtime::Current().Tasks(); }
 
 float DeltaTime() { return Runtime::Current().GetClock().deltaTime; }
-float UnscaledDeltaTime() { return Runtime::Current().GetClock().unscaledDeltaTime; }
+float RealDeltaTime() { return Runtime::Current().GetClock().realDeltaTime; }
 double Time() { return Runtime::Current().GetClock().time; }
 double RealTime() { return Runtime::Current().GetClock().realTime; }
 float TimeScale() { return Runtime::Current().GetClock().timeScale; }
@@ -145,8 +145,8 @@ Touch GetTouch(int index) { return Runtime::Current().Input().touches.at(size_t(
 
 void Log(std::string line) { Runtime::Current().Log().Add(std::move(line)); }
 
-std::shared_ptr<SceneLoad> LoadSceneAsync(int buildIndex, bool holdActivation) {
-  return Runtime::Current().LoadSceneAsync(buildIndex, holdActivation);
+std::shared_ptr<SceneLoad> LoadSceneInBackground(int buildIndex, bool holdActivation) {
+  return Runtime::Current().LoadSceneInBackground(buildIndex, holdActivation);
 }
 
 }  // namespace orv

@@ -50,7 +50,7 @@ class Runtime {
   void SetBuildScenes(std::vector<SceneFactory> scenes) { buildScenes_ = std::move(scenes); }
   int BuildSceneCount() const { return int(buildScenes_.size()); }
   void LoadScene(int buildIndex);
-  std::shared_ptr<SceneLoad> LoadSceneAsync(int buildIndex, bool holdActivation);
+  std::shared_ptr<SceneLoad> LoadSceneInBackground(int buildIndex, bool holdActivation);
 
   // Screen size in pixels, set by the host; the UI lays out its screen canvases for it.
   Vec2 ScreenSize() const { return screenSize_; }

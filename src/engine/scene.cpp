@@ -14,7 +14,7 @@ namespace orv {
 // ---- Object -------------------------------------------------------------------------------
 
 Object::Object(Scene& scene, std::string name, bool rect) : scene_(&scene), name_(std::move(name)) {
-  std::unique_ptr<Transform> t = rect ? std::make_unique<RectTransform>() : std::make_unique<Transform>();
+  std::unique_ptr<Transform> t = rect ? std::make_unique<PanelRect>() : std::make_unique<Transform>();
   transform_ = t.get();
   t->object_ = this;
   components_.push_back(std::move(t));
@@ -22,7 +22,7 @@ Object::Object(Scene& scene, std::string name, bool rect) : scene_(&scene), name
 
 Object::~Object() = default;
 
-RectTransform* Object::GetRectTransform() const { return dynamic_cast<RectTransform*>(transform_); }
+PanelRect* Object::GetPanelRect() const { return dynamic_cast<PanelRect*>(transform_); }
 
 Component* Object::GetComponent(std::string_view typeName) const {
   for (auto& c : components_)
@@ -40,21 +40,21 @@ Component& Object::AddComponent(std::unique_ptr<Component> component) {
 }
 
 void Object::SetActive(bool active) {
-  if (activeSelf_ == active) return;
-  activeSelf_ = active;
+  if (active_ == active) return;
+  active_ = active;
   Transform* parent = transform_->parent_;
   std::vector<Object*> changed;
-  RefreshActiveInHierarchy(parent ? parent->GetObject().activeInHierarchy_ : true, changed);
+  RefreshActiveInTree(parent ? parent->GetObject().activeInTree_ : true, changed);
   scene_->OnActivityChanged(changed);
 }
 
-void Object::RefreshActiveInHierarchy(bool parentActive, std::vector<Object*>& changed) {
-  bool now = parentActive && activeSelf_;
-  if (now != activeInHierarchy_) {
-    activeInHierarchy_ = now;
+void Object::RefreshActiveInTree(bool parentActive, std::vector<Object*>& changed) {
+  bool now = parentActive && active_;
+  if (now != activeInTree_) {
+    activeInTree_ = now;
     changed.push_back(this);
   }
-  for (auto& child : transform_->children_) child->RefreshActiveInHierarchy(now, changed);
+  for (auto& child : transform_->children_) child->RefreshActiveInTree(now, changed);
 }
 
 std::string Object::Path() const {
@@ -69,7 +69,7 @@ namespace {
 
 // A panel rectangle sits where its layout puts it, even before the layout pass has run.
 Vec3 PlacedLocalPosition(const Transform& t) {
-  if (auto* r = dynamic_cast<const RectTransform*>(&t); r && RectParent(*r)) {
+  if (auto* r = dynamic_cast<const PanelRect*>(&t); r && RectParent(*r)) {
     Vec2 p = PivotInParent(*r);
     return {p.x, p.y, t.LocalPosition().z};
   }
@@ -160,7 +160,7 @@ Quat Transform::Rotation() const { return Parent() ? Parent()->Rotation() * loca
 
 void Transform::SetRotation(Quat q) { localRotation_ = Parent() ? Parent()->Rotation().Inverse() * q : q; }
 
-Vec3 Transform::LossyScale() const { return Parent() ? Scale(Parent()->LossyScale(), localScale_) : localScale_; }
+Vec3 Transform::WorldScale() const { return Parent() ? Scale(Parent()->WorldScale(), localScale_) : localScale_; }
 
 void Transform::Rotate(Vec3 eulerDegrees, bool worldSpace) {
   Quat r = Quat::Euler(eulerDegrees);
@@ -180,7 +180,7 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
   if (newParent == parent_) return;
   Vec3 worldPos = Position();
   Quat worldRot = Rotation();
-  Vec3 worldScale = LossyScale();
+  Vec3 worldScale = WorldScale();
 
   auto& oldSiblings = parent_->children_;
   auto it = std::find_if(oldSiblings.begin(), oldSiblings.end(), [&](auto& o) { return o.get() == &self; });
@@ -192,12 +192,12 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
   if (keepWorld) {
     SetPosition(worldPos);
     SetRotation(worldRot);
-    Vec3 ps = Parent() ? Parent()->LossyScale() : Vec3::One();
+    Vec3 ps = Parent() ? Parent()->WorldScale() : Vec3::One();
     auto safeDiv = [](float a, float b) { return b == 0 ? 0.f : a / b; };
     localScale_ = {safeDiv(worldScale.x, ps.x), safeDiv(worldScale.y, ps.y), safeDiv(worldScale.z, ps.z)};
   }
   std::vector<Object*> changed;
-  self.RefreshActiveInHierarchy(newParent->GetObject().ActiveInHierarchy(), changed);
+  self.RefreshActiveInTree(newParent->GetObject().ActiveInTree(), changed);
   scene.OnActivityChanged(changed);
 }
 
@@ -207,9 +207,9 @@ const std::string& Template::Name() const { return root_->Name(); }
 
 Scene::Scene(std::string name) : name_(std::move(name)) {
   root_.reset(new Object(*this, "", false));
-  root_->activeInHierarchy_ = true;
+  root_->activeInTree_ = true;
   store_.reset(new Object(*this, "", false));
-  store_->activeSelf_ = false;
+  store_->active_ = false;
 }
 
 Scene::~Scene() {
@@ -230,16 +230,16 @@ Object& Scene::CreateObject(std::string name, Transform* parent, bool rect) {
   std::unique_ptr<Object> o(new Object(*this, std::move(name), rect));
   Object& created = *o;
   created.transform_->parent_ = &p;
-  created.activeInHierarchy_ = p.GetObject().activeInHierarchy_;
+  created.activeInTree_ = p.GetObject().activeInTree_;
   p.children_.push_back(std::move(o));
   OnComponentAdded(*created.transform_);
   return created;
 }
 
-Object& Scene::CreateDetached(std::string name, Transform& parent, bool rect, bool activeSelf) {
+Object& Scene::CreateDetached(std::string name, Transform& parent, bool rect, bool active) {
   std::unique_ptr<Object> o(new Object(*this, std::move(name), rect));
   Object& created = *o;
-  created.activeSelf_ = activeSelf;
+  created.active_ = active;
   created.transform_->parent_ = &parent;
   parent.children_.push_back(std::move(o));
   return created;
@@ -255,7 +255,7 @@ Component& Scene::AttachDetached(Object& object, std::unique_ptr<Component> comp
 void Scene::Attach(Object& root) {
   std::vector<Object*> ignored;
   Transform* parent = root.GetTransform().parent_;
-  root.RefreshActiveInHierarchy(parent->GetObject().ActiveInHierarchy(), ignored);
+  root.RefreshActiveInTree(parent->GetObject().ActiveInTree(), ignored);
   if (!started_ || !IsLive(root)) return;
   std::vector<Ref<Component>> created;
   std::vector<Object*> stack{&root};
@@ -339,11 +339,11 @@ void Scene::RunPendingStarts() {
 void Scene::RunFrameSteps() {
   std::vector<Ref<Component>> active;
   ForEachLiveObject([&](Object& o) {
-    if (!o.ActiveInHierarchy()) return;
+    if (!o.ActiveInTree()) return;
     for (auto& c : o.Components()) active.emplace_back(c.get());
   });
   for (auto& c : active)
-    if (c && c->GetObject().ActiveInHierarchy()) c->OnFrame();
+    if (c && c->GetObject().ActiveInTree()) c->OnFrame();
 }
 
 void Scene::OnComponentAdded(Component& component) {
@@ -360,7 +360,7 @@ void Scene::OnActivityChanged(const std::vector<Object*>& changed) {
     for (auto& c : o->Components()) hooks.emplace_back(c.get());
   for (auto& c : hooks) {
     if (!c) continue;
-    if (c->GetObject().ActiveInHierarchy())
+    if (c->GetObject().ActiveInTree())
       c->OnActivated();
     else
       c->OnDeactivated();
@@ -421,7 +421,7 @@ Component* FindController(std::string_view typeName) { return CurrentScene().Fin
 std::vector<Camera*> EnabledCameras() {
   std::vector<Camera*> cameras;
   CurrentScene().ForEachLiveObject([&](Object& o) {
-    if (!o.ActiveInHierarchy()) return;
+    if (!o.ActiveInTree()) return;
     if (auto* camera = o.GetComponent<Camera>()) cameras.push_back(camera);
   });
   return cameras;

@@ -40,7 +40,7 @@ class Scene {
   bool Started() const { return started_; }
   // OnSceneStart of components created after the start, before the next frame.
   void RunPendingStarts();
-  // OnFrame of every component active in the hierarchy, in tree order.
+  // OnFrame of every component active in the tree, in tree order.
   void RunFrameSteps();
   // Components of live objects (in the scene, not in templates), in tree order.
   std::vector<Component*> LiveComponents() const;
@@ -52,7 +52,7 @@ class Scene {
 
   // Instancing builds a tree without hooks, then attaches it: OnCreate runs for every component
   // of a live tree, and OnSceneStart before the next frame.
-  Object& CreateDetached(std::string name, Transform& parent, bool rect, bool activeSelf);
+  Object& CreateDetached(std::string name, Transform& parent, bool rect, bool active);
   Component& AttachDetached(Object& object, std::unique_ptr<Component> component);
   void Attach(Object& root);
 

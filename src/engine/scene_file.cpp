@@ -83,7 +83,7 @@ std::string ComponentNames(const Object& o) {
 }
 
 // The fields "rect" sets: those of the panel rectangle, not of the transform it extends.
-std::vector<FieldInfo> RectFields(RectTransform& rect) {
+std::vector<FieldInfo> RectFields(PanelRect& rect) {
   static const std::vector<std::string> transformNames = [] {
     Transform probe;
     std::vector<std::string> names;
@@ -332,7 +332,7 @@ class SceneLoader {
 
   void FillObject(Object& o, const json& desc, const JsonPlace& p, Object* templateRoot) {
     if (const json* rect = Member(desc, "rect"))
-      ReadFields(RectFields(*o.GetRectTransform()), "\"rect\"", *rect, p.Key("rect"), NoDefer);
+      ReadFields(RectFields(*o.GetPanelRect()), "\"rect\"", *rect, p.Key("rect"), NoDefer);
     if (const json* transform = Member(desc, "transform"))
       ReadTransform(o.GetTransform(), *transform, p.Key("transform"));
     if (const json* components = Member(desc, "components")) {
@@ -378,7 +378,7 @@ class SceneLoader {
   void BuildComponent(Object& o, const json& desc, const JsonPlace& p, Object* templateRoot) {
     if (!desc.is_object()) throw SceneFileError(p, "expected a component (a JSON object)");
     const std::string& type = StringMember(desc, "type", p, "a component");
-    if (type == Transform::kTypeName || type == RectTransform::kTypeName)
+    if (type == Transform::kTypeName || type == PanelRect::kTypeName)
       throw SceneFileError(p.Key("type"), "an object's transform is set by its \"transform\" and \"rect\"");
     const ComponentType* registered = FindComponentType(type);
     if (!registered) throw SceneFileError(p.Key("type"), "unknown component type \"" + type + "\"");

@@ -12,7 +12,7 @@
 //               "click": {"type": "AudioClip", "file": "sounds/click.wav"},
 //               "icon":  {"type": "Sprite",    "file": "images/icon.png"}    or "texture": "logo",
 //               "glass": {"type": "Material",  "shader": "standard", "color": [1, 1, 1, 0.5],
-//                         "textures": {"_MainTex": "logo"}, "floats": {"_Blend": 1}},
+//                         "textures": {"dayTexture": "logo"}, "floats": {"nightBlend": 1}},
 //               "slab":  {"type": "Mesh",      "primitive": "box", "size": [2, 0.2, 2]}}}    or "quad"
 //
 // Asset files are relative to the scene file's folder. A manifest lists the files of a scene,
@@ -20,7 +20,7 @@
 //
 // ObjectSpec: {"name": "Panel", "active": true,
 //              "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "pivot": [0.5, 0.5],
-//                       "anchoredPosition": [0, 0], "sizeDelta": [0, 0]},       makes a panel rectangle
+//                       "offset": [0, 0], "size": [0, 0]},       makes a panel rectangle
 //              "transform": {"position": [x, y, z], "euler": [x, y, z], "scale": [x, y, z]},
 //              "components": [{"type": "Image", "color": [1, 0, 0, 1]}, ...],
 //              "children": [ObjectSpec, ...]}

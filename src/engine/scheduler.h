@@ -33,7 +33,7 @@ struct Clock {
   double time = 0;
   double realTime = 0;
   float deltaTime = 0;
-  float unscaledDeltaTime = 0;
+  float realDeltaTime = 0;
   float timeScale = 1;
   int64_t frame = 0;
 };

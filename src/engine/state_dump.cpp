@@ -12,7 +12,7 @@ nlohmann::ordered_json DumpComponent(Component& component) {
 }
 
 nlohmann::ordered_json DumpObject(const Object& object) {
-  nlohmann::ordered_json out{{"name", object.Name()}, {"active", object.ActiveSelf()}};
+  nlohmann::ordered_json out{{"name", object.Name()}, {"active", object.Active()}};
   auto& components = out["components"] = nlohmann::ordered_json::array();
   for (auto& c : object.Components()) components.push_back(DumpComponent(*c));
   auto& children = out["children"] = nlohmann::ordered_json::array();

@@ -140,7 +140,7 @@ void PagedCarousel::OnFrame() {
 }
 
 float PagedCarousel::PagePixels() const {
-  RectTransform* viewport = RectParent(*content);
+  PanelRect* viewport = RectParent(*content);
   return viewport ? viewport->ScreenRect().width : content->ScreenRect().width;
 }
 
@@ -149,7 +149,7 @@ void PagedCarousel::Swipe() {
   bool touching = TouchCount() > 0;
   Touch touch = touching ? GetTouch(0) : Touch{};
   if (!pressed_) {
-    RectTransform* viewport = RectParent(*content);
+    PanelRect* viewport = RectParent(*content);
     Rect area = viewport ? viewport->ScreenRect() : content->ScreenRect();
     if (!touching || touch.phase != TouchPhase::Began || !area.Contains(touch.position)) return;
     pressed_ = true;
@@ -182,7 +182,7 @@ void PagedCarousel::EndSwipe(float x) {
   bool dragged = dragging_;
   pressed_ = dragging_ = false;
   if (!dragged) return;
-  RectTransform* viewport = RectParent(*content);
+  PanelRect* viewport = RectParent(*content);
   float unitsToPixels = 1;
   if (viewport && viewport->Size().x > 0) unitsToPixels = viewport->ScreenRect().width / viewport->Size().x;
   float moved = x - pressX_;
@@ -198,22 +198,22 @@ void PagedCarousel::EndSwipe(float x) {
 // position. Each page is centred in its slot whatever its own pivot and size.
 void PagedCarousel::Layout() {
   if (!content) return;
-  RectTransform* viewport = RectParent(*content);
+  PanelRect* viewport = RectParent(*content);
   float width = viewport ? viewport->Size().x : content->Size().x;
   int count = PageCount();
   content->anchorMin = {0, 0};
   content->anchorMax = {0, 1};
   content->pivot = {0, 0.5f};
-  content->sizeDelta = {width * float(count), 0};
-  content->anchoredPosition = {-position_ * width, 0};
+  content->size = {width * float(count), 0};
+  content->offset = {-position_ * width, 0};
   for (int i = 0; i < count; ++i) {
-    auto* page = dynamic_cast<RectTransform*>(&content->GetChild(i));
+    auto* page = dynamic_cast<PanelRect*>(&content->GetChild(i));
     if (!page) continue;
     Vec2 size = page->Size();
     page->anchorMin = {0, 0.5f};
     page->anchorMax = {0, 0.5f};
-    page->sizeDelta = size;
-    page->anchoredPosition = {(float(i) + 0.5f) * width - (0.5f - page->pivot.x) * size.x,
+    page->size = size;
+    page->offset = {(float(i) + 0.5f) * width - (0.5f - page->pivot.x) * size.x,
                               -(0.5f - page->pivot.y) * size.y};
   }
 }

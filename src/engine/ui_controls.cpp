@@ -58,19 +58,19 @@ std::string FilterContent(const std::string& text, InputContent content) {
 
 }  // namespace
 
-// Canvas groups gate pointer input as well as interaction: a subtree that lets raycasts through
+// Canvas groups gate pointer input as well as interaction: a subtree that lets input through
 // cannot be pressed either.
 bool Selectable::AcceptsInput() const {
   if (!interactable) return false;
   for (const Transform* t = &GetTransform(); t; t = t->Parent())
     for (auto& c : t->GetObject().Components())
       if (auto* group = dynamic_cast<const CanvasGroup*>(c.get()))
-        if (!group->interactable || !group->blocksRaycasts) return false;
+        if (!group->interactable || !group->blocksInput) return false;
   return true;
 }
 
 bool Button::Press() {
-  if (!GetObject().ActiveInHierarchy() || !AcceptsInput()) return false;
+  if (!GetObject().ActiveInTree() || !AcceptsInput()) return false;
   onClick.Invoke();
   return true;
 }
@@ -111,7 +111,7 @@ void Toggle::SetIsOnWithoutNotify(bool on) {
 }
 
 bool Toggle::Press() {
-  if (!GetObject().ActiveInHierarchy() || !AcceptsInput()) return false;
+  if (!GetObject().ActiveInTree() || !AcceptsInput()) return false;
   SetIsOn(!isOn);
   return true;
 }

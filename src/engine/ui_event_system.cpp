@@ -23,7 +23,7 @@ TouchPointer& PointerOf(Scene& scene) {
 }
 
 Object* FrontHit(Scene& scene, Vec2 point) {
-  auto hits = RaycastUI(scene, point);
+  auto hits = ElementsUnder(scene, point);
   return hits.empty() ? nullptr : hits.front();
 }
 

@@ -1,4 +1,4 @@
-// Turns the first touch into pointer events on the interface under it (RaycastUI: screen canvases,
+// Turns the first touch into pointer events on the interface under it (ElementsUnder: screen canvases,
 // then world canvases): down and up on the element pressed, a click when the finger lifts over
 // the element that took the press, and enter and exit as the element under the finger changes
 // (the finger leaves when it lifts). Gestures with more fingers are read from the touches by the

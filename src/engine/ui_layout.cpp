@@ -15,12 +15,12 @@ Vec2 AlignmentOf(TextAlign align) {
   return {float(index % 3) * 0.5f, float(index / 3) * 0.5f};
 }
 
-std::vector<RectTransform*> LaidOutChildren(const Transform& parent) {
-  std::vector<RectTransform*> children;
+std::vector<PanelRect*> LaidOutChildren(const Transform& parent) {
+  std::vector<PanelRect*> children;
   for (int i = 0; i < parent.ChildCount(); ++i) {
     Transform& child = parent.GetChild(i);
-    auto* rect = dynamic_cast<RectTransform*>(&child);
-    if (rect && child.GetObject().ActiveSelf()) children.push_back(rect);
+    auto* rect = dynamic_cast<PanelRect*>(&child);
+    if (rect && child.GetObject().Active()) children.push_back(rect);
   }
   return children;
 }
@@ -30,8 +30,8 @@ std::vector<RectTransform*> LaidOutChildren(const Transform& parent) {
 // Flexible: as many cells as fit between the side paddings, at least one. The small tolerance
 // keeps an exact fit from losing a column to rounding.
 int GridLayout::ColumnCount() const {
-  if (constraint == GridConstraint::FixedColumnCount) return std::max(1, int(constraintCount));
-  auto* rect = GetObject().GetRectTransform();
+  if (columns > 0) return columns;
+  auto* rect = GetObject().GetPanelRect();
   float width = rect ? rect->Size().x : 0;
   float step = cellSize.x + spacing.x;
   if (step <= 0) return 1;
@@ -40,9 +40,9 @@ int GridLayout::ColumnCount() const {
 
 // Each placed child is anchored at the grid's upper left and sized to one cell; its pivot stays.
 void GridLayout::Apply() {
-  auto* rect = GetObject().GetRectTransform();
+  auto* rect = GetObject().GetPanelRect();
   if (!rect) return;
-  std::vector<RectTransform*> children = LaidOutChildren(*rect);
+  std::vector<PanelRect*> children = LaidOutChildren(*rect);
   if (children.empty()) return;
   int columns = ColumnCount();
   int count = int(children.size());
@@ -54,19 +54,19 @@ void GridLayout::Apply() {
   float left = paddingLeft + (size.x - paddingLeft - paddingRight - block.x) * align.x;
   float top = paddingTop + (size.y - paddingTop - paddingBottom - block.y) * align.y;
   for (int i = 0; i < count; ++i) {
-    RectTransform& child = *children[size_t(i)];
+    PanelRect& child = *children[size_t(i)];
     float x = left + float(i % columns) * (cellSize.x + spacing.x);
     float y = top + float(i / columns) * (cellSize.y + spacing.y);
     child.anchorMin = {0, 1};
     child.anchorMax = {0, 1};
-    child.sizeDelta = cellSize;
-    child.anchoredPosition = {x + cellSize.x * child.pivot.x, -y - cellSize.y * (1 - child.pivot.y)};
+    child.size = cellSize;
+    child.offset = {x + cellSize.x * child.pivot.x, -y - cellSize.y * (1 - child.pivot.y)};
   }
 }
 
 // Fit and envelope stretch the rectangle over its parent, then shrink or grow one axis.
 void AspectRatioFitter::Apply() {
-  auto* rect = GetObject().GetRectTransform();
+  auto* rect = GetObject().GetPanelRect();
   if (!rect || aspectRatio <= 0) return;
   switch (aspectMode) {
     case AspectMode::None:
@@ -79,7 +79,7 @@ void AspectRatioFitter::Apply() {
       return;
     case AspectMode::FitInParent:
     case AspectMode::EnvelopeParent: {
-      RectTransform* parent = RectParent(*rect);
+      PanelRect* parent = RectParent(*rect);
       if (!parent) return;
       Vec2 area = parent->Size();
       bool heightLimits = area.y * aspectRatio < area.x;
@@ -87,8 +87,8 @@ void AspectRatioFitter::Apply() {
       Vec2 size = heightLimits ? Vec2{area.y * aspectRatio, area.y} : Vec2{area.x, area.x / aspectRatio};
       rect->anchorMin = {0, 0};
       rect->anchorMax = {1, 1};
-      rect->anchoredPosition = {0, 0};
-      rect->sizeDelta = size - area;
+      rect->offset = {0, 0};
+      rect->size = size - area;
       return;
     }
   }
@@ -96,9 +96,9 @@ void AspectRatioFitter::Apply() {
 
 void LayoutUI(Scene& scene) {
   scene.ForEachLiveObject([](Object& object) {
-    RectTransform* rect = object.GetRectTransform();
+    PanelRect* rect = object.GetPanelRect();
     if (!rect) return;
-    if (object.ActiveInHierarchy()) {
+    if (object.ActiveInTree()) {
       // Own size first, so the grid places its cells in the fitted rectangle.
       for (auto& c : object.Components())
         if (auto* fitter = dynamic_cast<AspectRatioFitter*>(c.get())) fitter->Apply();

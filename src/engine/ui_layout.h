@@ -6,7 +6,7 @@
 
 namespace orv {
 
-// Applies every grid layout and aspect-ratio fitter of objects active in the hierarchy, parents
+// Applies every grid layout and aspect-ratio fitter of objects active in the tree, parents
 // before children, and brings every live rectangle's Transform in step with its layout.
 void LayoutUI(Scene& scene);
 

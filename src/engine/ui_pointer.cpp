@@ -26,24 +26,24 @@ bool Handles(const Object& object, PointerEventType type) {
   return false;
 }
 
-bool IsRaycastTarget(const Object& object) {
+bool IsHitTarget(const Object& object) {
   for (auto& c : object.Components())
-    if (auto* g = dynamic_cast<const Graphic*>(c.get()); g && g->raycastTarget) return true;
+    if (auto* g = dynamic_cast<const Graphic*>(c.get()); g && g->hitTarget) return true;
   return false;
 }
 
-bool LetsRaycastsThrough(const Object& object) {
+bool LetsInputThrough(const Object& object) {
   for (auto& c : object.Components())
-    if (auto* group = dynamic_cast<const CanvasGroup*>(c.get()); group && !group->blocksRaycasts) return true;
+    if (auto* group = dynamic_cast<const CanvasGroup*>(c.get()); group && !group->blocksInput) return true;
   return false;
 }
 
 // Hits in and below a canvas element in drawing order: parents before children, children in
 // order. Objects without a rectangle end the canvas's tree.
 void CollectHits(Object& object, Vec2 point, std::vector<Object*>& hits) {
-  RectTransform* rect = object.GetRectTransform();
-  if (!rect || !object.ActiveInHierarchy() || LetsRaycastsThrough(object)) return;
-  if (IsRaycastTarget(object) && rect->ScreenRect().Contains(point)) hits.push_back(&object);
+  PanelRect* rect = object.GetPanelRect();
+  if (!rect || !object.ActiveInTree() || LetsInputThrough(object)) return;
+  if (IsHitTarget(object) && rect->ScreenRect().Contains(point)) hits.push_back(&object);
   for (int i = 0; i < rect->ChildCount(); ++i) CollectHits(rect->GetChild(i).GetObject(), point, hits);
 }
 
@@ -74,7 +74,7 @@ Vec2 eventPosition;
 Vec2 PointerEventPosition() { return eventPosition; }
 
 void SendPointerEvent(Object& target, PointerEventType type) {
-  RectTransform* rect = target.GetRectTransform();
+  PanelRect* rect = target.GetPanelRect();
   Rect r = rect ? rect->ScreenRect() : Rect{};
   SendPointerEvent(target, type, {r.x + r.width / 2, r.y + r.height / 2});
 }
@@ -111,7 +111,7 @@ const Camera* TopCamera(Scene& scene) {
   const Camera* top = nullptr;
   scene.ForEachLiveObject([&](Object& object) {
     auto* camera = object.GetComponent<Camera>();
-    if (camera && object.ActiveInHierarchy() && (!top || camera->depth >= top->depth)) top = camera;
+    if (camera && object.ActiveInTree() && (!top || camera->depth >= top->depth)) top = camera;
   });
   return top;
 }
@@ -132,12 +132,12 @@ std::vector<Object*> WorldHits(Scene& scene, Vec2 screenPoint) {
   const Camera* top = TopCamera(scene);
   std::vector<WorldCanvasHits> met;
   scene.ForEachLiveObject([&](Object& object) {
-    RectTransform* rect = object.GetRectTransform();
-    if (!rect || RectParent(*rect) || !object.ActiveInHierarchy()) return;
+    PanelRect* rect = object.GetPanelRect();
+    if (!rect || RectParent(*rect) || !object.ActiveInTree()) return;
     auto* canvas = object.GetComponent<Canvas>();
     if (!canvas || !canvas->worldSpace) return;
     const Camera* camera = canvas->camera ? canvas->camera.get() : top;
-    if (!camera || !camera->GetObject().ActiveInHierarchy()) return;
+    if (!camera || !camera->GetObject().ActiveInTree()) return;
     Vec3 direction = ScreenRayDirection(*camera, screenPoint, screen);
     auto hits = RayCanvasHits(object, camera->GetTransform().Position(), direction, camera->farClip);
     if (hits && !hits->elements.empty()) met.push_back(std::move(*hits));
@@ -152,15 +152,15 @@ std::vector<Object*> WorldHits(Scene& scene, Vec2 screenPoint) {
 
 // Screen canvases by sort order, higher first; equal orders, and elements within a canvas, later
 // drawn first. World canvases lie behind them all.
-std::vector<Object*> RaycastUI(Scene& scene, Vec2 screenPoint) {
+std::vector<Object*> ElementsUnder(Scene& scene, Vec2 screenPoint) {
   struct Layer {
     int32_t sortOrder;
     std::vector<Object*> hits;
   };
   std::vector<Layer> layers;
   scene.ForEachLiveObject([&](Object& object) {
-    RectTransform* rect = object.GetRectTransform();
-    if (!rect || RectParent(*rect) || !object.ActiveInHierarchy()) return;
+    PanelRect* rect = object.GetPanelRect();
+    if (!rect || RectParent(*rect) || !object.ActiveInTree()) return;
     auto* canvas = object.GetComponent<Canvas>();
     if (!canvas || canvas->worldSpace) return;
     Layer layer{canvas->sortOrder, {}};
@@ -191,15 +191,15 @@ std::optional<WorldCanvasHits> RayCanvasHits(Object& canvasRoot, Vec3 origin, Ve
   if (std::abs(d.z) < 1e-6f) return std::nullopt;
   float along = -o.z / d.z;
   if (along <= 0 || along > maxDistance) return std::nullopt;
-  Vec3 scale = t.LossyScale();
+  Vec3 scale = t.WorldScale();
   if (std::abs(scale.x) < 1e-9f || std::abs(scale.y) < 1e-9f) return std::nullopt;
   Vec3 p = o + d * along;
   return WorldCanvasHits{along, CanvasHits(canvasRoot, {p.x / scale.x, p.y / scale.y})};
 }
 
-std::vector<Object*> RaycastUI(Vec2 screenPoint) {
+std::vector<Object*> ElementsUnder(Vec2 screenPoint) {
   if (!HasCurrentScene()) return {};
-  return RaycastUI(CurrentScene(), screenPoint);
+  return ElementsUnder(CurrentScene(), screenPoint);
 }
 
 }  // namespace orv

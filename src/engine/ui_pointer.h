@@ -1,6 +1,6 @@
 // Pointer events inside the engine: which object takes an event sent to a target, and the
 // interface elements under a screen point in a given scene. The platform's SendPointerEvent
-// and RaycastUI are these, on the current scene.
+// and ElementsUnder are these, on the current scene.
 #pragma once
 
 #include <optional>
@@ -18,7 +18,7 @@ Object* PointerHandlerOf(Object& target, PointerEventType type);
 // Screen canvases first, then the world canvases met by the ray of the camera drawing them through
 // the point, nearest first. World canvases are left out while stereo rendering is on: the VR
 // pointer serves them then.
-std::vector<Object*> RaycastUI(Scene& scene, Vec2 screenPoint);
+std::vector<Object*> ElementsUnder(Scene& scene, Vec2 screenPoint);
 
 // The elements of one canvas under a point given in its rectangles' units (ScreenRect: pixels on
 // a screen canvas, the root's units from its pivot on a world canvas), front-most first.

@@ -13,7 +13,7 @@ namespace {
 
 Vec2 ScreenPixels() { return Runtime::Current().ScreenSize(); }
 
-const Canvas* ScreenCanvasRootOf(const RectTransform& rect) {
+const Canvas* ScreenCanvasRootOf(const PanelRect& rect) {
   if (RectParent(rect)) return nullptr;
   auto* canvas = rect.GetObject().GetComponent<Canvas>();
   return canvas && !canvas->worldSpace ? canvas : nullptr;
@@ -24,8 +24,8 @@ float AxisOf(const Vec2& v, int axis) { return axis == 0 ? v.x : v.y; }
 
 // Zero at the top of a chain: a world canvas root or a loose rectangle is placed by its own
 // position and size alone.
-Vec2 ParentSize(const RectTransform& rect) {
-  RectTransform* parent = RectParent(rect);
+Vec2 ParentSize(const PanelRect& rect) {
+  PanelRect* parent = RectParent(rect);
   return parent ? parent->Size() : Vec2{};
 }
 
@@ -36,8 +36,8 @@ struct Placement {
   Vec2 scale;
 };
 
-Placement PlacementOf(const RectTransform& rect) {
-  RectTransform* parent = RectParent(rect);
+Placement PlacementOf(const PanelRect& rect) {
+  PanelRect* parent = RectParent(rect);
   if (!parent) {
     if (const Canvas* canvas = ScreenCanvasRootOf(rect)) {
       Vec2 screen = ScreenPixels();
@@ -55,28 +55,28 @@ Placement PlacementOf(const RectTransform& rect) {
 
 }  // namespace
 
-RectTransform* RectParent(const RectTransform& rect) {
+PanelRect* RectParent(const PanelRect& rect) {
   Transform* parent = rect.Parent();
-  return parent ? dynamic_cast<RectTransform*>(parent) : nullptr;
+  return parent ? dynamic_cast<PanelRect*>(parent) : nullptr;
 }
 
-Canvas* RootCanvasOf(const RectTransform& rect) {
-  const RectTransform* top = &rect;
-  while (RectTransform* up = RectParent(*top)) top = up;
+Canvas* RootCanvasOf(const PanelRect& rect) {
+  const PanelRect* top = &rect;
+  while (PanelRect* up = RectParent(*top)) top = up;
   return top->GetObject().GetComponent<Canvas>();
 }
 
-bool OnScreenCanvas(const RectTransform& rect) {
+bool OnScreenCanvas(const PanelRect& rect) {
   const Canvas* canvas = RootCanvasOf(rect);
   return canvas && !canvas->worldSpace;
 }
 
-Vec2 PivotInParent(const RectTransform& rect) {
+Vec2 PivotInParent(const PanelRect& rect) {
   Rect r = rect.LocalRect();
   return {r.x + rect.pivot.x * r.width, r.y + rect.pivot.y * r.height};
 }
 
-void SyncTransform(RectTransform& rect) {
+void SyncTransform(PanelRect& rect) {
   Vec3 position = rect.LocalPosition();
   if (const Canvas* canvas = ScreenCanvasRootOf(rect)) {
     Vec2 screen = ScreenPixels();
@@ -91,42 +91,42 @@ void SyncTransform(RectTransform& rect) {
 }
 
 // A screen canvas root covers the screen: its rectangle starts at the screen's bottom left.
-Rect RectTransform::LocalRect() const {
+Rect PanelRect::LocalRect() const {
   if (const Canvas* canvas = ScreenCanvasRootOf(*this)) {
     Vec2 screen = ScreenPixels();
     float s = canvas->ScaleFactor();
     return {0, 0, screen.x / s, screen.y / s};
   }
-  RectTransform* parent = RectParent(*this);
+  PanelRect* parent = RectParent(*this);
   Vec2 parentSize = ParentSize(*this);
   Vec2 parentPivot = parent ? parent->pivot : Vec2{};
   Rect r;
   for (int axis = 0; axis < 2; ++axis) {
-    float size = AxisOf(parentSize, axis);
-    float lo = (AxisOf(anchorMin, axis) - AxisOf(parentPivot, axis)) * size;
-    float hi = (AxisOf(anchorMax, axis) - AxisOf(parentPivot, axis)) * size;
-    float length = hi - lo + AxisOf(sizeDelta, axis);
-    float pivotAt = lo + (hi - lo) * AxisOf(pivot, axis) + AxisOf(anchoredPosition, axis);
+    float span = AxisOf(parentSize, axis);
+    float lo = (AxisOf(anchorMin, axis) - AxisOf(parentPivot, axis)) * span;
+    float hi = (AxisOf(anchorMax, axis) - AxisOf(parentPivot, axis)) * span;
+    float length = hi - lo + AxisOf(size, axis);
+    float pivotAt = lo + (hi - lo) * AxisOf(pivot, axis) + AxisOf(offset, axis);
     (axis == 0 ? r.x : r.y) = pivotAt - AxisOf(pivot, axis) * length;
     (axis == 0 ? r.width : r.height) = length;
   }
   return r;
 }
 
-void RectTransform::SetSize(int axis, float size) {
+void PanelRect::SetSize(int axis, float length) {
   assert((axis == 0 || axis == 1) && "axis is 0 (width) or 1 (height)");
   float stretch = AxisOf(anchorMax, axis) - AxisOf(anchorMin, axis);
-  AxisOf(sizeDelta, axis) = size - AxisOf(ParentSize(*this), axis) * stretch;
+  AxisOf(size, axis) = length - AxisOf(ParentSize(*this), axis) * stretch;
 }
 
-void RectTransform::SetSize(Vec2 size) {
-  SetSize(0, size.x);
-  SetSize(1, size.y);
+void PanelRect::SetSize(Vec2 wanted) {
+  SetSize(0, wanted.x);
+  SetSize(1, wanted.y);
 }
 
 // Screen pixels on a screen canvas. On a world canvas, and for rectangles outside any canvas,
 // the same rectangle in the root's units, measured from the root's pivot.
-Rect RectTransform::ScreenRect() const {
+Rect PanelRect::ScreenRect() const {
   Placement p = PlacementOf(*this);
   Vec2 size = Size();
   float w = size.x * p.scale.x;
@@ -139,11 +139,11 @@ Rect RectTransform::ScreenRect() const {
 float Canvas::ScaleFactor() const {
   if (worldSpace) return 1;
   Vec2 screen = ScreenPixels();
-  if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || screen.x <= 0 || screen.y <= 0) return 1;
-  // Blending in log space makes match 0.5 treat a doubled width and a halved height alike.
-  float logWidth = std::log2(screen.x / referenceResolution.x);
-  float logHeight = std::log2(screen.y / referenceResolution.y);
-  float m = std::clamp(match, 0.f, 1.f);
+  if (designSize.x <= 0 || designSize.y <= 0 || screen.x <= 0 || screen.y <= 0) return 1;
+  // Blending in log space makes matchHeight 0.5 treat a doubled width and a halved height alike.
+  float logWidth = std::log2(screen.x / designSize.x);
+  float logHeight = std::log2(screen.y / designSize.y);
+  float m = std::clamp(matchHeight, 0.f, 1.f);
   return std::exp2(logWidth + (logHeight - logWidth) * m);
 }
 

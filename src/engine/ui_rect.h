@@ -7,16 +7,16 @@
 
 namespace orv {
 
-// The parent's RectTransform, or none at the top of a chain (a canvas root).
-RectTransform* RectParent(const RectTransform& rect);
+// The parent's PanelRect, or none at the top of a chain (a canvas root).
+PanelRect* RectParent(const PanelRect& rect);
 // The canvas on the top of the chain, or none when the chain has no canvas at its top.
-Canvas* RootCanvasOf(const RectTransform& rect);
+Canvas* RootCanvasOf(const PanelRect& rect);
 // True when the rectangle belongs to a screen canvas (and ScreenRect is in pixels).
-bool OnScreenCanvas(const RectTransform& rect);
+bool OnScreenCanvas(const PanelRect& rect);
 // The pivot point relative to the parent's pivot, in the parent's canvas units.
-Vec2 PivotInParent(const RectTransform& rect);
+Vec2 PivotInParent(const PanelRect& rect);
 // Writes the pivot point into the Transform's local position (x, y; z stays). A screen canvas
 // root is placed so that world units below it are screen pixels, as its renderer expects.
-void SyncTransform(RectTransform& rect);
+void SyncTransform(PanelRect& rect);
 
 }  // namespace orv

@@ -53,7 +53,7 @@ void AudioMixer::Mix(int16_t* out, int frames) {
 
 void AudioFollower::Sync(Scene& scene, AudioMixer& mixer) {
   for (Component* c : scene.LiveComponents()) {
-    auto* source = dynamic_cast<AudioSource*>(c);
+    auto* source = dynamic_cast<AudioPlayer*>(c);
     if (!source) continue;
     auto [it, added] = seen_.try_emplace(source, Seen{source, 0});
     Seen& seen = it->second;

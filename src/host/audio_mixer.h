@@ -44,10 +44,10 @@ class AudioFollower {
 
  private:
   struct Seen {
-    Ref<AudioSource> source;
+    Ref<AudioPlayer> source;
     int32_t playCount = 0;
   };
-  std::unordered_map<const AudioSource*, Seen> seen_;
+  std::unordered_map<const AudioPlayer*, Seen> seen_;
 };
 
 }  // namespace orv

@@ -35,6 +35,13 @@ ContentServing StartContentServing(const HostOptions& options) {
   return serving;
 }
 
+CurlHttpOptions ContentHttpOptions(const HostOptions& options) {
+  CurlHttpOptions http;
+  http.caFile = options.caFile;
+  http.requireHttps = options.httpsOnly;
+  return http;
+}
+
 std::string SampleContentPath() { return ORVANTA_SAMPLE_CONTENT_DIR; }
 
 }  // namespace orv

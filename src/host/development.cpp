@@ -72,7 +72,7 @@ std::string SampleDevelopmentPath() { return std::string(ORVANTA_SAMPLE_DIR) + "
 
 std::string InstallPackagedFiles(const std::string& developmentPath, const std::string& deviceFolder) {
   namespace fs = std::filesystem;
-  fs::path packaged = fs::path(developmentPath).parent_path() / "StreamingAssets";
+  fs::path packaged = fs::path(developmentPath).parent_path() / "Packaged";
   std::error_code ec;
   if (!fs::is_directory(packaged, ec)) return {};
   fs::create_directories(deviceFolder, ec);

@@ -80,11 +80,11 @@ int RunHeadless(const HostOptions& options) {
 
   HeadlessServices services({.platform = options.platform, .dataDir = data.Path(), .screenSize = options.screen,
                              .localeTag = options.locale},
-                            rendering ? &rendering->Capture() : nullptr);
+                            rendering ? &rendering->Capture() : nullptr, ContentHttpOptions(options));
   SimPlatform& sim = services.sim;
 
   const std::string development = options.scene.empty() ? SampleDevelopmentPath() : options.scene;
-  if (std::string error = InstallPackagedFiles(development, sim.device.StreamingAssetsPath()); !error.empty()) {
+  if (std::string error = InstallPackagedFiles(development, sim.device.PackagedFilesDir()); !error.empty()) {
     std::cerr << "orvanta: " << error << "\n";
     return 2;
   }

@@ -6,7 +6,8 @@
 
 namespace orv {
 
-HeadlessServices::HeadlessServices(SimDeviceOptions device, ScreenCapture* capture) : sim(std::move(device)) {
+HeadlessServices::HeadlessServices(SimDeviceOptions device, ScreenCapture* capture, CurlHttpOptions httpOptions)
+    : sim(std::move(device)), http(std::move(httpOptions)) {
   InstallServices({.device = &sim.device, .files = &files, .freeSpace = &sim.freeSpace, .http = &http,
                    .packages = &packages, .xr = &sim.xr, .ar = &sim.ar, .capture = capture ? capture : &sim.capture,
                    .codecs = &codecs, .gallery = &sim.gallery, .shareSheet = &sim.shareSheet, .java = &sim.java,

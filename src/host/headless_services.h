@@ -15,7 +15,7 @@ namespace orv {
 class HeadlessServices {
  public:
   // `capture` replaces the simulated screen capture (real frames when rendering).
-  explicit HeadlessServices(SimDeviceOptions device, ScreenCapture* capture = nullptr);
+  explicit HeadlessServices(SimDeviceOptions device, ScreenCapture* capture = nullptr, CurlHttpOptions http = {});
   ~HeadlessServices();
   HeadlessServices(const HeadlessServices&) = delete;
   HeadlessServices& operator=(const HeadlessServices&) = delete;

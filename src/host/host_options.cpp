@@ -8,7 +8,7 @@ const char* const kHostUsage =
     "usage: orvanta [--headless] [--scene FILE] [--data-dir DIR] [--platform desktop|android|ios]\n"
     "               [--screen WxH] [--dt S] [--locale TAG] [--verbose] [--render] [--script FILE]\n"
     "               [--dump FILE]\n"
-    "               [--serve DIR | --server URL]\n";
+    "               [--serve DIR | --server URL [--ca-file PEM] [--https-only]]\n";
 
 namespace {
 
@@ -46,6 +46,10 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
       if (!value(&o.serve)) return std::nullopt;
     } else if (a == "--server") {
       if (!value(&o.server)) return std::nullopt;
+    } else if (a == "--ca-file") {
+      if (!value(&o.caFile)) return std::nullopt;
+    } else if (a == "--https-only") {
+      o.httpsOnly = true;
     } else if (a == "--script") {
       if (!value(&o.script)) return std::nullopt;
     } else if (a == "--dump") {
@@ -84,6 +88,11 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
   }
   if (!o.serve.empty() && !o.server.empty()) {
     *error = "--serve DIR and --server URL exclude each other";
+    return std::nullopt;
+  }
+  // The embedded server speaks plain http only.
+  if (o.httpsOnly && !o.server.starts_with("https://")) {
+    *error = "--https-only needs --server https://...";
     return std::nullopt;
   }
   if (o.headless && o.script.empty()) {

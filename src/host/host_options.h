@@ -16,6 +16,8 @@ struct HostOptions {
   std::string dataDir;  // empty: a fresh temporary folder
   std::string serve;    // the embedded content server's folder; empty: the sample content
   std::string server;   // an outside content server's base address instead of the embedded one
+  std::string caFile;   // PEM file of the CAs trusted for https instead of the system's store
+  bool httpsOnly = false;  // plain http is refused (needs an https --server)
   PlatformKind platform = PlatformKind::Desktop;
   Vec2 screen{1080, 1920};
   bool screenGiven = false;  // --screen was given (the window otherwise fits the display)

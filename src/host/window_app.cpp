@@ -148,7 +148,7 @@ int RunWindow(const HostOptions& options) {
   DesktopDevice device({.dataDir = dataDir, .localeTag = options.locale});
   LinuxFileSystem files;
   LinuxFreeSpace freeSpace(dataDir);
-  CurlHttpClient http;
+  CurlHttpClient http(ContentHttpOptions(options));
   LinuxImageCodecs codecs;
   ZipPackageLoader packages;
   SystemWallClock clock;
@@ -162,7 +162,7 @@ int RunWindow(const HostOptions& options) {
                    .xr = &xr, .ar = &ar, .capture = &capture, .codecs = &codecs, .gallery = &gallery,
                    .shareSheet = &shareSheet, .java = &java, .clock = &clock});
   const std::string development = options.scene.empty() ? SampleDevelopmentPath() : options.scene;
-  if (std::string error = InstallPackagedFiles(development, device.StreamingAssetsPath()); !error.empty()) {
+  if (std::string error = InstallPackagedFiles(development, device.PackagedFilesDir()); !error.empty()) {
     std::cerr << "orvanta: " << error << "\n";
     return 2;
   }

@@ -42,7 +42,7 @@ void BannerManager::AddBanner(std::shared_ptr<Texture> texture) {
   if (banner.GetTransform().ChildCount() > 0)
     if (auto* image = banner.GetTransform().GetChild(0).GetObject().GetComponent<RawImage>())
       image->texture = std::move(texture);
-  if (RectTransform* rect = banner.GetRectTransform()) rect->SetSize(transScroolRect->Size());
+  if (PanelRect* rect = banner.GetPanelRect()) rect->SetSize(transScroolRect->Size());
   Object& bullet = Instantiate(*bulletPrefab, transBullet.get());
   bullet.GetTransform().SetLocalScale(Vec3::One());
 }
@@ -107,7 +107,7 @@ Task BannerManager::DoneDownloadImage() {
     co_await EndOfFrame();
   }
   loadingIcon->SetActive(false);
-  if (!transBullet->GetObject().ActiveSelf()) {
+  if (!transBullet->GetObject().Active()) {
     transBullet->GetObject().SetActive(true);
     scrollSnap->SetEnabled(true);
     scrollSnap->Activate();

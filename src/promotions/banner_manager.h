@@ -61,7 +61,7 @@ class BannerManager : public Component {
   Ref<Transform> transBullet;
   Ref<PagedCarousel> scrollSnap;
   Ref<Object> loadingIcon;
-  Ref<RectTransform> transScroolRect;
+  Ref<PanelRect> transScroolRect;
   std::vector<std::shared_ptr<Texture>> texDefault;
   int32_t totalDefaultBanner = 0;  // authored to match texDefault
   bool doneDefault = false;

@@ -13,7 +13,7 @@ constexpr float kEyeSeparation = 0.064f;  // metres between the eyes
 std::vector<const Camera*> ActiveCameras(Scene& scene) {
   std::vector<const Camera*> cameras;
   for (Component* c : scene.LiveComponents())
-    if (auto* camera = dynamic_cast<const Camera*>(c); camera && camera->GetObject().ActiveInHierarchy())
+    if (auto* camera = dynamic_cast<const Camera*>(c); camera && camera->GetObject().ActiveInTree())
       cameras.push_back(camera);
   std::stable_sort(cameras.begin(), cameras.end(), [](auto* a, auto* b) { return a->depth < b->depth; });
   return cameras;
@@ -22,7 +22,7 @@ std::vector<const Camera*> ActiveCameras(Scene& scene) {
 std::vector<const Renderer*> ActiveRenderers(Scene& scene) {
   std::vector<const Renderer*> renderers;
   for (Component* c : scene.LiveComponents())
-    if (auto* r = dynamic_cast<const Renderer*>(c); r && r->mesh && r->GetObject().ActiveInHierarchy())
+    if (auto* r = dynamic_cast<const Renderer*>(c); r && r->mesh && r->GetObject().ActiveInTree())
       renderers.push_back(r);
   return renderers;
 }

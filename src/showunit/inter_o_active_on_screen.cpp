@@ -13,7 +13,7 @@ InterOActiveOnScreen* OtherTrackedTarget(InterOManager& m, const InterOActiveOnS
   for (int i = 0; i < targets.ChildCount(); ++i) {
     Object& target = targets.GetChild(i).GetObject();
     auto* onScreen = target.GetComponent<InterOActiveOnScreen>();
-    if (onScreen && onScreen != &lost && target.ActiveInHierarchy()) return onScreen;
+    if (onScreen && onScreen != &lost && target.ActiveInTree()) return onScreen;
   }
   return nullptr;
 }

@@ -264,9 +264,9 @@ class InterOManager : public Component {
   Ref<Object> panelArDirection;
   bool TutorDone = false;
   Ref<Text> txtPanelInfo;
-  Ref<RectTransform> recttransPanelInfo;
-  Ref<RectTransform> rectransCover;
-  Ref<RectTransform> TargetrectransPanelInfoCoverBottom;
+  Ref<PanelRect> recttransPanelInfo;
+  Ref<PanelRect> rectransCover;
+  Ref<PanelRect> TargetrectransPanelInfoCoverBottom;
   Ref<CanvasGroup> TargetCanvasGroupInfo;
   Ref<Button> btnInfo;
   Ref<Image> imgIndicator;

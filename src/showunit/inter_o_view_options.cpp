@@ -19,7 +19,7 @@ void InterOManager::SetBackgrounds(float alpha) {
 
 void InterOManager::SetBlend(float blend) {
   for (auto& material : CurrentShowUnit().listMatDayNight)
-    if (material) material->SetFloat("_Blend", blend);
+    if (material) material->SetFloat("nightBlend", blend);
 }
 
 void InterOManager::ButtonDayNight() {

@@ -56,7 +56,7 @@ void VirtualTourManager::OnCreate() {
   CheckDevice();
 }
 
-void VirtualTourManager::SetTourListY(float y) { rectransLayoutMenuListVirtual->anchoredPosition.y = y; }
+void VirtualTourManager::SetTourListY(float y) { rectransLayoutMenuListVirtual->offset.y = y; }
 
 void VirtualTourManager::SetVirtual() {
   for (size_t n = 0; n < listVirtualTour.size(); ++n) {
@@ -108,12 +108,12 @@ void VirtualTourManager::ButtonSelectVirtualTour(int32_t noVirtual) {
   if (TourNeedsDownload(noVirtual)) {
     // A tour on its way is neither asked for again nor shown before it is loaded.
     if (dlcManager->Downloading(noVirtual)) {
-    } else if (canvasWorldVirtual->ActiveSelf()) {
+    } else if (canvasWorldVirtual->Active()) {
       dlcManager->ButtonDownloadBundleWorld(noVirtual);
     } else {
       dlcManager->ButtonDownloadBundleLayout(noVirtual);
     }
-  } else if (VirtualTourSystem->ActiveSelf()) {
+  } else if (VirtualTourSystem->Active()) {
     targetNoVirtual = noVirtual;
     ButtonMovingRoom(0);
   } else {
@@ -148,7 +148,7 @@ void VirtualTourManager::ChangeMat(int32_t noVirtual, int32_t noRoom) {
   const RoomVirtual& room = rooms[size_t(noRoom)];
   for (size_t k = 0; k < listMaterialSphere.size(); ++k)
     if (listMaterialSphere[k])
-      listMaterialSphere[k]->SetTexture("_MainTex", k < room.texRoom.size() ? room.texRoom[k] : nullptr);
+      listMaterialSphere[k]->SetTexture("dayTexture", k < room.texRoom.size() ? room.texRoom[k] : nullptr);
 }
 
 void VirtualTourManager::SetActiveObject() {

@@ -307,9 +307,9 @@ class VirtualTourManager : public Component {
   std::vector<std::shared_ptr<Material>> listMaterialSphere = std::vector<std::shared_ptr<Material>>(2);
   Ref<Object> panelLayoutVirtualTour;
   Ref<Object> panelBackgroundMenuList;
-  Ref<RectTransform> rectransLayoutMenuListVirtual;
-  Ref<RectTransform> rectransEndPostionLayoutMenuListVirtual;
-  Ref<RectTransform> rectransCoverLayoutMenuListVirtual;
+  Ref<PanelRect> rectransLayoutMenuListVirtual;
+  Ref<PanelRect> rectransEndPostionLayoutMenuListVirtual;
+  Ref<PanelRect> rectransCoverLayoutMenuListVirtual;
   Ref<CanvasGroup> cvsGroupLayoutMenuListVirtual;
   Ref<Image> imgIndicatorLayoutMenuListVirtual;
   Ref<Text> txtLayoutLabelMenuListVirtual;

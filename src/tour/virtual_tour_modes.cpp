@@ -102,7 +102,7 @@ void VirtualTourManager::ButtonExitVirtualMode() {
     return;
   }
   TimeCountBackToMainMenu = 5;
-  if (panelLayoutVirtualTour->ActiveSelf()) {
+  if (panelLayoutVirtualTour->Active()) {
     LeaveTour();
   } else {
     panelWarning->SetActive(true);

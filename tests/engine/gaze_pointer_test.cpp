@@ -30,7 +30,7 @@ class GazePointerTest : public testing::Test {
   Object& Control(const std::string& name, float yaw, float distance) {
     Object& canvas = CreateObject(name + "Canvas", nullptr, true);
     canvas.AddComponent<Canvas>().worldSpace = true;
-    canvas.GetRectTransform()->sizeDelta = {200, 100};
+    canvas.GetPanelRect()->size = {200, 100};
     Transform& t = canvas.GetTransform();
     t.SetRotation(Quat::Euler({0, yaw, 0}));
     t.SetPosition(t.Forward() * distance);
@@ -44,8 +44,8 @@ class GazePointerTest : public testing::Test {
 
   static Object& Element(Object& parent, const std::string& name, Vec2 position, Vec2 size) {
     Object& o = CreateObject(name, &parent.GetTransform(), true);
-    o.GetRectTransform()->anchoredPosition = position;
-    o.GetRectTransform()->sizeDelta = size;
+    o.GetPanelRect()->offset = position;
+    o.GetPanelRect()->size = size;
     o.AddComponent<Image>();
     return o;
   }
@@ -95,7 +95,7 @@ TEST_F(GazePointerTest, PartsOfOneControlAreOneTargetAndGraphicsThatTakeNoRaysAr
   Object& control = Control("Button", 0, 4);
   Object& label = Element(control, "Label", {0, 0}, {100, 50});
   Object& fill = Element(control, "Fill", {0, 0}, {200, 100});
-  fill.GetComponent<Image>()->raycastTarget = false;
+  fill.GetComponent<Image>()->hitTarget = false;
   Look(0);
   EXPECT_EQ(Events(), (std::vector<std::string>{"enter Button"}));
   label.SetActive(false);

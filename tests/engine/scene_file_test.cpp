@@ -118,7 +118,7 @@ ORV_REGISTER_COMPONENT(Probe);
 
 const char* kMenuFile = R"json({
   "objects": [{"name": "Canvas", "rect": {}, "components": [{"type": "Canvas"}], "children": [
-    {"name": "Start", "rect": {"anchorMin": [0, 0], "anchoredPosition": [10, 20], "sizeDelta": [200, 80]},
+    {"name": "Start", "rect": {"anchorMin": [0, 0], "offset": [10, 20], "size": [200, 80]},
      "components": [
        {"type": "Image", "color": "#FF000080", "sprite": "icon"},
        {"type": "Button", "onClick": ["TourTestManager.ButtonSelect(3)",
@@ -176,7 +176,7 @@ TEST_F(SceneFileTest, TwoFilesLoadIntoOneSceneWithEveryKindOfValue) {
   LoadMain();
   Scene& scene = runtime.GetScene();
   Object& tour = Find("Canvas/Tour");
-  EXPECT_FALSE(tour.ActiveSelf());
+  EXPECT_FALSE(tour.Active());
   EXPECT_EQ(tour.GetTransform().LocalPosition(), (Vec3{1, 2, 3}));
   EXPECT_NEAR(tour.GetTransform().LocalEulerAngles().y, 90, 1e-3);
 
@@ -195,7 +195,7 @@ TEST_F(SceneFileTest, TwoFilesLoadIntoOneSceneWithEveryKindOfValue) {
   EXPECT_EQ(m.txtTitle.get(), Find("Canvas/Title").GetComponent<Text>());
   EXPECT_EQ(m.btnStart.get(), Find("Canvas/Start").GetComponent<Button>());
   EXPECT_EQ(m.row.get(), scene.FindTemplate("Row"));
-  EXPECT_FALSE(scene.FindTemplate("Row")->Root().ActiveInHierarchy());
+  EXPECT_FALSE(scene.FindTemplate("Row")->Root().ActiveInTree());
   EXPECT_EQ(m.icon, scene.FindAsset("icon"));
   ASSERT_TRUE(m.icon && m.icon->texture);
   EXPECT_EQ(m.icon->texture, scene.FindAsset("iconTex"));
@@ -205,11 +205,11 @@ TEST_F(SceneFileTest, TwoFilesLoadIntoOneSceneWithEveryKindOfValue) {
   EXPECT_EQ(m.onReady.bindings[0].args, std::vector<Value>{1.0});
 
   Object& start = Find("Canvas/Start");
-  RectTransform& rect = *start.GetRectTransform();
+  PanelRect& rect = *start.GetPanelRect();
   EXPECT_EQ(rect.anchorMin, (Vec2{0, 0}));
   EXPECT_EQ(rect.anchorMax, (Vec2{0.5f, 0.5f}));  // left out: the default
-  EXPECT_EQ(rect.anchoredPosition, (Vec2{10, 20}));
-  EXPECT_EQ(rect.sizeDelta, (Vec2{200, 80}));
+  EXPECT_EQ(rect.offset, (Vec2{10, 20}));
+  EXPECT_EQ(rect.size, (Vec2{200, 80}));
   EXPECT_EQ(start.GetComponent<Image>()->color, (Color{1, 0, 0, 128 / 255.f}));
   EXPECT_EQ(Find("Canvas/Title").GetComponent<Text>()->alignment, TextAlign::UpperLeft);
 
@@ -256,7 +256,7 @@ TEST_F(SceneFileTest, DumpUsesTheFileFormsAndLoadsBackToTheSameState) {
 
   nlohmann::ordered_json scene = DumpScene(runtime.GetScene());
   EXPECT_EQ(scene["objects"][0]["name"], "Canvas");
-  EXPECT_EQ(scene["objects"][0]["components"][0]["type"], "RectTransform");
+  EXPECT_EQ(scene["objects"][0]["components"][0]["type"], "PanelRect");
   EXPECT_EQ(scene["objects"][0]["children"][3]["active"], false);
   EXPECT_EQ(scene["templates"], nlohmann::ordered_json::array({"Row"}));
 }
@@ -317,7 +317,7 @@ TEST_F(SceneFileTest, MistakesNameTheFileThePathAndTheReason) {
       {R"({"objects": [{"name": "A", "components": [{"type": "Transform"}]}]})", probe + "/type",
        "set by its \"transform\""},
       {R"({"objects": [{"name": "A", "components": [{"type": "Text", "txt": "x"}]}]})", probe + "/txt",
-       "unknown field \"txt\" of Text (fields: color, raycastTarget, text, fontSize, alignment)"},
+       "unknown field \"txt\" of Text (fields: color, hitTarget, text, fontSize, alignment)"},
       {R"({"objects": [{"name": "A", "components": [{"type": "Text", "fontSize": "big"}]}]})", probe + "/fontSize",
        "expected an integer, got a string"},
       {R"({"objects": [{"name": "A", "components": [{"type": "Text", "fontSize": 1.5}]}]})", probe + "/fontSize",
@@ -337,7 +337,7 @@ TEST_F(SceneFileTest, MistakesNameTheFileThePathAndTheReason) {
       {ProbeFile(R"j("label": "Canvas/Start#Image")j"), probe + "/label",
        "\"Canvas/Start#Image\" is Image, the field takes Text"},
       {ProbeFile(R"j("label": "Canvas/Start")j"), probe + "/label",
-       "\"Canvas/Start\" has no component of type Text (it has RectTransform, Image, Button)"},
+       "\"Canvas/Start\" has no component of type Text (it has PanelRect, Image, Button)"},
       {ProbeFile(R"j("label": "Canvas/Title#Label")j"), probe + "/label",
        "\"Canvas/Title\" has no component of type Label"},
       {ProbeFile(R"j("row": "Column")j"), probe + "/row", "unknown template \"Column\""},
@@ -415,7 +415,7 @@ TEST_F(OwnTemplateTest, ReferencesPointIntoEachInstanceAndAssetsComeFromTheCalle
   Scene& scene = runtime.GetScene();
   Template& t = LoadTemplateJson(scene, "moveRoom", "moveroom.json", nlohmann::json::parse(kOwnTemplate), Assets());
   EXPECT_EQ(scene.FindTemplate("moveRoom"), &t);
-  EXPECT_FALSE(t.Root().ActiveInHierarchy());
+  EXPECT_FALSE(t.Root().ActiveInTree());
 
   Object& copy = Instantiate(t, &Find("Canvas").GetTransform());
   Object& move = copy.GetTransform().GetChild(0).GetObject();

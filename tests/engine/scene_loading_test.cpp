@@ -16,7 +16,7 @@ TEST(SceneLoading, HeldLoadStopsAtNinetyPercentUntilAllowed) {
                             return s;
                           }});
   runtime.LoadScene(0);
-  auto load = LoadSceneAsync(1, true);
+  auto load = LoadSceneInBackground(1, true);
   EXPECT_FLOAT_EQ(load->Progress(), 0.f);
   for (int i = 0; i < 30; ++i) runtime.Frame(1.f / 60);
   EXPECT_FLOAT_EQ(load->Progress(), 0.9f);
@@ -45,7 +45,7 @@ TEST(SceneLoading, ARuntimeEndsWithALoadStillHeld) {
     s->CreateObject("menu", nullptr, false);
     return s;
   }});
-  auto load = LoadSceneAsync(0, true);
+  auto load = LoadSceneInBackground(0, true);
   for (int i = 0; i < 5; ++i) runtime->Frame(1.f / 60);
   ASSERT_FLOAT_EQ(load->Progress(), 0.9f);
   runtime.reset();  // the loaded scene goes with it, stopping its tasks while the runtime is current

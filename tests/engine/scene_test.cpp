@@ -28,7 +28,7 @@ class SceneTest : public testing::Test {
   Runtime runtime;
 };
 
-TEST_F(SceneTest, ActiveInHierarchyFollowsParentsAndRunsHooksOnChange) {
+TEST_F(SceneTest, ActiveInTreeFollowsParentsAndRunsHooksOnChange) {
   Object& a = CreateObject("a");
   Object& b = CreateObject("b", &a.GetTransform());
   Object& c = CreateObject("c", &b.GetTransform());
@@ -39,17 +39,17 @@ TEST_F(SceneTest, ActiveInHierarchyFollowsParentsAndRunsHooksOnChange) {
   HookLog().clear();
 
   a.SetActive(false);
-  EXPECT_FALSE(b.ActiveInHierarchy());
-  EXPECT_TRUE(b.ActiveSelf());
+  EXPECT_FALSE(b.ActiveInTree());
+  EXPECT_TRUE(b.Active());
   EXPECT_EQ(HookLog(), (std::vector<std::string>{"off a", "off b"}));  // c was already off
 
   HookLog().clear();
   c.SetActive(true);  // still below an inactive parent: no change, no hook
-  EXPECT_FALSE(c.ActiveInHierarchy());
+  EXPECT_FALSE(c.ActiveInTree());
   EXPECT_TRUE(HookLog().empty());
 
   a.SetActive(true);
-  EXPECT_TRUE(c.ActiveInHierarchy());
+  EXPECT_TRUE(c.ActiveInTree());
   EXPECT_EQ(HookLog(), (std::vector<std::string>{"on a", "on b", "on c"}));
 }
 
@@ -68,7 +68,7 @@ TEST_F(SceneTest, ReparentingKeepsTheWorldPlacement) {
   EXPECT_NEAR(p.y, 2, 1e-4);
   EXPECT_NEAR(p.z, 3, 1e-4);
   EXPECT_NEAR(child.GetTransform().EulerAngles().y, 30, 1e-3);
-  EXPECT_NEAR(child.GetTransform().LossyScale().x, 1, 1e-5);
+  EXPECT_NEAR(child.GetTransform().WorldScale().x, 1, 1e-5);
   EXPECT_NEAR(child.GetTransform().LocalScale().x, 0.5, 1e-5);
 
   child.GetTransform().SetParent(&parent.GetTransform());  // same parent: nothing moves
@@ -109,13 +109,13 @@ TEST_F(SceneTest, InstancingCopiesTheTreeWithReferencesIntoTheCopy) {
 
   EXPECT_EQ(copy.GetTransform().GetSiblingIndex(), 1);
   EXPECT_EQ(copy.Path(), "parent/Room");
-  EXPECT_TRUE(copy.ActiveInHierarchy());
-  EXPECT_FALSE(tpl.Root().ActiveInHierarchy());
+  EXPECT_TRUE(copy.ActiveInTree());
+  EXPECT_FALSE(tpl.Root().ActiveInTree());
   EXPECT_EQ(copy.GetTransform().LocalPosition(), (Vec3{1, 2, 3}));
   auto* copiedLinker = copy.GetComponent<Linker>();
   ASSERT_NE(copiedLinker, nullptr);
   Object* copiedBody = &copy.GetTransform().GetChild(0).GetObject();
-  EXPECT_FALSE(copiedBody->ActiveSelf());
+  EXPECT_FALSE(copiedBody->Active());
   EXPECT_EQ(copiedLinker->self.get(), &copy);
   EXPECT_EQ(copiedLinker->outside.get(), &outside);
   ASSERT_EQ(copiedLinker->links.size(), 1u);

@@ -18,7 +18,7 @@ class CarouselTest : public test::UiTest {
     Object& viewport = MakePanel(canvas, "Viewport", {0, 0}, {800, 300});
     carousel = &viewport.AddComponent<PagedCarousel>();
     Object& content = MakePanel(viewport, "Content", {0, 0}, {800, 300});
-    carousel->content = *content.GetRectTransform();
+    carousel->content = *content.GetPanelRect();
     dots = &MakePanel(canvas, "Dots", {0, -300}, {300, 40});
     carousel->dotContainer = dots->GetTransform();
     carousel->selectedDot = std::make_shared<Sprite>();
@@ -46,7 +46,7 @@ class CarouselTest : public test::UiTest {
 
   // Where page i sits on screen, as a multiple of the viewport width from the viewport.
   float PageSlot(int i) {
-    Rect page = carousel->content->GetChild(i).GetObject().GetRectTransform()->ScreenRect();
+    Rect page = carousel->content->GetChild(i).GetObject().GetPanelRect()->ScreenRect();
     return (page.x - 100) / 800;
   }
 
@@ -85,7 +85,7 @@ TEST_F(CarouselTest, RefreshLaysOutOnePagePerViewportWidthAndShowsPageZero) {
   EXPECT_TRUE(carousel->SwipeEnabled());
   for (int i = 0; i < 3; ++i) {
     EXPECT_NEAR(PageSlot(i), float(i), 1e-4) << "page " << i;
-    EXPECT_TRUE(Dot(i).GetObject().ActiveSelf());
+    EXPECT_TRUE(Dot(i).GetObject().Active());
     EXPECT_EQ(Dot(i).sprite, i == 0 ? carousel->selectedDot : carousel->unselectedDot) << "dot " << i;
   }
 }
@@ -94,7 +94,7 @@ TEST_F(CarouselTest, OnePageTurnsSwipingOffAndHidesEveryDot) {
   AddPages(1);
   Start();
   EXPECT_FALSE(carousel->SwipeEnabled());
-  EXPECT_FALSE(Dot(0).GetObject().ActiveSelf());
+  EXPECT_FALSE(Dot(0).GetObject().Active());
   Drag(-400, 10);
   EXPECT_NEAR(PageSlot(0), 0, 1e-4);
 }

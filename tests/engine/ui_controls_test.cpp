@@ -58,8 +58,8 @@ TEST_F(UiControlsTest, PressIsRefusedWhileTheControlCannotTakeInput) {
       {"not interactable", [](Object&, Button& b) { b.interactable = false; }, false},
       {"group not interactable", [](Object& panel, Button&) { panel.AddComponent<CanvasGroup>().interactable = false; },
        false},
-      {"group lets raycasts through",
-       [](Object& panel, Button&) { panel.AddComponent<CanvasGroup>().blocksRaycasts = false; }, false},
+      {"group lets input through",
+       [](Object& panel, Button&) { panel.AddComponent<CanvasGroup>().blocksInput = false; }, false},
       {"group open", [](Object& panel, Button&) { panel.AddComponent<CanvasGroup>().alpha = 0; }, true},
   };
   Object& canvas = MakeCanvas();
@@ -70,7 +70,7 @@ TEST_F(UiControlsTest, PressIsRefusedWhileTheControlCannotTakeInput) {
     int clicks = 0;
     button.onClick.AddListener([&clicks] { ++clicks; });
     c.block(panel, button);
-    EXPECT_EQ(button.AcceptsInput(), c.accepted || !panel.ActiveSelf());
+    EXPECT_EQ(button.AcceptsInput(), c.accepted || !panel.Active());
     EXPECT_EQ(button.Press(), c.accepted);
     EXPECT_EQ(clicks, c.accepted ? 1 : 0);
     Destroy(panel);

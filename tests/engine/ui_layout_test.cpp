@@ -25,7 +25,7 @@ class UiLayoutTest : public test::UiTest {
   void ExpectPositions(const std::vector<Vec2>& expected) {
     std::vector<Vec2> placed;
     for (Object* child : children)
-      if (child->ActiveSelf()) placed.push_back(child->GetRectTransform()->anchoredPosition);
+      if (child->Active()) placed.push_back(child->GetPanelRect()->offset);
     ASSERT_EQ(placed.size(), expected.size());
     for (size_t i = 0; i < placed.size(); ++i) {
       SCOPED_TRACE(i);
@@ -42,16 +42,15 @@ TEST_F(UiLayoutTest, FlexibleGridFillsRowsFromTheUpperLeftAndSkipsInactiveChildr
   LayoutUI(runtime.GetScene());
   // Pivots at cell centres, measured from the grid's upper-left corner.
   ExpectPositions({{110, -70}, {360, -70}, {610, -70}, {860, -70}, {110, -180}});
-  RectTransform& first = *children[0]->GetRectTransform();
+  PanelRect& first = *children[0]->GetPanelRect();
   EXPECT_EQ(first.anchorMin, (Vec2{0, 1}));
   EXPECT_EQ(first.Size(), (Vec2{200, 100}));
-  EXPECT_EQ(children[2]->GetRectTransform()->sizeDelta, (Vec2{10, 10}));  // left alone
+  EXPECT_EQ(children[2]->GetPanelRect()->size, (Vec2{10, 10}));  // left alone
 }
 
 TEST_F(UiLayoutTest, FixedColumnsCentredOnTheUpperEdge) {
   GridLayout& grid = MakeGrid();
-  grid.constraint = GridConstraint::FixedColumnCount;
-  grid.constraintCount = 2;
+  grid.columns = 2;
   grid.childAlignment = TextAlign::UpperCenter;
   EXPECT_EQ(grid.ColumnCount(), 2);
   grid.Apply();
@@ -69,7 +68,7 @@ TEST_F(UiLayoutTest, FlexibleColumnCountIsWhatFitsBetweenThePaddings) {
   GridLayout& grid = MakeGrid();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.width);
-    grid.GetObject().GetRectTransform()->SetSize(0, c.width);
+    grid.GetObject().GetPanelRect()->SetSize(0, c.width);
     EXPECT_EQ(grid.ColumnCount(), c.columns);
   }
 }
@@ -96,7 +95,7 @@ TEST_F(UiLayoutTest, AspectRatioFitterModes) {
     fitter.aspectMode = c.mode;
     fitter.aspectRatio = c.ratio;
     fitter.Apply();
-    EXPECT_EQ(o.GetRectTransform()->Size(), c.size);
+    EXPECT_EQ(o.GetPanelRect()->Size(), c.size);
     Destroy(o);
   }
 }

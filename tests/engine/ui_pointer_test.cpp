@@ -27,16 +27,16 @@ class UiPointerTest : public test::UiTest {
 };
 
 // The screen is 1000 x 2000 at scale 1, so canvas centres are at (500, 1000).
-TEST_F(UiPointerTest, RaycastListsFrontMostFirstAndSkipsWhatCannotBeHit) {
+TEST_F(UiPointerTest, ElementsUnderListsFrontMostFirstAndSkipsWhatCannotBeHit) {
   Object& back = MakeCanvas("back", 0);
   Object& panel = MakeImage(back, "panel", {0, 0}, {400, 400});
   MakeImage(panel, "first", {0, 0}, {100, 100});
   MakeImage(panel, "second", {10, 0}, {100, 100});
-  MakePanel(panel, "label", {0, 0}, {100, 100}).AddComponent<Text>();  // no raycast target
+  MakePanel(panel, "label", {0, 0}, {100, 100}).AddComponent<Text>();  // no hit target
   MakeImage(panel, "inactive", {0, 0}, {100, 100}).SetActive(false);
   MakeImage(panel, "elsewhere", {180, 0}, {100, 100});
   Object& passing = MakeImage(panel, "passing", {0, 0}, {100, 100});
-  passing.AddComponent<CanvasGroup>().blocksRaycasts = false;
+  passing.AddComponent<CanvasGroup>().blocksInput = false;
   MakeImage(passing, "belowPassing", {0, 0}, {100, 100});
   MakeImage(MakeCanvas("front", 2), "overlay", {0, 0}, {50, 50});
   MakeImage(MakeCanvas("middle", 1), "middleImage", {0, 0}, {50, 50});
@@ -44,10 +44,10 @@ TEST_F(UiPointerTest, RaycastListsFrontMostFirstAndSkipsWhatCannotBeHit) {
   world.GetComponent<Canvas>()->worldSpace = true;
   MakeImage(world, "worldImage", {500, 1000}, {50, 50});
 
-  EXPECT_EQ(Names(RaycastUI({500, 1000})),
+  EXPECT_EQ(Names(ElementsUnder({500, 1000})),
             (std::vector<std::string>{"overlay", "middleImage", "second", "first", "panel"}));
-  EXPECT_EQ(Names(RaycastUI({690, 1000})), (std::vector<std::string>{"elsewhere", "panel"}));
-  EXPECT_TRUE(RaycastUI({10, 10}).empty());
+  EXPECT_EQ(Names(ElementsUnder({690, 1000})), (std::vector<std::string>{"elsewhere", "panel"}));
+  EXPECT_TRUE(ElementsUnder({10, 10}).empty());
 }
 
 TEST_F(UiPointerTest, EventsGoToTheFirstObjectUpThePartsThatHandlesThem) {
@@ -119,7 +119,7 @@ TEST_F(UiPointerTest, WorldCanvasesAreHitAlongTheRayOfTheCameraThatDrawsThem) {
   auto worldButton = [&](const std::string& name, float distance, float size) -> Object& {
     Object& canvas = CreateObject(name + "Canvas", nullptr, true);
     canvas.AddComponent<Canvas>().worldSpace = true;
-    canvas.GetRectTransform()->sizeDelta = {1000, 1000};
+    canvas.GetPanelRect()->size = {1000, 1000};
     Transform& t = canvas.GetTransform();
     float k = distance / 10;
     t.SetPosition(eye.Position() + eye.Forward() * distance + eye.Right() * k + eye.Up() * (2 * k));
@@ -131,17 +131,17 @@ TEST_F(UiPointerTest, WorldCanvasesAreHitAlongTheRayOfTheCameraThatDrawsThem) {
   Object& nearButton = worldButton("near", 10, 50);
   constexpr Vec2 kCentre{673.2f, 1346.4f};
 
-  EXPECT_EQ(Names(RaycastUI(kCentre)), (std::vector<std::string>{"near", "far"}));
+  EXPECT_EQ(Names(ElementsUnder(kCentre)), (std::vector<std::string>{"near", "far"}));
   // The near button spans 87 pixels, the far one (2 m at 20 m) 173.
   for (Vec2 off : {Vec2{60, 0}, Vec2{-60, 0}, Vec2{0, 60}, Vec2{0, -60}})
-    EXPECT_EQ(Names(RaycastUI(kCentre + off)), (std::vector<std::string>{"far"})) << off.x << ", " << off.y;
-  EXPECT_TRUE(RaycastUI(kCentre + Vec2{0, 120}).empty());
+    EXPECT_EQ(Names(ElementsUnder(kCentre + off)), (std::vector<std::string>{"far"})) << off.x << ", " << off.y;
+  EXPECT_TRUE(ElementsUnder(kCentre + Vec2{0, 120}).empty());
 
   MakeImage(MakeCanvas("screen"), "overlay", kCentre - Vec2{500, 1000}, {20, 20});
-  EXPECT_EQ(Names(RaycastUI(kCentre)), (std::vector<std::string>{"overlay", "near", "far"}));
+  EXPECT_EQ(Names(ElementsUnder(kCentre)), (std::vector<std::string>{"overlay", "near", "far"}));
 
   nearButton.GetTransform().Parent()->GetObject().GetComponent<Canvas>()->camera = &backCamera;
-  EXPECT_EQ(Names(RaycastUI(kCentre)), (std::vector<std::string>{"overlay", "far"}))
+  EXPECT_EQ(Names(ElementsUnder(kCentre)), (std::vector<std::string>{"overlay", "far"}))
       << "the back camera looks elsewhere";
 }
 

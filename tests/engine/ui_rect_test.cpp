@@ -13,7 +13,7 @@ class UiRectTest : public test::UiTest {};
 TEST_F(UiRectTest, LocalRectFollowsAnchorsPivotPositionAndSize) {
   struct Case {
     const char* name;
-    Vec2 parentPivot, anchorMin, anchorMax, pivot, position, sizeDelta;
+    Vec2 parentPivot, anchorMin, anchorMax, pivot, position, size;
     Rect expected;  // relative to the parent's pivot; the parent is 400 x 200
   };
   const Case cases[] = {
@@ -34,8 +34,8 @@ TEST_F(UiRectTest, LocalRectFollowsAnchorsPivotPositionAndSize) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Object& parent = MakePanel(canvas, "parent", {0, 0}, {400, 200});
-    parent.GetRectTransform()->pivot = c.parentPivot;
-    RectTransform& rect = *MakePanel(parent, "child", c.position, c.sizeDelta).GetRectTransform();
+    parent.GetPanelRect()->pivot = c.parentPivot;
+    PanelRect& rect = *MakePanel(parent, "child", c.position, c.size).GetPanelRect();
     rect.anchorMin = c.anchorMin;
     rect.anchorMax = c.anchorMax;
     rect.pivot = c.pivot;
@@ -47,10 +47,10 @@ TEST_F(UiRectTest, LocalRectFollowsAnchorsPivotPositionAndSize) {
 TEST_F(UiRectTest, SetSizeChangesOneAxisAndKeepsTheOther) {
   Object& canvas = MakeCanvas();
   Object& parent = MakePanel(canvas, "parent", {0, 0}, {400, 200});
-  RectTransform& stretched = *MakePanel(parent, "stretched", {0, 0}, {-20, -10}).GetRectTransform();
+  PanelRect& stretched = *MakePanel(parent, "stretched", {0, 0}, {-20, -10}).GetPanelRect();
   stretched.anchorMin = {0, 0};
   stretched.anchorMax = {1, 1};
-  RectTransform& point = *MakePanel(parent, "point", {0, 0}, {100, 50}).GetRectTransform();
+  PanelRect& point = *MakePanel(parent, "point", {0, 0}, {100, 50}).GetPanelRect();
 
   stretched.SetSize(1, 50);
   EXPECT_EQ(stretched.Size(), (Vec2{380, 50}));
@@ -58,14 +58,14 @@ TEST_F(UiRectTest, SetSizeChangesOneAxisAndKeepsTheOther) {
   EXPECT_EQ(point.Size(), (Vec2{70, 50}));
   stretched.SetSize(Vec2{120, 30});
   EXPECT_EQ(stretched.Size(), (Vec2{120, 30}));
-  parent.GetRectTransform()->SetSize(0, 600);  // the stretched child follows its parent
+  parent.GetPanelRect()->SetSize(0, 600);  // the stretched child follows its parent
   EXPECT_EQ(stretched.Size(), (Vec2{320, 30}));
 }
 
 TEST_F(UiRectTest, ScreenCanvasScalesFromItsReferenceAndCoversTheScreen) {
   struct Case {
     Vec2 screen;
-    float match;
+    float matchHeight;
     float scale;
   };
   const Case cases[] = {
@@ -80,12 +80,12 @@ TEST_F(UiRectTest, ScreenCanvasScalesFromItsReferenceAndCoversTheScreen) {
   Object& root = MakeCanvas();
   auto& canvas = *root.GetComponent<Canvas>();
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.screen.x << "x" << c.screen.y << " match " << c.match);
+    SCOPED_TRACE(testing::Message() << c.screen.x << "x" << c.screen.y << " matchHeight " << c.matchHeight);
     runtime.SetScreenSize(c.screen);
-    canvas.match = c.match;
+    canvas.matchHeight = c.matchHeight;
     EXPECT_NEAR(canvas.ScaleFactor(), c.scale, 1e-4f);
-    ExpectRect(root.GetRectTransform()->LocalRect(), {0, 0, c.screen.x / c.scale, c.screen.y / c.scale}, 1e-2f);
-    ExpectRect(root.GetRectTransform()->ScreenRect(), {0, 0, c.screen.x, c.screen.y}, 1e-2f);
+    ExpectRect(root.GetPanelRect()->LocalRect(), {0, 0, c.screen.x / c.scale, c.screen.y / c.scale}, 1e-2f);
+    ExpectRect(root.GetPanelRect()->ScreenRect(), {0, 0, c.screen.x, c.screen.y}, 1e-2f);
   }
   canvas.worldSpace = true;
   EXPECT_EQ(canvas.ScaleFactor(), 1.f);
@@ -96,10 +96,10 @@ TEST_F(UiRectTest, ScreenRectIsInPixelsAndLayoutPlacesTheTransforms) {
   Object& canvas = MakeCanvas();
   Object& panel = MakePanel(canvas, "panel", {100, -50}, {400, 200});
   Object& child = MakePanel(panel, "child", {10, 20}, {100, 50});
-  child.GetRectTransform()->SetLocalScale({0.5f, 0.5f, 1});
+  child.GetPanelRect()->SetLocalScale({0.5f, 0.5f, 1});
 
-  ExpectRect(panel.GetRectTransform()->ScreenRect(), {1000 + 200 - 400, 2000 - 100 - 200, 800, 400});
-  ExpectRect(child.GetRectTransform()->ScreenRect(), {1220 - 50, 1940 - 25, 100, 50});
+  ExpectRect(panel.GetPanelRect()->ScreenRect(), {1000 + 200 - 400, 2000 - 100 - 200, 800, 400});
+  ExpectRect(child.GetPanelRect()->ScreenRect(), {1220 - 50, 1940 - 25, 100, 50});
 
   LayoutUI(runtime.GetScene());
   Vec3 world = child.GetTransform().Position();

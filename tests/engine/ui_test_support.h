@@ -47,7 +47,7 @@ class UiTest : public testing::Test {
   Object& MakeCanvas(std::string name = "Canvas", int32_t sortOrder = 0) {
     Object& o = CreateObject(std::move(name), nullptr, true);
     auto& canvas = o.AddComponent<Canvas>();
-    canvas.referenceResolution = kReference;
+    canvas.designSize = kReference;
     canvas.sortOrder = sortOrder;
     return o;
   }
@@ -55,9 +55,9 @@ class UiTest : public testing::Test {
   // Anchored and pivoted at the parent's centre.
   Object& MakePanel(Object& parent, std::string name, Vec2 position, Vec2 size) {
     Object& o = CreateObject(std::move(name), &parent.GetTransform(), true);
-    RectTransform& rect = *o.GetRectTransform();
-    rect.anchoredPosition = position;
-    rect.sizeDelta = size;
+    PanelRect& rect = *o.GetPanelRect();
+    rect.offset = position;
+    rect.size = size;
     return o;
   }
 

@@ -48,7 +48,7 @@ TEST(AudioFollower, StartsOnPlayCutsOnStopAndWhenThePlayerGoes) {
   Runtime runtime;
   runtime.SetScene(std::make_unique<Scene>());
   Object& object = CreateObject("Speaker");
-  auto& source = object.AddComponent<AudioSource>();
+  auto& source = object.AddComponent<AudioPlayer>();
   source.clip = Clip(100, 1, std::vector<int16_t>(1000, 500));
   AudioMixer mixer(100);
   AudioFollower follower;

@@ -13,11 +13,11 @@ TEST_F(CaptureTest, ReadsTheFinishedFrameAsRgbRowsTopDownFromABottomLeftOrigin) 
   Object& cameraObject = CreateObject("Camera");
   cameraObject.AddComponent<Camera>().clearColor = {0, 0, 1, 1};
   Object& canvas = CreateObject("Canvas", nullptr, true);
-  canvas.AddComponent<Canvas>().referenceResolution = {64, 48};
+  canvas.AddComponent<Canvas>().designSize = {64, 48};
   Object& square = CreateObject("Square", &canvas.GetTransform(), true);
-  RectTransform& rect = *square.GetRectTransform();
+  PanelRect& rect = *square.GetPanelRect();
   rect.anchorMin = rect.anchorMax = rect.pivot = {0, 0};
-  rect.sizeDelta = {32, 24};
+  rect.size = {32, 24};
   square.AddComponent<Image>().color = {1, 0, 0, 1};
 
   FramebufferCapture capture;

@@ -26,7 +26,7 @@ namespace fs = std::filesystem;
 // its picture, the flash and the notification panel.
 constexpr const char* kScene = R"({
   "objects": [
-    {"name": "Canvas", "rect": {}, "components": [{"type": "Canvas", "referenceResolution": [1080, 1920]}],
+    {"name": "Canvas", "rect": {}, "components": [{"type": "Canvas", "designSize": [1080, 1920]}],
      "children": [
        {"name": "TopBar", "rect": {}},
        {"name": "ButtonShot", "rect": {}, "components": [{"type": "Image"}, {"type": "Button"}]},
@@ -70,8 +70,8 @@ class ScreenshotSystemTest : public testing::Test {
   }
   void Seconds(double s) { Frames(int(s * 60 + 0.5)); }
 
-  bool Shown(const char* path) { return runtime.GetScene().Root().GetTransform().Find(path)->GetObject().ActiveSelf(); }
-  bool PreviewOpen() { return system->panelScreenshot->ActiveSelf(); }
+  bool Shown(const char* path) { return runtime.GetScene().Root().GetTransform().Find(path)->GetObject().Active(); }
+  bool PreviewOpen() { return system->panelScreenshot->Active(); }
   std::string Album() { return (dir / "Persistent/Orvanta_Selu/").string(); }
 
   // Presses the area's button and runs the frame whose end takes the picture.
@@ -121,7 +121,7 @@ TEST_F(ScreenshotSystemTest, ACaptureIsStoredPreviewedAndItsControlsReturnAfterT
   ASSERT_TRUE(picture);
   EXPECT_EQ(picture->width, 1080);
   EXPECT_EQ(picture->height, 1920);
-  EXPECT_TRUE(system->flashEffect->GetObject().ActiveSelf());
+  EXPECT_TRUE(system->flashEffect->GetObject().Active());
   EXPECT_GT(system->flashEffect->color.a, 0.9f);
 
   Seconds(0.5);
@@ -132,7 +132,7 @@ TEST_F(ScreenshotSystemTest, ACaptureIsStoredPreviewedAndItsControlsReturnAfterT
   EXPECT_TRUE(Shown("Canvas/TopBar"));
   EXPECT_TRUE(Shown("Canvas/ButtonShot"));
   EXPECT_EQ(system->flashEffect->color.a, 0);
-  EXPECT_TRUE(system->flashEffect->GetObject().ActiveSelf());
+  EXPECT_TRUE(system->flashEffect->GetObject().Active());
   EXPECT_TRUE(PreviewOpen());
 }
 
@@ -176,7 +176,7 @@ TEST_F(ScreenshotSystemTest, ShareSaveAndDeleteWithTheirMessages) {
   system->ButtonSaveImage();
   EXPECT_FALSE(PreviewOpen());
   EXPECT_EQ(system->txtNotification->text, " Screenshot has been Saved");
-  EXPECT_TRUE(system->panelNotification->ActiveSelf());
+  EXPECT_TRUE(system->panelNotification->Active());
   EXPECT_TRUE(fs::exists(path));
 
   for (int time = 0; time < 2; ++time) {
@@ -187,7 +187,7 @@ TEST_F(ScreenshotSystemTest, ShareSaveAndDeleteWithTheirMessages) {
     EXPECT_FALSE(fs::exists(path));
     EXPECT_FALSE(PreviewOpen());
     EXPECT_EQ(system->txtNotification->text, " Screenshot has been Deleted");
-    EXPECT_TRUE(system->panelNotification->ActiveSelf());
+    EXPECT_TRUE(system->panelNotification->Active());
   }
 }
 
@@ -198,9 +198,9 @@ TEST_F(ScreenshotSystemTest, APictureThatCannotBeStoredOpensNoPreviewAndSaysSo) 
   Capture();
   Seconds(1.6);
   EXPECT_FALSE(PreviewOpen());
-  EXPECT_FALSE(system->flashEffect->GetObject().ActiveSelf());
+  EXPECT_FALSE(system->flashEffect->GetObject().Active());
   EXPECT_EQ(system->txtNotification->text, " Screenshot could not be saved");
-  EXPECT_TRUE(system->panelNotification->ActiveSelf());
+  EXPECT_TRUE(system->panelNotification->Active());
   EXPECT_TRUE(Shown("Canvas/TopBar"));
   EXPECT_TRUE(Shown("Canvas/ButtonShot"));
   EXPECT_TRUE(sim->gallery.Added().empty());

@@ -86,12 +86,12 @@ Entries GoodPackage() {
       {"infochangedayanightUnit", {"text", "daynight.txt", "1"}},
       {"posrotsizeUnit", {"text", "placement.txt", "0^0^1;0^90^0;1e-1^1e-1^1e-1;4^5^6;0^30^0;2^2^2"}},
       {"animUnit", {"animator", "anim.json", R"({"triggers": {"AnimFloor1": "Lift"}})"}},
-      {"UnitMat0", {"material", "mat.json", R"({"shader": "daynight", "floats": {"_Blend": 0.7}})"}},
+      {"UnitMat0", {"material", "mat.json", R"({"shader": "daynight", "floats": {"nightBlend": 0.7}})"}},
       {"UnitMat0Tex1", {"texture", "day.png", Png()}},
       {"UnitMat0Tex2", {"texture", "night.png", Png()}},
       {"panelInfoUnit",
        {"template", "panel.json",
-        R"({"rect": {"sizeDelta": [0, 700]}, "components": [{"type": "CanvasGroup"}],
+        R"({"rect": {"size": [0, 700]}, "components": [{"type": "CanvasGroup"}],
             "children": [{"name": "Content", "rect": {}}, {"name": "Bottom", "rect": {}}]})"}},
       {"ArUnit", {"template", "ar.json", R"({"components": [{"type": "ImageTarget", "imageName": "unit-extra"}]})"}},
   };
@@ -205,12 +205,12 @@ TEST_F(BundleLoadTest, BrokenPackagesFailWithTheLogLineAndAreOfferedForDownloadA
     EXPECT_TRUE(Unit().listMatDayNight.empty());
     EXPECT_EQ(Unit().posRotSizeObj.posNonAr, (Vec3{1, 2, 3}));
     const auto& buttons = Unit().buttonShowUnit[0];
-    EXPECT_FALSE(buttons.objIconLodingDownload->ActiveSelf()) << "not on the device any more";
-    EXPECT_TRUE(buttons.objImgDownload->ActiveSelf());
-    EXPECT_FALSE(buttons.objBtnDelete->ActiveSelf());
+    EXPECT_FALSE(buttons.objIconLodingDownload->Active()) << "not on the device any more";
+    EXPECT_TRUE(buttons.objImgDownload->Active());
+    EXPECT_FALSE(buttons.objBtnDelete->Active());
     EXPECT_TRUE(buttons.btnDownload->interactable);
     EXPECT_EQ(buttons.ImgProgressDownload->alpha, 0.5f);
-    EXPECT_TRUE(Unit().bundleShowUnit.ObjARTextNeedDownload->ActiveSelf());
+    EXPECT_TRUE(Unit().bundleShowUnit.ObjARTextNeedDownload->Active());
     EXPECT_FALSE(fs::exists(Unit().bundleShowUnit.targetPathDeviceBundle)) << "the broken file is gone";
   }
 }
@@ -223,7 +223,7 @@ TEST_F(BundleLoadTest, NotAnArchiveFailsWithTheLogLine) {
   EXPECT_TRUE(Logged("Failed Load Bundle Obje"));
   EXPECT_EQ(Unit().targetObjShowUnit, nullptr);
   EXPECT_FALSE(fs::exists(path));
-  EXPECT_TRUE(Unit().buttonShowUnit[0].objImgDownload->ActiveSelf());
+  EXPECT_TRUE(Unit().buttonShowUnit[0].objImgDownload->Active());
 }
 
 TEST_F(BundleLoadTest, AGoodPackageFillsTheEntryWalksThreeFloorsAndPlaysItsClipsOnTheModel) {
@@ -231,7 +231,7 @@ TEST_F(BundleLoadTest, AGoodPackageFillsTheEntryWalksThreeFloorsAndPlaysItsClips
   InterOManager::ListShowUnit& unit = Unit();
   ASSERT_TRUE(unit.targetObjShowUnit);
   EXPECT_EQ(&Tower().GetChild(0), &unit.targetObjShowUnit->GetTransform()) << "at child position 0";
-  EXPECT_FALSE(unit.targetObjShowUnit->ActiveSelf()) << "hidden until a view shows it";
+  EXPECT_FALSE(unit.targetObjShowUnit->Active()) << "hidden until a view shows it";
   ASSERT_TRUE(unit.targetObjPanelInfo);
   EXPECT_EQ(unit.targetObjPanelInfo->GetTransform().Parent(), manager->listInterO[0].transListPanelInfo.get());
   EXPECT_EQ(manager->transListObjAr->GetChild(0).GetObject().Name(), "ArUnit");
@@ -249,21 +249,21 @@ TEST_F(BundleLoadTest, AGoodPackageFillsTheEntryWalksThreeFloorsAndPlaysItsClips
 
   ASSERT_EQ(unit.listMatDayNight.size(), 1u);
   const Material& material = *unit.listMatDayNight[0];
-  EXPECT_EQ(material.GetFloat("_Blend"), 0);
-  EXPECT_EQ(material.GetFloat("_Cutoff"), 0.5f);
-  EXPECT_EQ(material.GetTexture("_MainTex")->name, "UnitMat0Tex1");
-  EXPECT_EQ(material.GetTexture("_Texture2")->name, "UnitMat0Tex2");
+  EXPECT_EQ(material.GetFloat("nightBlend"), 0);
+  EXPECT_EQ(material.GetFloat("alphaCutoff"), 0.5f);
+  EXPECT_EQ(material.GetTexture("dayTexture")->name, "UnitMat0Tex1");
+  EXPECT_EQ(material.GetTexture("nightTexture")->name, "UnitMat0Tex2");
   EXPECT_TRUE(Logged("Set Day Night"));
   EXPECT_EQ(unit.posRotSizeObj.posAr, (Vec3{0, 0, 1}));
   EXPECT_EQ(unit.posRotSizeObj.sizeAr.x, 0.1f);
   EXPECT_EQ(unit.posRotSizeObj.sizeNonAr, (Vec3{2, 2, 2}));
 
   const auto& buttons = unit.buttonShowUnit[0];
-  EXPECT_TRUE(buttons.objBtnDelete->ActiveSelf());
-  EXPECT_FALSE(buttons.objIconLodingDownload->ActiveSelf());
+  EXPECT_TRUE(buttons.objBtnDelete->Active());
+  EXPECT_FALSE(buttons.objIconLodingDownload->Active());
   EXPECT_TRUE(buttons.btnDownload->interactable);
   EXPECT_EQ(buttons.ImgProgressDownload->alpha, 1);
-  EXPECT_FALSE(unit.bundleShowUnit.ObjARTextNeedDownload->ActiveSelf());
+  EXPECT_FALSE(unit.bundleShowUnit.ObjARTextNeedDownload->Active());
 
   // The controller sits on the model node and moves Level1 over the clip's second.
   ASSERT_TRUE(unit.animShowUnit);
@@ -329,27 +329,27 @@ TEST_F(BundleLoadTest, APackageLoadedWhileItsImageIsTrackedShowsOnItAtOnce) {
   ASSERT_TRUE(sim->ar.StartCamera());
   ASSERT_TRUE(sim->ar.StartTracker());
   ASSERT_TRUE(sim->ar.ImageFound("unit"));
-  EXPECT_FALSE(manager->panelArDirection->ActiveSelf());
-  EXPECT_FALSE(manager->btnDayNight->GetObject().ActiveSelf());
+  EXPECT_FALSE(manager->panelArDirection->Active());
+  EXPECT_FALSE(manager->btnDayNight->GetObject().Active());
 
   Load(Files(GoodPackage()));
   Object& model = *Unit().targetObjShowUnit;
   EXPECT_EQ(model.GetTransform().Parent()->GetObject().Name(), "Target");
-  EXPECT_TRUE(model.ActiveInHierarchy());
+  EXPECT_TRUE(model.ActiveInTree());
   EXPECT_EQ(model.GetTransform().LocalPosition(), (Vec3{0, 0, 1})) << "the AR placement";
-  EXPECT_TRUE(manager->btnDayNight->GetObject().ActiveSelf());
-  EXPECT_TRUE(manager->btnInfo->GetObject().ActiveSelf());
-  EXPECT_TRUE(manager->btnFloor->GetObject().ActiveSelf()) << "the unit shown is the current one, as if found now";
-  for (const auto& mirror : Unit().targetObjMirror) EXPECT_FALSE(mirror->ActiveSelf()) << "all floors are shown";
-  for (const auto& marker : Unit().targetObjInfo) EXPECT_FALSE(marker->ActiveSelf()) << "the panel is closed";
+  EXPECT_TRUE(manager->btnDayNight->GetObject().Active());
+  EXPECT_TRUE(manager->btnInfo->GetObject().Active());
+  EXPECT_TRUE(manager->btnFloor->GetObject().Active()) << "the unit shown is the current one, as if found now";
+  for (const auto& mirror : Unit().targetObjMirror) EXPECT_FALSE(mirror->Active()) << "all floors are shown";
+  for (const auto& marker : Unit().targetObjInfo) EXPECT_FALSE(marker->Active()) << "the panel is closed";
   EXPECT_EQ(manager->txtPanelInfo->text, "Type 72");
-  EXPECT_TRUE(Unit().targetObjPanelInfo->ActiveSelf());
+  EXPECT_TRUE(Unit().targetObjPanelInfo->Active());
   EXPECT_EQ(manager->TargetCanvasGroupInfo->alpha, 0);
 
   // Losing the image takes the model away again; leaving the viewer stops the camera and tracker.
   ASSERT_TRUE(sim->ar.ImageLost("unit"));
-  EXPECT_FALSE(model.ActiveSelf());
-  EXPECT_TRUE(manager->panelArDirection->ActiveSelf());
+  EXPECT_FALSE(model.Active());
+  EXPECT_TRUE(manager->panelArDirection->Active());
   manager->ButtonBack();
   EXPECT_FALSE(sim->ar.CameraRunning());
   EXPECT_FALSE(sim->ar.TrackerRunning());

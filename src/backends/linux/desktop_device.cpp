@@ -25,8 +25,8 @@ std::string LocaleTagFromPosix(std::string_view name) {
 DesktopDevice::DesktopDevice(DesktopDeviceOptions options)
     : dataDir_(std::move(options.dataDir)),
       persistentDir_(options.persistentDir.empty() ? dataDir_ + "/Persistent" : std::move(options.persistentDir)),
-      streamingAssetsDir_(options.streamingAssetsDir.empty() ? dataDir_ + "/StreamingAssets"
-                                                             : std::move(options.streamingAssetsDir)),
+      packagedFilesDir_(options.packagedFilesDir.empty() ? dataDir_ + "/Packaged"
+                                                             : std::move(options.packagedFilesDir)),
       screenSize_(options.screenSize),
       localeTag_(options.localeTag.empty() ? EnvironmentLocale() : std::move(options.localeTag)),
       opener_(std::move(options.opener)) {}

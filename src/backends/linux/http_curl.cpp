@@ -239,9 +239,13 @@ void CurlHttpClient::Core::Begin(const std::shared_ptr<Transfer>& t) {
   if (t->kind == Kind::Packaged) {
     curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "file");
   } else {
-    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    const char* protocols = options.requireHttps ? "https" : "http,https";
+    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, protocols);
     curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, protocols);
+    curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!options.caFile.empty()) curl_easy_setopt(e, CURLOPT_CAINFO, options.caFile.c_str());
     // The embedded content server is on loopback; a proxy from the environment must not take it.
     curl_easy_setopt(e, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
   }

@@ -1,7 +1,7 @@
 // The HTTP client of the Linux desktop: libcurl's multi interface, driven by one I/O thread that
 // the client owns for all its transfers. Poll() copies what that thread has seen into the requests.
 //
-// Does: plain and TLS GET with curl's defaults plus redirects, a stall limit, image decoding and the
+// Does: plain and TLS GET with curl's defaults plus redirects, verified TLS only, a stall limit, image decoding and the
 // file writing of downloads on the I/O thread, file:// reads for packaged files.
 // Does not: request headers, caching, retries, an overall time limit.
 #pragma once
@@ -18,6 +18,10 @@ namespace orv {
 struct CurlHttpOptions {
   long stallSeconds = 60;         // a transfer with no byte for this long is a network failure
   long bufferBytes = 512 * 1024;  // curl's receive buffer; small ones cap loopback throughput
+  // TLS peers are always verified (certificate chain and host name); against the system's CA
+  // store unless a PEM file of trusted CAs replaces it here.
+  std::string caFile;
+  bool requireHttps = false;  // plain http requests and redirects to http are refused
 };
 
 class CurlHttpClient final : public HttpClient {

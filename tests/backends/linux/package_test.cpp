@@ -83,8 +83,8 @@ std::vector<PackageFile> FullPackage() {
   manifest["entries"][4]["clips"] = "unit.gltf";
   json material = {{"shader", "daynight"},
                    {"color", {1, 1, 1, 0.5}},
-                   {"textures", {{"_MainTex", "UnitMat0Tex1"}}},
-                   {"floats", {{"_Blend", 1}}}};
+                   {"textures", {{"dayTexture", "UnitMat0Tex1"}}},
+                   {"floats", {{"nightBlend", 1}}}};
   return {{"manifest.json", manifest.dump()},
           {"unit.gltf", TriangleModel().dump()},
           {"data/mesh.bin", MeshBin()},
@@ -176,8 +176,8 @@ TEST_F(PackageTest, EveryKindOfEntryIsTakenWithItsContent) {
   ASSERT_TRUE(material);
   EXPECT_EQ(material->shader, "daynight");
   EXPECT_EQ(material->color, (Color{1, 1, 1, 0.5f}));
-  EXPECT_EQ(material->GetFloat("_Blend"), 1);
-  EXPECT_EQ(material->GetTexture("_MainTex"), texture) << "the material holds the texture entry itself";
+  EXPECT_EQ(material->GetFloat("nightBlend"), 1);
+  EXPECT_EQ(material->GetTexture("dayTexture"), texture) << "the material holds the texture entry itself";
 
   EXPECT_EQ(package->TakeText("floorUnit"), "3") << "the byte-order mark is not part of the text";
 
@@ -369,10 +369,10 @@ TEST_F(PackageTest, AMalformedEntryIsNoneWithALogLineNamingIt) {
        "nested deeper"},
       {"image too large", "UnitMat0Tex1", FullPackage(), "the image is 4 x 2 (at most 3 a side)", tinyImages},
       {"not an image", "UnitMat0Tex1", With(FullPackage(), "day.png", "GIF89a"), "not a PNG or JPEG"},
-      {"material with a bad number", "UnitMat0", With(FullPackage(), "mat0.json", R"({"floats": {"_Blend": "x"}})"),
-       "mat0.json: /floats/_Blend: expected a number"},
+      {"material with a bad number", "UnitMat0", With(FullPackage(), "mat0.json", R"({"floats": {"nightBlend": "x"}})"),
+       "mat0.json: /floats/nightBlend: expected a number"},
       {"material naming no texture", "UnitMat0",
-       With(FullPackage(), "mat0.json", R"({"textures": {"_MainTex": "Nope"}})"),
+       With(FullPackage(), "mat0.json", R"({"textures": {"dayTexture": "Nope"}})"),
        "\"Nope\", which is not a texture entry"},
       {"text not UTF-8", "floorUnit", With(FullPackage(), "floor.txt", "\xff\xfe"), "not UTF-8"},
       {"trigger without its clip", "animUnit", With(FullPackage(), "anim.json", R"({"triggers": {"Up": "Fall"}})"),
@@ -444,11 +444,11 @@ TEST_F(PackageTest, PackingAFolderStoresCompressedFilesAndRefusesBrokenReference
   EXPECT_NE(archive.find(Png(4, 2)), std::string::npos) << "a PNG is stored as it is";
   EXPECT_EQ(archive.find(TriangleModel().dump()), std::string::npos) << "a text model is deflated";
 
-  std::ofstream(source / "mat0.json") << R"({"textures": {"_MainTex": "Nope"}})";
+  std::ofstream(source / "mat0.json") << R"({"textures": {"dayTexture": "Nope"}})";
   std::string refused = folder / "refused.pc";
   report = PackFolder(source.string(), refused);
   ASSERT_FALSE(report.problems.empty());
-  EXPECT_NE(report.problems.back().find("UnitMat0: texture property _MainTex names \"Nope\""), std::string::npos)
+  EXPECT_NE(report.problems.back().find("UnitMat0: texture property dayTexture names \"Nope\""), std::string::npos)
       << report.problems.back();
   EXPECT_FALSE(fs::exists(refused));
 }

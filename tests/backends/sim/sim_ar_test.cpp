@@ -40,7 +40,7 @@ class SimArTest : public testing::Test {
     return &t;
   }
   bool Shown(const ImageTarget& t) const {
-    return t.GetObject().ActiveSelf() && t.GetTransform().GetChild(0).GetObject().ActiveSelf();
+    return t.GetObject().Active() && t.GetTransform().GetChild(0).GetObject().Active();
   }
 
   Runtime runtime;

@@ -22,7 +22,7 @@ TEST(SimDeviceTest, TheRegionalNumberFormatFollowsTheDeviceLocale) {
 
 TEST(SimDeviceTest, RecordsOpenedAddressesAndRefusesOptionLikeOnes) {
   SimDevice device({.platform = PlatformKind::IOS, .dataDir = "/run/data"});
-  EXPECT_EQ(device.PersistentDataPath(), "/run/data/Persistent");
+  EXPECT_EQ(device.PrivateDataDir(), "/run/data/Persistent");
   EXPECT_TRUE(device.OpenUrl("http://host/OrvantaSelu/PDF/a b.pdf"));
   EXPECT_FALSE(device.OpenUrl("-x"));
   EXPECT_FALSE(device.OpenUrl(""));
