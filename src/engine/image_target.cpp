@@ -37,6 +37,16 @@ class ImageTargetRegistry : public ImageTrackingListener {
       if (t) t->ImageLost();
   }
 
+  std::vector<ReferenceImage> ReferenceImages() const override {
+    std::vector<ReferenceImage> images;
+    for (const ImageTarget* t : targets_) {
+      if (!t->referenceImage) continue;
+      bool known = std::any_of(images.begin(), images.end(), [&](auto& i) { return i.name == t->imageName; });
+      if (!known) images.push_back({t->imageName, t->referenceImage, t->imageWidth});
+    }
+    return images;
+  }
+
   void OnTrackingStopped() override {
     tracked_.clear();
     for (auto& t : Snapshot([](const ImageTarget&) { return true; }))
@@ -129,5 +139,6 @@ void ImageTarget::Show(bool shown) {
 }
 
 ORV_REGISTER_COMPONENT(ImageTarget);
+ORV_REGISTER_COMPONENT(ArCameraBackground);
 
 }  // namespace orv

@@ -88,19 +88,27 @@ std::optional<Texture> DecodeImage(std::span<const uint8_t> bytes, std::string* 
   return texture;
 }
 
-std::vector<uint8_t> EncodeJpeg(std::span<const uint8_t> rgb, int width, int height, int quality) {
-  if (!SizeAcceptable(width, height) || rgb.size() < size_t(width) * size_t(height) * 3) return {};
+std::vector<uint8_t> EncodeJpeg(const RgbImage& image, int quality) {
+  if (!SizeAcceptable(image.width, image.height) || (image.bytesPerPixel != 3 && image.bytesPerPixel != 4) ||
+      image.bytes.size() < size_t(image.width) * size_t(image.height) * size_t(image.bytesPerPixel))
+    return {};
   TjHandle tj(tjInitCompress());
   if (!tj) return {};
   unsigned char* jpeg = nullptr;
   unsigned long size = 0;
-  if (tjCompress2(tj.get(), rgb.data(), width, 0, height, TJPF_RGB, &jpeg, &size, TJSAMP_420, quality, 0) != 0) {
+  if (tjCompress2(tj.get(), image.bytes.data(), image.width, 0, image.height,
+                  image.bytesPerPixel == 4 ? TJPF_RGBX : TJPF_RGB, &jpeg, &size, TJSAMP_420, quality,
+                  image.bottomUp ? TJFLAG_BOTTOMUP : 0) != 0) {
     tjFree(jpeg);
     return {};
   }
   std::vector<uint8_t> out(jpeg, jpeg + size);
   tjFree(jpeg);
   return out;
+}
+
+std::vector<uint8_t> EncodeJpeg(std::span<const uint8_t> rgb, int width, int height, int quality) {
+  return EncodeJpeg(RgbImage{.width = width, .height = height, .bytes = rgb}, quality);
 }
 
 std::vector<uint8_t> EncodePng(std::span<const uint8_t> rgba, int width, int height) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/capture.h"
 #include "platform/scene.h"
 
 namespace orv {
@@ -18,7 +19,10 @@ constexpr int kMaxImageSide = 16384;
 // A PNG or JPEG file into RGBA rows top to bottom; none with the reason in `error` otherwise.
 std::optional<Texture> DecodeImage(std::span<const uint8_t> bytes, std::string* error = nullptr);
 
-// RGB rows top to bottom into a JPEG file of `quality` 1..100; empty on failure.
+// An RGB or RGBX image into a JPEG file of `quality` 1..100, read in its own layout (a screen
+// capture is encoded where it was read, without a copy); empty on failure.
+std::vector<uint8_t> EncodeJpeg(const RgbImage& image, int quality);
+// RGB rows top to bottom into a JPEG file; empty on failure.
 std::vector<uint8_t> EncodeJpeg(std::span<const uint8_t> rgb, int width, int height, int quality);
 
 // RGBA rows top to bottom into a PNG file; empty on failure.
