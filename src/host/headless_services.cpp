@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "engine/services.h"
+#include "engine/services/services.h"
 
 namespace orv {
 
