@@ -6,6 +6,8 @@
 #include "platform/device.h"
 #include "platform/input.h"
 #include "platform/log.h"
+#include "showunit/inter_o_manager.h"
+#include "tour/virtual_tour_manager.h"
 
 namespace orv {
 

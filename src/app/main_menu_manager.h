@@ -10,10 +10,11 @@
 
 #include "platform/scene.h"
 #include "platform/ui.h"
-#include "showunit/inter_o_manager.h"
-#include "tour/virtual_tour_manager.h"
 
 namespace orv {
+
+class InterOManager;
+class VirtualTourManager;
 
 class MainMenuManager : public Component {
   ORV_COMPONENT(MainMenuManager)
