@@ -68,9 +68,12 @@ int RunWindow(const HostOptions& options) {
   std::string dataDir = options.dataDir.empty() ? UserDataFolder() : options.dataDir;
   std::filesystem::create_directories(dataDir);
   DesktopDevice device({.dataDir = dataDir, .localeTag = options.locale});
-  LinuxFileSystem files;
+  const AppFolders appFolders({device.AppDataDir(), device.PrivateDataDir()});
+  LinuxFileSystem files(appFolders);
   LinuxFreeSpace freeSpace(dataDir);
-  CurlHttpClient http(ContentHttpOptions(options));
+  CurlHttpOptions httpOptions = ContentHttpOptions(options);
+  httpOptions.folders = appFolders;
+  CurlHttpClient http(httpOptions);
   LinuxImageCodecs codecs;
   ZipPackageLoader packages;
   SystemWallClock clock;

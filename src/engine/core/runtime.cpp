@@ -34,6 +34,7 @@ class Runtime::PendingLoad : public SceneLoad {
 void LogBuffer::Add(std::string line) {
   if (echo) std::fprintf(stderr, "%s\n", line.c_str());
   lines_.push_back(std::move(line));
+  if (lines_.size() > kMaxLines) lines_.pop_front();
 }
 
 bool LogBuffer::Contains(std::string_view text) const {
@@ -144,6 +145,11 @@ int TouchCount() { return int(Runtime::Current().Input().touches.size()); }
 Touch GetTouch(int index) { return Runtime::Current().Input().touches.at(size_t(index)); }
 
 void Log(std::string line) { Runtime::Current().Log().Add(std::move(line)); }
+
+std::string Excerpt(std::string_view text, size_t maxBytes) {
+  if (text.size() <= maxBytes) return std::string(text);
+  return std::string(text.substr(0, maxBytes)) + "... (" + std::to_string(text.size()) + " bytes)";
+}
 
 std::shared_ptr<SceneLoad> LoadSceneInBackground(int buildIndex, bool holdActivation) {
   return Runtime::Current().LoadSceneInBackground(buildIndex, holdActivation);

@@ -3,6 +3,7 @@
 // One runtime is current at a time; the platform API's free functions act on it.
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -21,15 +22,18 @@ struct InputState {
   std::vector<Touch> touches;
 };
 
+// The newest lines only: a run that logs for days, or a server that makes it log at every retry,
+// keeps a bounded amount.
 class LogBuffer {
  public:
+  static constexpr size_t kMaxLines = 5000;
   void Add(std::string line);
-  const std::vector<std::string>& Lines() const { return lines_; }
+  const std::deque<std::string>& Lines() const { return lines_; }
   bool Contains(std::string_view text) const;
   bool echo = false;  // also print each line to standard error
 
  private:
-  std::vector<std::string> lines_;
+  std::deque<std::string> lines_;
 };
 
 class Runtime {
