@@ -134,9 +134,12 @@ std::string XrCommand(SimPlatform& sim, const std::vector<std::string>& args) {
 
 }  // namespace
 
-void AddDeviceCommands(script::ScriptRunner& runner, SimPlatform& sim) {
+void AddDeviceCommands(script::ScriptRunner& runner, SimPlatform& sim, bool simulatedAr) {
   runner.AddCommand("device", [&sim](const std::vector<std::string>& args) { return DeviceCommand(sim, args); });
-  runner.AddCommand("ar", [&sim](const std::vector<std::string>& args) { return ArCommand(sim, args); });
+  runner.AddCommand("ar", [&sim, simulatedAr](const std::vector<std::string>& args) -> std::string {
+    if (!simulatedAr) return "ar found and ar lost drive the simulated kit; this run tracks the camera";
+    return ArCommand(sim, args);
+  });
   runner.AddCommand("xr", [&sim](const std::vector<std::string>& args) { return XrCommand(sim, args); });
 }
 
