@@ -15,6 +15,7 @@ class TextFocus : public Component {
  public:
   Ref<InputField> field;
 };
+ORV_COMPONENT_FIELDS(TextFocus);
 
 TextFocus& FocusOf(Scene& scene) {
   auto* focus = scene.Root().GetComponent<TextFocus>();
