@@ -103,22 +103,38 @@ void PdfManager::WarningDiskFull() {
   panelWarning->SetActive(true);
 }
 
-Task PdfManager::DeleteOldPdf() {
-  RemovePackageFiles(headerPathDevice + DataListDevice);
-  co_await EndOfFrame();
-  co_await OverwriteListandDownloadPdf();
-}
+Task PdfManager::DeleteOldPdf() { co_await ReplacePdf(true); }
 
-Task PdfManager::OverwriteListandDownloadPdf() {
+Task PdfManager::OverwriteListandDownloadPdf() { co_await ReplacePdf(false); }
+
+// The brochure on the device and the list that names it stay until the new one is complete: a
+// failed download leaves both, and the same offer for the next press.
+Task PdfManager::ReplacePdf(bool deleteOld) {
+  bool complete = false;
+  co_await FetchPdf(&complete);
+  if (!complete) co_return;
+  if (deleteOld && DataListDevice != DataListUsing) RemovePackageFiles(headerPathDevice + DataListDevice);
+  co_await EndOfFrame();
   bool written = false;
   co_await OverwriteList(&written);
-  if (!written) co_return;
-  status = statusPdf::DownloadPdf;
-  StartTask(*this, DownloadPdf());
-  co_await NextFrame();
+  // Without the new list the brochure still opens now; the next start offers it again.
+  DownloadCompleted();
 }
 
 Task PdfManager::DownloadPdf() {
+  bool complete = false;
+  co_await FetchPdf(&complete);
+  if (complete) DownloadCompleted();
+}
+
+void PdfManager::DownloadCompleted() {
+  status = statusPdf::OpenPdf;
+  SendMessageNotification(kDownloadCompleted);
+  UpdateButton(1.0f, false, true);
+}
+
+Task PdfManager::FetchPdf(bool* complete) {
+  *complete = false;
   if (!MeasureDownloadSpace().enough) {
     WarningDiskFull();
     UpdateButton(0.5f, false, true);
@@ -135,9 +151,7 @@ Task PdfManager::DownloadPdf() {
   }
   switch (request.Outcome()) {
     case RequestOutcome::Success:
-      status = statusPdf::OpenPdf;
-      SendMessageNotification(kDownloadCompleted);
-      UpdateButton(1.0f, false, true);
+      *complete = true;
       co_return;
     case RequestOutcome::ServerFailure:
       Log("Pdf: download of " + name + " answered " + std::to_string(request.StatusCode()));

@@ -124,6 +124,11 @@ class PdfManager : public Component {
   Ref<Text> txtWarning;
 
  private:
+  // The download of the brochure named by DataListUsing; complete when it is on the device. The
+  // failures are reported and the button is given back here.
+  Task FetchPdf(bool* complete);
+  Task ReplacePdf(bool deleteOld);
+  void DownloadCompleted();
   void RetrySync();
   void OpenWithSystem(const std::string& address);
 };
