@@ -21,6 +21,7 @@ constexpr const char* kDownloadNoInternet = "Download e-brochure failed. \n No i
 constexpr const char* kDownloadServerMaintenance =
     "Download e-brochure failed. \n Server maintenance, please try again latter";
 constexpr const char* kLowDiskSpace = "Low Disk Space. Try to free some Space on Drive";
+constexpr const char* kNotOpened = "The e-brochure could not be opened";
 
 }  // namespace
 
@@ -95,7 +96,9 @@ void PdfManager::BtnYesConfirm() {
 }
 
 void PdfManager::OpenWithSystem(const std::string& address) {
-  if (!GetDevice().OpenUrl(address)) Log("Pdf: the system did not take " + address);
+  if (GetDevice().OpenUrl(address)) return;
+  Log("Pdf: the system did not take " + address);
+  SendMessageNotification(kNotOpened);
 }
 
 void PdfManager::WarningDiskFull() {

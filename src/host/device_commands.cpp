@@ -44,7 +44,7 @@ std::string JavaCheck(const SimPlatform& sim, const std::string& quoted) {
 std::string DeviceCommand(SimPlatform& sim, const std::vector<std::string>& args) {
   if (args.size() != 2)
     return "usage: device free-space MB | gyro on|off | accelerometer on|off | gallery SAVED|DENIED|NOTSAVED | "
-           "locale TAG | clock YYYY-MM-DDTHH:MM:SS | opened \"ADDRESS\" | opened-end \"ADDRESS END\" | "
+           "opener present|missing | locale TAG | clock YYYY-MM-DDTHH:MM:SS | opened \"ADDRESS\" | opened-end \"ADDRESS END\" | "
            "shared \"PATH END\" | android-sdk LEVEL | java \"CALLS\"";
   const std::string& what = args[0];
   const std::string& value = args[1];
@@ -67,6 +67,11 @@ std::string DeviceCommand(SimPlatform& sim, const std::vector<std::string>& args
     else if (value == "DENIED") sim.gallery.SetAnswer(GalleryAnswer::Denied);
     else if (value == "NOTSAVED") sim.gallery.SetAnswer(GalleryAnswer::NotSaved);
     else return "gallery answers SAVED, DENIED or NOTSAVED";
+    return {};
+  }
+  if (what == "opener") {
+    if (value != "present" && value != "missing") return "opener is present or missing, not " + value;
+    sim.device.SetOpenerPresent(value == "present");
     return {};
   }
   if (what == "locale") {

@@ -11,7 +11,7 @@ SimDevice::SimDevice(SimDeviceOptions options)
       localeTag_(std::move(options.localeTag)) {}
 
 bool SimDevice::OpenUrl(const std::string& address) {
-  if (address.empty() || address.front() == '-') return false;
+  if (!openerPresent_ || address.empty() || address.front() == '-') return false;
   openedUrls_.push_back(address);
   return true;
 }
