@@ -56,7 +56,7 @@ std::string DeviceCommand(SimPlatform& sim, const std::vector<std::string>& args
     return {};
   }
   if (what == "gyro" || what == "accelerometer") {
-    bool on;
+    bool on = false;
     if (auto e = OnOff(value, &on); !e.empty()) return e;
     if (what == "gyro") sim.device.SetSensors(sim.device.HasAccelerometer(), on);
     else sim.device.SetSensors(on, sim.device.HasGyroscope());
@@ -131,7 +131,7 @@ std::string XrCheck(const SimPlatform& sim, const std::string& what, const std::
     if (loaded == (value == "none" ? "" : value)) return {};
     return "xr device: expected " + value + ", loaded " + (loaded.empty() ? std::string("none") : loaded);
   }
-  bool on;
+  bool on = false;
   if (auto e = OnOff(value, &on); !e.empty()) return e;
   if (sim.xr.StereoEnabled() == on) return {};
   return "xr stereo: expected " + value + ", it is " + (on ? "off" : "on");
