@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <string>
 
-#include "app/main_menu_manager.h"
 #include "platform/frame.h"
 #include "platform/java_bridge.h"
 #include "platform/scene.h"
@@ -17,6 +16,8 @@
 #include "platform/ui.h"
 
 namespace orv {
+
+class MainMenuManager;
 
 ORV_ENUM(StatusDevice, DevicePc, DeviceAndroid, DeviceIos)
 ORV_ENUM(statusPdf, WaitingData, NoInternet, ServerMaintenance, OpenPdf, DownloadPdf, DeletaOldDownloadNewPdf,
@@ -123,12 +124,18 @@ class PdfManager : public Component {
   Ref<Object> panelWarning;
   Ref<Text> txtWarning;
 
+  // Names longer than a file system takes a file name.
+  static constexpr size_t kMaxNameBytes = 255;
+
  private:
   // The download of the brochure named by DataListUsing; complete when it is on the device. The
   // failures are reported and the button is given back here.
   Task FetchPdf(bool* complete);
   Task ReplacePdf(bool deleteOld);
   void DownloadCompleted();
+  // Whether a list names a brochure: one plain file name in the brochure folder, not the list
+  // file itself. Both lists pass through it, since the server writes the device one.
+  bool IsBrochureName(const std::string& name) const;
   void RetrySync();
   void OpenWithSystem(const std::string& address);
 };
