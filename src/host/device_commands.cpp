@@ -152,8 +152,8 @@ std::string XrCommand(SimPlatform& sim, const std::vector<std::string>& args) {
 void AddDeviceCommands(script::ScriptRunner& runner, SimPlatform& sim, bool simulatedAr) {
   runner.AddCommand("device",
                     "device free-space MB | gyro on|off | accelerometer on|off | gallery SAVED|DENIED|NOTSAVED | "
-                    "opener present|missing | locale TAG | clock YYYY-MM-DDTHH:MM:SS | opened \"ADDRESS\" | opened-end \"ADDRESS END\" | "
-                    "shared \"PATH END\" | android-sdk LEVEL | java \"CALLS\"",
+                    "locale TAG | clock YYYY-MM-DDTHH:MM:SS | opened \"ADDRESS\" | opened-end \"ADDRESS END\" | "
+                    "shared \"PATH END\" | android-sdk LEVEL | java \"CALLS\" | opener present|missing",
                     [&sim](const std::vector<std::string>& args) { return DeviceCommand(sim, args); });
   runner.AddCommand("ar", "ar found PATH [X Y Z [EX EY EZ]] | ar lost PATH", [&sim, simulatedAr](const std::vector<std::string>& args) -> std::string {
     if (!simulatedAr) return "ar found and ar lost drive the simulated kit; this run tracks the camera";
