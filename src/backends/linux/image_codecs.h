@@ -16,7 +16,8 @@ namespace orv {
 // Largest width or height accepted, so a forged header cannot make us allocate without bound.
 constexpr int kMaxImageSide = 16384;
 
-// A PNG or JPEG file into RGBA rows top to bottom; none with the reason in `error` otherwise.
+// A PNG or JPEG file into RGBA rows top to bottom, written straight into a buffer that was never
+// zeroed; none with the reason in `error` otherwise.
 std::optional<Texture> DecodeImage(std::span<const uint8_t> bytes, std::string* error = nullptr);
 
 // An RGB or RGBX image into a JPEG file of `quality` 1..100, read in its own layout (a screen
