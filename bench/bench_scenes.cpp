@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "engine/runtime.h"
-#include "engine/tour_sphere.h"
+#include "engine/core/runtime.h"
+#include "engine/core/tour_sphere.h"
 #include "platform/ui.h"
 
 namespace orv::bench {

@@ -13,8 +13,8 @@
 
 #include "backends/linux/linux_image_codecs.h"
 #include "bench_scenes.h"
-#include "engine/runtime.h"
-#include "engine/ui_layout.h"
+#include "engine/core/runtime.h"
+#include "engine/ui/ui_layout.h"
 #include "render/framebuffer_capture.h"
 #include "render/offscreen_context.h"
 #include "render/render_target.h"

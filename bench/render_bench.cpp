@@ -19,13 +19,13 @@
 #include "backends/linux/image_codecs.h"
 #include "backends/linux/package_writer.h"
 #include "backends/linux/package_zip.h"
-#include "engine/runtime.h"
-#include "engine/ui_layout.h"
+#include "engine/core/runtime.h"
+#include "engine/ui/ui_layout.h"
 #include "platform/ui.h"
 #include "render/offscreen_context.h"
 #include "render/render_target.h"
 #include "render/scene_renderer.h"
-#include "engine/tour_sphere.h"
+#include "engine/core/tour_sphere.h"
 
 namespace orv {
 namespace {

@@ -140,8 +140,8 @@ Task PdfManager::GetPdfIos() {
 
 void PdfManager::CompareData() {
   if (status == statusPdf::NoInternet || status == statusPdf::ServerMaintenance) return;
-  Log("Pdf: comparing in state " + std::string(EnumName(status)) + ": device \"" + DataListDevice + "\", server \"" +
-      DataListServer + "\"");
+  Log("Pdf: comparing in state " + std::string(EnumName(status)) + ": device \"" + Excerpt(DataListDevice) + "\", server \"" +
+      Excerpt(DataListServer) + "\"");
   const bool held = GetFiles().Exists(headerPathDevice + DataListDevice);
   if (DataListDevice == DataListServer) {
     DataListUsing = DataListDevice;

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "engine/settings.h"
+#include "engine/services/settings.h"
 
 namespace orv {
 

@@ -7,7 +7,7 @@
 
 #include "backends/linux/image_codecs.h"
 #include "backends/linux/wav_audio.h"
-#include "engine/scene_file.h"
+#include "engine/scene_file/scene_file.h"
 
 namespace orv {
 namespace {

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "engine/runtime.h"
+#include "engine/core/runtime.h"
 
 namespace orv {
 

@@ -6,9 +6,9 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "engine/runtime.h"
-#include "engine/scene_file_error.h"
-#include "engine/state_dump.h"
+#include "engine/core/runtime.h"
+#include "engine/scene_file/scene_file_error.h"
+#include "engine/scene_file/state_dump.h"
 #include "host/content_serving.h"
 #include "host/development.h"
 #include "host/headless_services.h"

@@ -2,12 +2,21 @@
 
 #include <chrono>
 
-#include "engine/services.h"
+#include "engine/services/services.h"
 
 namespace orv {
+namespace {
+
+// Downloads may write only inside the data folder, as the file system may.
+CurlHttpOptions InFolders(CurlHttpOptions options, const std::string& dataDir) {
+  options.folders = AppFolders({dataDir});
+  return options;
+}
+
+}  // namespace
 
 HeadlessServices::HeadlessServices(SimDeviceOptions device, ScreenCapture* capture, CurlHttpOptions httpOptions)
-    : sim(std::move(device)), http(std::move(httpOptions)) {
+    : sim(std::move(device)), files(AppFolders({sim.device.AppDataDir()})), http(InFolders(std::move(httpOptions), sim.device.AppDataDir())) {
   InstallServices({.device = &sim.device, .files = &files, .freeSpace = &sim.freeSpace, .http = &http,
                    .packages = &packages, .xr = &sim.xr, .ar = &sim.ar, .capture = capture ? capture : &sim.capture,
                    .codecs = &codecs, .gallery = &sim.gallery, .shareSheet = &sim.shareSheet, .java = &sim.java,

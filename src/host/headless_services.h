@@ -8,7 +8,7 @@
 #include "backends/linux/linux_image_codecs.h"
 #include "backends/linux/package_zip.h"
 #include "backends/sim/sim_platform.h"
-#include "engine/runtime.h"
+#include "engine/core/runtime.h"
 
 namespace orv {
 

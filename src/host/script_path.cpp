@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "engine/field_walk.h"
-#include "engine/scene.h"
+#include "engine/scene_file/field_walk.h"
+#include "engine/core/scene.h"
 #include "platform/frame.h"
 #include "platform/ui.h"
 

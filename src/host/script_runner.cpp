@@ -4,8 +4,8 @@
 #include <ostream>
 #include <sstream>
 
-#include "engine/field_walk.h"
-#include "engine/runtime.h"
+#include "engine/scene_file/field_walk.h"
+#include "engine/core/runtime.h"
 #include "host/script_path.h"
 #include "platform/ui.h"
 

@@ -116,9 +116,9 @@ void AccessLinkManager::ButtonAccessLink(int32_t noButtonAccesLink) {
     case StatusLink::Success:
       // The opener takes the address as one argument and refuses one that reads as an option.
       if (GetDevice().OpenUrl(button.ResultAccess))
-        Log("AccessLink: opened " + button.ResultAccess);
+        Log("AccessLink: opened " + Excerpt(button.ResultAccess));
       else
-        Log("AccessLink: the system refused to open \"" + button.ResultAccess + "\"");
+        Log("AccessLink: the system refused to open \"" + Excerpt(button.ResultAccess) + "\"");
       return;
     case StatusLink::NoConnection:
       SendMessageNotification(kNetworkMessage);

@@ -69,8 +69,15 @@ Task BannerManager::GetListBanneOnline() {
     co_return;
   }
   std::string body = request.Text();
-  Log("Banner: list \"" + body + "\"");
+  Log("Banner: list \"" + Excerpt(body) + "\"");
   std::vector<std::string> paths = SplitPaths(body);
+  if (paths.size() > size_t(kMaxBanners)) {
+    // Each banner keeps its texture for as long as the scene lives: such a list is not a usable one.
+    Log("Banner: the list names " + std::to_string(paths.size()) + " banners (at most " + std::to_string(kMaxBanners) +
+        "); taken as a server failure");
+    StartTask(*this, DoneDownloadImage());
+    co_return;
+  }
   if (paths.front().empty()) {
     StartTask(*this, DoneDownloadImage());
     co_return;
@@ -93,7 +100,7 @@ Task BannerManager::GetImageOnline(std::string path, int32_t bannerPathLength, i
     }
     co_return;
   }
-  Log("Banner: image " + std::to_string(noIndex) + " \"" + path + "\" failed: " + request.Error() +
+  Log("Banner: image " + std::to_string(noIndex) + " \"" + Excerpt(path) + "\" failed: " + request.Error() +
       "; asking again in 3 s");
   co_await RealSeconds(kRetrySeconds);
   StartTask(*this, GetImageOnline(std::move(path), bannerPathLength, noIndex));

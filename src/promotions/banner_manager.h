@@ -25,6 +25,7 @@ class BannerManager : public Component {
  public:
   static constexpr const char* kServerPath = "/OrvantaSelu/";
   static constexpr double kRetrySeconds = 3;
+  static constexpr int32_t kMaxBanners = 20;  // downloaded ones; a longer list is a server failure
 
   template <class V> void Reflect(V& v) {
     v.Field("ServerURL", ServerURL);

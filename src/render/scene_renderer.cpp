@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/services.h"
+#include "engine/services/services.h"
 #include "platform/xr.h"
 
 namespace orv {

@@ -16,7 +16,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/scene.h"
+#include "engine/core/scene.h"
 #include "render/glyph_atlas.h"
 #include "render/mesh_renderer.h"
 #include "render/render_target.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/ui_rect.h"
+#include "engine/ui/ui_rect.h"
 #include "render/text_layout.h"
 
 namespace orv {

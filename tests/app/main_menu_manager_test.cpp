@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/runtime.h"
-#include "engine/scene_file.h"
+#include "engine/core/runtime.h"
+#include "engine/scene_file/scene_file.h"
 #include "host/headless_services.h"
 #include "support/temp_folder.h"
 

@@ -22,10 +22,10 @@
 #include "backends/linux/linux_file_system.h"
 #include "backends/sim/sim_platform.h"
 #include "brochure/pdf_manager.h"
-#include "engine/runtime.h"
-#include "engine/scene_file.h"
-#include "engine/services.h"
-#include "engine/settings.h"
+#include "engine/core/runtime.h"
+#include "engine/scene_file/scene_file.h"
+#include "engine/services/services.h"
+#include "engine/services/settings.h"
 #include "support/temp_folder.h"
 
 namespace orv::test {

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "backends/sim/sim_platform.h"
-#include "engine/runtime.h"
-#include "engine/scene_file.h"
-#include "engine/services.h"
+#include "engine/core/runtime.h"
+#include "engine/scene_file/scene_file.h"
+#include "engine/services/services.h"
 
 namespace orv {
 namespace {

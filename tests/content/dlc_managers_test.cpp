@@ -9,9 +9,9 @@
 #include "backends/sim/sim_platform.h"
 #include "content/inter_o_dlc_manager.h"
 #include "content/virtual_tour_dlc_manager.h"
-#include "engine/runtime.h"
-#include "engine/services.h"
-#include "engine/settings.h"
+#include "engine/core/runtime.h"
+#include "engine/services/services.h"
+#include "engine/services/settings.h"
 #include "platform/content_storage.h"
 #include "support/temp_folder.h"
 

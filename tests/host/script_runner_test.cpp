@@ -4,7 +4,7 @@
 
 #include <sstream>
 
-#include "engine/runtime.h"
+#include "engine/core/runtime.h"
 #include "platform/ui.h"
 
 namespace orv {

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "backends/sim/sim_device.h"
-#include "engine/runtime.h"
-#include "engine/scene_file.h"
-#include "engine/services.h"
+#include "engine/core/runtime.h"
+#include "engine/scene_file/scene_file.h"
+#include "engine/services/services.h"
 #include "scripted_http.h"
 
 namespace orv {

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/runtime.h"
-#include "engine/scene_file.h"
-#include "engine/services.h"
+#include "engine/core/runtime.h"
+#include "engine/scene_file/scene_file.h"
+#include "engine/services/services.h"
 #include "scripted_http.h"
 
 namespace orv {

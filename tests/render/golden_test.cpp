@@ -12,11 +12,11 @@
 #include <unistd.h>
 
 #include "backends/linux/image_codecs.h"
-#include "engine/scene_file.h"
+#include "engine/scene_file/scene_file.h"
 #include "gl_fixture.h"
 #include "platform/ui.h"
 #include "platform/xr.h"
-#include "engine/tour_sphere.h"
+#include "engine/core/tour_sphere.h"
 
 namespace orv::test {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/runtime.h"
-#include "engine/ui_layout.h"
+#include "engine/core/runtime.h"
+#include "engine/ui/ui_layout.h"
 
 namespace orv {
 namespace {

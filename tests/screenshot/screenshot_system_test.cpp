@@ -10,9 +10,9 @@
 #include "backends/linux/linux_file_system.h"
 #include "backends/linux/linux_image_codecs.h"
 #include "backends/sim/sim_platform.h"
-#include "engine/runtime.h"
-#include "engine/scene_file.h"
-#include "engine/services.h"
+#include "engine/core/runtime.h"
+#include "engine/scene_file/scene_file.h"
+#include "engine/services/services.h"
 #include "screenshot/screenshot_manager.h"
 #include "support/temp_folder.h"
 

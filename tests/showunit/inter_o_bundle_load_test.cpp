@@ -18,9 +18,9 @@
 #include "backends/linux/package_zip.h"
 #include "backends/sim/sim_platform.h"
 #include "content/inter_o_dlc_manager.h"
-#include "engine/runtime.h"
-#include "engine/scene_file.h"
-#include "engine/services.h"
+#include "engine/core/runtime.h"
+#include "engine/scene_file/scene_file.h"
+#include "engine/services/services.h"
 #include "showunit/inter_o_manager.h"
 
 namespace orv {

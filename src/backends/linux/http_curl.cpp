@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "backends/linux/image_codecs.h"
+#include "backends/linux/part_files.h"
 
 namespace orv {
 namespace {
@@ -46,6 +47,8 @@ struct Transfer {
   CURL* easy = nullptr;
   char errorText[CURL_ERROR_SIZE] = {};
   std::vector<uint8_t> body;
+  curl_off_t maxBody = -1;  // -1: a file download, bounded by the disk only
+  bool tooLarge = false;
   int fd = -1;
   std::string tempPath;
   int writeErrno = 0;
@@ -56,6 +59,32 @@ struct Transfer {
 };
 
 std::string ErrnoText(int err) { return std::strerror(err); }
+
+// A name the file system will not take came from the server, not from a full disk.
+RequestOutcome WriteOutcome(int err) {
+  return err == ENAMETOOLONG || err == EILSEQ || err == EINVAL ? RequestOutcome::ServerFailure
+                                                                : RequestOutcome::WriteFailure;
+}
+
+// Results where a server answered, but not with something usable, or where its address (or a
+// redirect it sent) is one curl will not follow: a server failure, not a missing network.
+bool IsServerFault(CURLcode result) {
+  switch (result) {
+    case CURLE_UNSUPPORTED_PROTOCOL:
+    case CURLE_URL_MALFORMAT:
+    case CURLE_WEIRD_SERVER_REPLY:
+    case CURLE_HTTP_RETURNED_ERROR:
+    case CURLE_RANGE_ERROR:
+    case CURLE_TOO_MANY_REDIRECTS:
+    case CURLE_BAD_CONTENT_ENCODING:
+    case CURLE_FILESIZE_EXCEEDED:
+    case CURLE_REMOTE_FILE_NOT_FOUND:
+    case CURLE_OUT_OF_MEMORY:  // what curl says to a header line longer than it takes
+      return true;
+    default:
+      return false;
+  }
+}
 
 // A plain path as a file:// URL; curl decodes the escapes back.
 std::string FileUrl(const std::string& path) {
@@ -93,6 +122,10 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
   auto& t = *static_cast<Transfer*>(user);
   size_t n = size * count;
   if (t.kind != Kind::File) {
+    if (t.maxBody >= 0 && curl_off_t(t.body.size() + n) > t.maxBody) {
+      t.tooLarge = true;
+      return 0;  // curl ends the transfer
+    }
     t.body.insert(t.body.end(), data, data + n);
     return n;
   }
@@ -132,6 +165,7 @@ std::string CommitFile(Transfer& t) {
   if (err == 0 && ::rename(t.tempPath.c_str(), t.devicePath.c_str()) != 0) err = errno;
   if (err != 0) {
     std::string text = "cannot write " + t.devicePath + ": " + ErrnoText(err);
+    t.writeErrno = err;
     DiscardFile(t);
     return text;
   }
@@ -213,15 +247,20 @@ void CurlHttpClient::Core::Publish(Transfer& t, RequestOutcome outcome, int stat
 
 void CurlHttpClient::Core::Begin(const std::shared_ptr<Transfer>& t) {
   if (t->kind == Kind::File) {
-    std::string name = t->devicePath + ".part-XXXXXX";
-    t->fd = ::mkstemp(name.data());
-    if (t->fd < 0) {
-      Publish(*t, RequestOutcome::WriteFailure, 0,
-              "cannot create a file beside " + t->devicePath + ": " + ErrnoText(errno));
+    if (Status inside = options.folders.Check(t->devicePath); !inside) {
+      Publish(*t, RequestOutcome::ServerFailure, 0, "cannot download: " + inside.Error());
       return;
     }
-    t->tempPath = name;
-    ::fchmod(t->fd, 0644);
+    PartFile part = CreatePartFile(t->devicePath);
+    if (part.fd < 0) {
+      Publish(*t, WriteOutcome(part.error), 0,
+              "cannot create a file beside " + t->devicePath + ": " + ErrnoText(part.error));
+      return;
+    }
+    t->fd = part.fd;
+    t->tempPath = std::move(part.path);
+  } else {
+    t->maxBody = t->kind == Kind::Image ? options.maxImageBytes : options.maxTextBytes;
   }
   CURL* e = t->easy = curl_easy_init();
   curl_easy_setopt(e, CURLOPT_URL, t->url.c_str());
@@ -236,12 +275,15 @@ void CurlHttpClient::Core::Begin(const std::shared_ptr<Transfer>& t) {
   curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, OnProgress);
   curl_easy_setopt(e, CURLOPT_XFERINFODATA, t.get());
   curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
+  // Refused at once when the headers announce more; the write callback counts the rest.
+  if (t->maxBody >= 0) curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, t->maxBody);
   if (t->kind == Kind::Packaged) {
     curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "file");
   } else {
     const char* protocols = options.requireHttps ? "https" : "http,https";
     curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, protocols);
     curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(e, CURLOPT_MAXREDIRS, 10L);
     curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, protocols);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
@@ -256,17 +298,28 @@ void CurlHttpClient::Core::Begin(const std::shared_ptr<Transfer>& t) {
 void CurlHttpClient::Core::Complete(Transfer& t, CURLcode result) {
   long status = 0;
   curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
+  curl_off_t received = 0, announced = -1;
+  curl_easy_getinfo(t.easy, CURLINFO_SIZE_DOWNLOAD_T, &received);
+  curl_easy_getinfo(t.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
   RequestOutcome outcome = RequestOutcome::Success;
   std::string error;
   if (t.writeErrno != 0) {
-    outcome = RequestOutcome::WriteFailure;
+    outcome = WriteOutcome(t.writeErrno);
     error = "cannot write " + t.devicePath + ": " + ErrnoText(t.writeErrno);
   } else if (t.stalled) {
     outcome = RequestOutcome::NetworkFailure;
     error = "no data for " + std::to_string(t.stallSeconds) + " s";
+  } else if (t.tooLarge || result == CURLE_FILESIZE_EXCEEDED) {
+    outcome = RequestOutcome::ServerFailure;
+    error = "the body is larger than " + std::to_string(t.maxBody) + " bytes";
   } else if (result != CURLE_OK) {
-    outcome = RequestOutcome::NetworkFailure;
+    // A packaged read never reaches a server: whatever stops it counts as a missing file.
+    outcome = t.kind != Kind::Packaged && IsServerFault(result) ? RequestOutcome::ServerFailure
+                                                                  : RequestOutcome::NetworkFailure;
     error = t.errorText[0] ? t.errorText : curl_easy_strerror(result);
+  } else if (announced >= 0 && received != announced && status < 400) {
+    outcome = RequestOutcome::NetworkFailure;
+    error = "the body ended after " + std::to_string(received) + " of " + std::to_string(announced) + " bytes";
   } else if (status == 0 && t.kind != Kind::Packaged) {
     outcome = RequestOutcome::NetworkFailure;
     error = "no HTTP response";
@@ -288,7 +341,7 @@ void CurlHttpClient::Core::Complete(Transfer& t, CURLcode result) {
   if (t.kind == Kind::File) {
     if (outcome == RequestOutcome::Success) {
       error = CommitFile(t);
-      if (!error.empty()) outcome = RequestOutcome::WriteFailure;
+      if (!error.empty()) outcome = WriteOutcome(t.writeErrno);
     } else {
       DiscardFile(t);
     }

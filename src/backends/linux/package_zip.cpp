@@ -16,8 +16,8 @@
 #include "backends/linux/decode_pool.h"
 #include "backends/linux/image_codecs.h"
 #include "backends/linux/image_probe.h"
-#include "engine/runtime.h"
-#include "engine/scene_file.h"
+#include "engine/core/runtime.h"
+#include "engine/scene_file/scene_file.h"
 #include "platform/log.h"
 
 namespace orv {

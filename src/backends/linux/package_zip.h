@@ -7,7 +7,7 @@
 // and reports those that failed. Decoded entries are kept for later takes and later opens of the same,
 // unchanged file until ClearCache. Templates go into the current scene's templates, so they last as
 // long as that scene; ClearCache leaves them there, since takers may still hold them, and the next
-// take makes a new one. A template file in the scene-file form is one ObjectSpec (engine/scene_file.h)
+// take makes a new one. A template file in the scene-file form is one ObjectSpec (engine/scene_file/scene_file.h)
 // that names the package's texture and material entries as its assets, refers only into its own
 // tree, and binds only controllers of the current scene.
 //

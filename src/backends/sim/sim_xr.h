@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/xr_device_base.h"
+#include "engine/xr/xr_device_base.h"
 
 namespace orv {
 

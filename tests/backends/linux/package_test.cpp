@@ -9,7 +9,7 @@
 #include "backends/linux/image_codecs.h"
 #include "backends/linux/package_writer.h"
 #include "backends/linux/package_zip.h"
-#include "engine/runtime.h"
+#include "engine/core/runtime.h"
 #include "platform/ui.h"
 #include "support/temp_folder.h"
 

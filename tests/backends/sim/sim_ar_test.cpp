@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/runtime.h"
-#include "engine/services.h"
+#include "engine/core/runtime.h"
+#include "engine/services/services.h"
 
 namespace orv {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/services.h"
+#include "engine/services/services.h"
 #include "platform/numbers.h"
 
 namespace orv {
