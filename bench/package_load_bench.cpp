@@ -25,7 +25,7 @@
 #include "backends/linux/package_writer.h"
 #include "backends/linux/package_zip.h"
 #include "bench_scenes.h"
-#include "engine/runtime.h"
+#include "engine/core/runtime.h"
 
 namespace {
 
