@@ -1,6 +1,5 @@
 #include "app/main_menu_manager.h"
 
-#include <cassert>
 #include <sstream>
 
 #include "platform/device.h"
@@ -22,6 +21,11 @@ void MainMenuManager::OnSceneStart() {
 // first, then the screen's own way back, and a warning only hides itself.
 void MainMenuManager::OnFrame() {
   if (!BackKeyDown()) return;
+  // The preview lies over every screen; the key discards it as its delete button does, and only that.
+  if (screenshotSystem && screenshotSystem->panelScreenshot->Active()) {
+    screenshotSystem->ButtonDeleteImage();
+    return;
+  }
   struct Screen {
     Object* panel;
     void (*back)(MainMenuManager&);
@@ -65,7 +69,10 @@ void MainMenuManager::ButtonCloseWarning() { panelWarning->SetActive(false); }
 void MainMenuManager::FeatureOnProgress() { SendMessageNotification("Feature on Progress"); }
 
 void MainMenuManager::PlaySound(int32_t number) {
-  assert(number >= 0 && size_t(number) < soundClip.size() && "PlaySound: no clip with that index in soundClip");
+  if (number < 0 || size_t(number) >= soundClip.size()) {
+    Log("MainMenu: PlaySound: no clip " + std::to_string(number));
+    return;
+  }
   audioSource->clip = soundClip[size_t(number)];
   audioSource->Play();
 }

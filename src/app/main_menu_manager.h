@@ -10,6 +10,7 @@
 
 #include "platform/scene.h"
 #include "platform/ui.h"
+#include "screenshot/screenshot_system.h"
 #include "showunit/inter_o_manager.h"
 #include "tour/virtual_tour_manager.h"
 
@@ -42,6 +43,7 @@ class MainMenuManager : public Component {
     v.Field("txtNotification", txtNotification);
     v.Field("soundClip", soundClip);
     v.Field("audioSource", audioSource);
+    v.Field("screenshotSystem", screenshotSystem);
     v.Handler("ButtonNoChoice", &MainMenuManager::ButtonNoChoice);
     v.Handler("ButtonQuitApplication", &MainMenuManager::ButtonQuitApplication);
     v.Handler("ButtonYesQuitApplication", &MainMenuManager::ButtonYesQuitApplication);
@@ -63,7 +65,7 @@ class MainMenuManager : public Component {
   // The warning panel's dismiss button.
   void ButtonCloseWarning();
   void FeatureOnProgress();
-  // Cuts off a sound that is playing. `number` must index `soundClip`.
+  // Cuts off a sound that is playing; an index outside `soundClip` is logged and ignored.
   void PlaySound(int32_t number);
   // Lays the menu out for the canvas size; runs once at scene start.
   void CheckDevice();
@@ -90,6 +92,8 @@ class MainMenuManager : public Component {
   Ref<Text> txtNotification;
   std::vector<std::shared_ptr<AudioClip>> soundClip;
   Ref<AudioPlayer> audioSource;
+  // The screenshot preview, which the back key closes before anything else.
+  Ref<ScreenshotSystem> screenshotSystem;
 
  private:
   void SendMessageNotification(std::string message);

@@ -1,5 +1,6 @@
 #include "content/virtual_tour_dlc_manager.h"
 
+#include <algorithm>
 #include <cassert>
 #include <memory>
 
@@ -140,7 +141,12 @@ void VirtualTourDlcManager::ButtonYesDeleteBundleWorld() {
 // ---- package flows -------------------------------------------------------------------------
 
 Task VirtualTourDlcManager::DownloadBundle(std::string pathServer, std::string pathDevice, int32_t noVirtual) {
+  if (Downloading(noVirtual) || !virtualManager->TourNeedsDownload(noVirtual)) {
+    Log("Content: the tour package " + pathDevice + " is already on its way or loaded");
+    co_return;
+  }
   if (!CheckDiskSpace(noVirtual)) co_return;
+  downloading_.push_back(noVirtual);
   virtualManager->SetButtonState(noVirtual, VirtualTourManager::kDownloading);
   // Streamed into a temporary file beside the device path and renamed into place when complete, so
   // a failed download never leaves a file that would count as on the device.
@@ -170,11 +176,13 @@ Task VirtualTourDlcManager::DownloadBundle(std::string pathServer, std::string p
       break;
   }
   if (!request.Succeeded()) {
+    std::erase(downloading_, noVirtual);
     virtualManager->SetButtonState(noVirtual, VirtualTourManager::kNotOnDevice);
     co_return;
   }
   co_await EndOfFrame();
   SendMessageNotification("Download " + name + " virtual tour completed");
+  std::erase(downloading_, noVirtual);
   co_await LoadBundle(pathDevice, virtualManager->Tour(noVirtual).dlcVirtual.BundleName, noVirtual);
   virtualManager->SetButtonState(noVirtual, VirtualTourManager::kReady);
   request = WebRequest();
@@ -182,6 +190,11 @@ Task VirtualTourDlcManager::DownloadBundle(std::string pathServer, std::string p
 }
 
 Task VirtualTourDlcManager::LoadBundle(std::string pathdevice, std::string bundlename, int32_t noVirtual) {
+  if (virtualManager->Tour(noVirtual).objMoveRoomVirtualTour) {
+    // A second copy would stay hidden with its buttons wired.
+    Log("Content: tour " + std::to_string(noVirtual) + " is already loaded; " + pathdevice + " is not loaded again");
+    co_return;
+  }
   PackageOpenResult opened = GetContentPackages().Open(pathdevice);
   if (!opened.package) {
     Log("Content: cannot open the tour package " + pathdevice + ": " + opened.error);
@@ -261,6 +274,10 @@ std::string VirtualTourDlcManager::SetPathDevice(const std::string& bundlename) 
 
 std::string VirtualTourDlcManager::SetPathServer(const std::string& bundlename) const {
   return server + bundlename + tailpath;
+}
+
+bool VirtualTourDlcManager::Downloading(int32_t noVirtual) const {
+  return std::find(downloading_.begin(), downloading_.end(), noVirtual) != downloading_.end();
 }
 
 bool VirtualTourDlcManager::CheckBundle(const std::string& path) const { return GetFiles().Exists(path); }

@@ -15,10 +15,11 @@ CurlHttpOptions InFolders(CurlHttpOptions options, const std::string& dataDir) {
 
 }  // namespace
 
-HeadlessServices::HeadlessServices(SimDeviceOptions device, ScreenCapture* capture, CurlHttpOptions httpOptions)
+HeadlessServices::HeadlessServices(SimDeviceOptions device, ScreenCapture* capture, CurlHttpOptions httpOptions,
+                                   ArKit* ar)
     : sim(std::move(device)), files(AppFolders({sim.device.AppDataDir()})), http(InFolders(std::move(httpOptions), sim.device.AppDataDir())) {
   InstallServices({.device = &sim.device, .files = &files, .freeSpace = &sim.freeSpace, .http = &http,
-                   .packages = &packages, .xr = &sim.xr, .ar = &sim.ar, .capture = capture ? capture : &sim.capture,
+                   .packages = &packages, .xr = &sim.xr, .ar = ar ? ar : &sim.ar, .capture = capture ? capture : &sim.capture,
                    .codecs = &codecs, .gallery = &sim.gallery, .shareSheet = &sim.shareSheet, .java = &sim.java,
                    .clock = &sim.clock});
 }

@@ -15,7 +15,9 @@ namespace orv {
 class HeadlessServices {
  public:
   // `capture` replaces the simulated screen capture (real frames when rendering).
-  explicit HeadlessServices(SimDeviceOptions device, ScreenCapture* capture = nullptr, CurlHttpOptions http = {});
+  // `ar` replaces the simulated AR kit (a camera).
+  explicit HeadlessServices(SimDeviceOptions device, ScreenCapture* capture = nullptr, CurlHttpOptions http = {},
+                            ArKit* ar = nullptr);
   ~HeadlessServices();
   HeadlessServices(const HeadlessServices&) = delete;
   HeadlessServices& operator=(const HeadlessServices&) = delete;

@@ -27,6 +27,13 @@ struct HostOptions {
   std::string dump;
   bool verbose = false;
   bool render = false;  // headless: draw every frame offscreen (a script with screenshots does anyway)
+  // The AR kit on a camera: a V4L2 device (--camera, empty: the first one found) or a video file
+  // or image folder (--camera-file). The window always uses a camera; headless runs use the
+  // simulated kit unless one of the two is given.
+  bool camera = false;
+  std::string cameraDevice;
+  std::string cameraFile;
+  std::string cameraSettings;  // intrinsics; empty: from the frame size and a 60-degree view
 };
 
 // Parses the arguments after the program name; on a mistake returns none and sets `error`.

@@ -20,11 +20,11 @@
 #include "backends/sdl/audio_mixer.h"
 #include "backends/sdl/sdl_window.h"
 #include "backends/sdl/window_input.h"
-#include "backends/sim/sim_ar.h"
 #include "backends/sim/sim_java_bridge.h"
 #include "engine/core/runtime.h"
 #include "engine/scene_file/scene_file_error.h"
 #include "engine/services/services.h"
+#include "host/camera_host.h"
 #include "host/content_serving.h"
 #include "host/development.h"
 #include "render/framebuffer_capture.h"
@@ -78,13 +78,18 @@ int RunWindow(const HostOptions& options) {
   ZipPackageLoader packages;
   SystemWallClock clock;
   DesktopXr xr;
-  SimAr ar;
+  // A webcam (the one named, or the first found) or a clip played in a loop.
+  auto ar = MakeCameraAr(options, true, &error);
+  if (!ar) {
+    std::cerr << "orvanta: " << error << "\n";
+    return 2;
+  }
   FramebufferCapture capture;
   DesktopGallery gallery(UserPicturesFolder());
   DesktopShareSheet shareSheet;
   SimJavaBridge java;
   InstallServices({.device = &device, .files = &files, .freeSpace = &freeSpace, .http = &http, .packages = &packages,
-                   .xr = &xr, .ar = &ar, .capture = &capture, .codecs = &codecs, .gallery = &gallery,
+                   .xr = &xr, .ar = ar.get(), .capture = &capture, .codecs = &codecs, .gallery = &gallery,
                    .shareSheet = &shareSheet, .java = &java, .clock = &clock});
   const std::string development = options.scene.empty() ? SampleDevelopmentPath() : options.scene;
   if (std::string error = InstallPackagedFiles(development, device.PackagedFilesDir()); !error.empty()) {
@@ -104,6 +109,7 @@ int RunWindow(const HostOptions& options) {
   };
   resized();
   runtime.AddPoller([&http] { http.Poll(); });
+  PollEveryFrame(runtime, *ar);
   runtime.SetRenderer([&] {
     Vec2 size = runtime.ScreenSize();
     renderer->Render(runtime.GetScene(), 0, int(size.x), int(size.y));

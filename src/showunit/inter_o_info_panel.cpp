@@ -16,9 +16,14 @@ float PivotScreenY(const PanelRect& rect) {
 
 }  // namespace
 
+bool InterOManager::PanelInfoOpen() const {
+  Vec2 at = recttransPanelInfo->offset;
+  return at.x * at.x + at.y * at.y >= kClosedEpsilon;
+}
+
 void InterOManager::ButtonInfo() {
   Vec2 at = recttransPanelInfo->offset;
-  bool closed = at.x * at.x + at.y * at.y < kClosedEpsilon;
+  bool closed = !PanelInfoOpen();
   btnInfo->interactable = false;
   ListShowUnit& unit = CurrentShowUnit();
   for (auto& marker : unit.targetObjInfo)

@@ -112,17 +112,19 @@ void InterOManager::CheckSystem(int32_t a, int32_t b) {
 void InterOManager::TurnOffObj() {
   for (ListInterO& tower : listInterO) {
     tower.transListPanelInfo->GetObject().SetActive(false);
-    for (ListShowUnit& unit : tower.listShowUnit) {
-      if (Object* root = unit.targetObjShowUnit.get()) {
-        root->SetActive(false);
-        root->GetTransform().SetEulerAngles({});
-        if (Transform* model = ModelNode(*root)) model->SetEulerAngles({});
-      }
-      if (unit.targetObjPanelInfo) unit.targetObjPanelInfo->SetActive(false);
-      for (auto& info : unit.targetObjInfo)
-        if (info) info->SetActive(false);
-    }
+    for (ListShowUnit& unit : tower.listShowUnit) TurnOffShowUnit(unit);
   }
+}
+
+void InterOManager::TurnOffShowUnit(ListShowUnit& unit) {
+  if (Object* root = unit.targetObjShowUnit.get()) {
+    root->SetActive(false);
+    root->GetTransform().SetEulerAngles({});
+    if (Transform* model = ModelNode(*root)) model->SetEulerAngles({});
+  }
+  if (unit.targetObjPanelInfo) unit.targetObjPanelInfo->SetActive(false);
+  for (auto& info : unit.targetObjInfo)
+    if (info) info->SetActive(false);
 }
 
 void InterOManager::ResetSystem() {

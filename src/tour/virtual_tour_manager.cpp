@@ -95,9 +95,9 @@ void VirtualTourManager::ButtonStartVirtualTour() {
   targetNoVirtual = 4;
   targetNoRoom = 0;
   VirtualTourMode = GyroEnable ? StatusMode::GyroMode : StatusMode::TouchMode;
-  if (TourNeedsDownload(4))
-    dlcManager->ButtonDownloadBundleLayout(4);
-  else
+  if (TourNeedsDownload(4)) {
+    if (!dlcManager->Downloading(4)) dlcManager->ButtonDownloadBundleLayout(4);
+  } else
     StartVirtualTour(4);
   CheckVirtualTourMode();
 }
@@ -106,10 +106,13 @@ void VirtualTourManager::ButtonSelectVirtualTour(int32_t noVirtual) {
   StopGazeCoroutine();
   targetNoRoom = 0;
   if (TourNeedsDownload(noVirtual)) {
-    if (canvasWorldVirtual->Active())
+    // A tour on its way is neither asked for again nor shown before it is loaded.
+    if (dlcManager->Downloading(noVirtual)) {
+    } else if (canvasWorldVirtual->Active()) {
       dlcManager->ButtonDownloadBundleWorld(noVirtual);
-    else
+    } else {
       dlcManager->ButtonDownloadBundleLayout(noVirtual);
+    }
   } else if (VirtualTourSystem->Active()) {
     targetNoVirtual = noVirtual;
     ButtonMovingRoom(0);
@@ -174,6 +177,9 @@ void VirtualTourManager::ResetSystem() {
   SetTourListY(0);
   panelWorldMenuVirtualEye->SetActive(false);
   PanelWorldMenuChoice->SetActive(false);
+  // Its confirm buttons go with it, or the next question would show two.
+  for (const Ref<Button>& confirm : {dlcManager->btnWorldYesDownloadBundle, dlcManager->btnWorldYesDeleteBundle})
+    if (confirm) confirm->GetObject().SetActive(false);
   SetOffObject();
   Transform& camera = inputVirtualManager->myCamera->GetTransform();
   camera.SetPosition({0, 0, 0});

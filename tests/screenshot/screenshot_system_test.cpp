@@ -4,6 +4,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -188,6 +189,21 @@ TEST_F(ScreenshotSystemTest, ShareSaveAndDeleteWithTheirMessages) {
     EXPECT_EQ(system->txtNotification->text, " Screenshot has been Deleted");
     EXPECT_TRUE(system->panelNotification->Active());
   }
+}
+
+// A file where the album folder should be: the picture cannot be written.
+TEST_F(ScreenshotSystemTest, APictureThatCannotBeStoredOpensNoPreviewAndSaysSo) {
+  fs::create_directories(dir / "Persistent");
+  std::ofstream(dir / "Persistent/Orvanta_Selu") << "in the way";
+  Capture();
+  Seconds(1.6);
+  EXPECT_FALSE(PreviewOpen());
+  EXPECT_FALSE(system->flashEffect->GetObject().Active());
+  EXPECT_EQ(system->txtNotification->text, " Screenshot could not be saved");
+  EXPECT_TRUE(system->panelNotification->Active());
+  EXPECT_TRUE(Shown("Canvas/TopBar"));
+  EXPECT_TRUE(Shown("Canvas/ButtonShot"));
+  EXPECT_TRUE(sim->gallery.Added().empty());
 }
 
 TEST_F(ScreenshotSystemTest, CapturesWithTheSameNameKeepEveryPicture) {

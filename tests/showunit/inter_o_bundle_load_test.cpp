@@ -165,7 +165,7 @@ class BundleLoadTest : public testing::Test {
   InterODlcManager* dlc = nullptr;
 };
 
-TEST_F(BundleLoadTest, BrokenPackagesFailWithTheLogLineAndLeaveTheShowUnitAsItWas) {
+TEST_F(BundleLoadTest, BrokenPackagesFailWithTheLogLineAndAreOfferedForDownloadAgain) {
   struct Case {
     const char* what;
     std::function<void(Entries&)> change;
@@ -205,10 +205,13 @@ TEST_F(BundleLoadTest, BrokenPackagesFailWithTheLogLineAndLeaveTheShowUnitAsItWa
     EXPECT_TRUE(Unit().listMatDayNight.empty());
     EXPECT_EQ(Unit().posRotSizeObj.posNonAr, (Vec3{1, 2, 3}));
     const auto& buttons = Unit().buttonShowUnit[0];
-    EXPECT_TRUE(buttons.objIconLodingDownload->Active()) << "the buttons keep the loading state";
+    EXPECT_FALSE(buttons.objIconLodingDownload->Active()) << "not on the device any more";
+    EXPECT_TRUE(buttons.objImgDownload->Active());
     EXPECT_FALSE(buttons.objBtnDelete->Active());
-    EXPECT_FALSE(buttons.btnDownload->interactable);
+    EXPECT_TRUE(buttons.btnDownload->interactable);
+    EXPECT_EQ(buttons.ImgProgressDownload->alpha, 0.5f);
     EXPECT_TRUE(Unit().bundleShowUnit.ObjARTextNeedDownload->Active());
+    EXPECT_FALSE(fs::exists(Unit().bundleShowUnit.targetPathDeviceBundle)) << "the broken file is gone";
   }
 }
 
@@ -219,6 +222,8 @@ TEST_F(BundleLoadTest, NotAnArchiveFailsWithTheLogLine) {
   Frames(5);
   EXPECT_TRUE(Logged("Failed Load Bundle Obje"));
   EXPECT_EQ(Unit().targetObjShowUnit, nullptr);
+  EXPECT_FALSE(fs::exists(path));
+  EXPECT_TRUE(Unit().buttonShowUnit[0].objImgDownload->Active());
 }
 
 TEST_F(BundleLoadTest, AGoodPackageFillsTheEntryWalksThreeFloorsAndPlaysItsClipsOnTheModel) {
@@ -277,7 +282,7 @@ TEST_F(BundleLoadTest, AGoodPackageFillsTheEntryWalksThreeFloorsAndPlaysItsClips
 
 // Text entries that are absent keep what the catalogue has; a placement is read in the device's
 // number format.
-TEST_F(BundleLoadTest, TextEntriesFollowTheDeviceFormatOrKeepTheAuthoredValues) {
+TEST_F(BundleLoadTest, TextEntriesReadTheSameInEveryRegionOrKeepTheAuthoredValues) {
   struct Case {
     const char* what;
     const char* locale;
@@ -293,11 +298,14 @@ TEST_F(BundleLoadTest, TextEntriesFollowTheDeviceFormatOrKeepTheAuthoredValues) 
          e.erase("UnitMat0");
        },
        {4, 5, 6}, 0},
-      {"decimal commas", "id-ID",
-       [](Entries& e) { e["posrotsizeUnit"].content = "0^0^0;0^0^0;1^1^1;1,5^-0,25^1.000;0^0^0;1^1^1"; },
+      {"decimal points where the region writes commas", "id-ID",
+       [](Entries& e) { e["posrotsizeUnit"].content = "0^0^0;0^0^0;1^1^1;1.5^-0.25^1,000;0^0^0;1^1^1"; },
        {1.5f, -0.25f, 1000}, 1},
       {"decimal points", "en-US",
        [](Entries& e) { e["posrotsizeUnit"].content = "0^0^0;0^0^0;1^1^1;1.5^-0.25^1,000;0^0^0;1^1^1"; },
+       {1.5f, -0.25f, 1000}, 1},
+      {"exponents, as the sample packages write fractions", "de-DE",
+       [](Entries& e) { e["posrotsizeUnit"].content = "0^0^0;0^0^0;1^1^1;15e-1^-25e-2^1e3;0^0^0;1^1^1"; },
        {1.5f, -0.25f, 1000}, 1},
   };
   for (const Case& c : cases) {
@@ -331,7 +339,9 @@ TEST_F(BundleLoadTest, APackageLoadedWhileItsImageIsTrackedShowsOnItAtOnce) {
   EXPECT_EQ(model.GetTransform().LocalPosition(), (Vec3{0, 0, 1})) << "the AR placement";
   EXPECT_TRUE(manager->btnDayNight->GetObject().Active());
   EXPECT_TRUE(manager->btnInfo->GetObject().Active());
-  EXPECT_FALSE(manager->btnFloor->GetObject().Active()) << "the floor button waits for the image to be found";
+  EXPECT_TRUE(manager->btnFloor->GetObject().Active()) << "the unit shown is the current one, as if found now";
+  for (const auto& mirror : Unit().targetObjMirror) EXPECT_FALSE(mirror->Active()) << "all floors are shown";
+  for (const auto& marker : Unit().targetObjInfo) EXPECT_FALSE(marker->Active()) << "the panel is closed";
   EXPECT_EQ(manager->txtPanelInfo->text, "Type 72");
   EXPECT_TRUE(Unit().targetObjPanelInfo->Active());
   EXPECT_EQ(manager->TargetCanvasGroupInfo->alpha, 0);

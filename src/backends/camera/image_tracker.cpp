@@ -4,6 +4,7 @@
 #include <cmath>
 #include <opencv2/calib3d.hpp>
 #include <opencv2/features2d.hpp>
+#include <opencv2/flann.hpp>
 #include <opencv2/imgproc.hpp>
 #include <opencv2/video/tracking.hpp>
 
@@ -68,7 +69,7 @@ struct ImageTracker::State {
 
 ImageTracker::ImageTracker()
     : orb_(cv::ORB::create(kFrameFeatures, 1.2f, 8, 15, 0, 2, cv::ORB::HARRIS_SCORE, 31, 12)),
-      matcher_(cv::BFMatcher::create(cv::NORM_HAMMING)) {}
+      matcher_(cv::makePtr<cv::FlannBasedMatcher>(cv::makePtr<cv::flann::LshIndexParams>(6, 12, 1))) {}
 ImageTracker::~ImageTracker() = default;
 
 void ImageTracker::SetTargets(std::vector<std::shared_ptr<const TargetModel>> targets) {
@@ -83,6 +84,15 @@ void ImageTracker::SetTargets(std::vector<std::shared_ptr<const TargetModel>> ta
     }
   }
   states_ = std::move(next);
+  // One index over every target's features, built when the set changes: a frame's features
+  // are looked up once for all targets, and the ratio test weighs them against every target.
+  matcher_->clear();
+  std::vector<cv::Mat> descriptors;
+  for (auto& s : states_) descriptors.push_back(s->model->descriptors);
+  if (!descriptors.empty()) {
+    matcher_->add(descriptors);
+    matcher_->train();
+  }
 }
 
 void ImageTracker::SetIntrinsics(const CameraIntrinsics& c) {
@@ -107,11 +117,18 @@ const std::vector<TrackedTarget>& ImageTracker::Process(const cv::Mat& gray) {
   bool continuous = !previous_.empty() && previous_.size() == gray.size();
   frameSize_ = gray.size();
   tracked_.clear();
-  for (auto& state : states_) {
-    State& s = *state;
-    bool ok = s.visible && continuous && Track(s, gray);
-    if (!ok || s.refresh) ok = Detect(s, gray) || ok;
-    if (ok) {
+  std::vector<char> ok(states_.size());
+  bool detect = false;
+  for (size_t i = 0; i < states_.size(); ++i) {
+    State& s = *states_[i];
+    ok[i] = s.visible && continuous && Track(s, gray);
+    detect = detect || !ok[i] || s.refresh;
+  }
+  if (detect) MatchFrame(gray);
+  for (size_t i = 0; i < states_.size(); ++i) {
+    State& s = *states_[i];
+    if (!ok[i] || s.refresh) ok[i] = Detect(s, gray, matches_[i]) || ok[i];
+    if (ok[i]) {
       s.visible = true;
       s.missed = 0;
     } else if (s.visible && ++s.missed <= kGraceFrames) {
@@ -149,22 +166,26 @@ bool ImageTracker::Track(State& s, const cv::Mat& gray) {
   return true;
 }
 
-bool ImageTracker::Detect(State& s, const cv::Mat& gray) {
-  if (!stats_.detected) {
-    stats_.detected = true;
-    orb_->detectAndCompute(gray, cv::noArray(), frameKeypoints_, frameDescriptors_);
-  }
-  const TargetModel& model = *s.model;
-  if (frameDescriptors_.rows < kMinMatches || model.descriptors.empty()) return false;
+void ImageTracker::MatchFrame(const cv::Mat& gray) {
+  stats_.detected = true;
+  orb_->detectAndCompute(gray, cv::noArray(), frameKeypoints_, frameDescriptors_);
+  matches_.assign(states_.size(), {});
+  if (frameDescriptors_.rows < kMinMatches || states_.empty()) return;
   std::vector<std::vector<cv::DMatch>> knn;
-  matcher_->knnMatch(model.descriptors, frameDescriptors_, knn, 2);
-  std::vector<cv::Point2f> place, pixels;
-  for (const auto& m : knn)
-    if (m.size() == 2 && m[0].distance < kRatio * m[1].distance) {
-      const cv::Point3f& p = model.keypointPlace[size_t(m[0].queryIdx)];
-      place.emplace_back(p.x, p.y);
-      pixels.push_back(frameKeypoints_[size_t(m[0].trainIdx)].pt);
-    }
+  matcher_->knnMatch(frameDescriptors_, knn, 2);
+  for (const auto& m : knn) {
+    if (m.size() < 2 || !(m[0].distance < kRatio * m[1].distance)) continue;
+    size_t target = size_t(m[0].imgIdx);
+    const cv::Point3f& p = states_[target]->model->keypointPlace[size_t(m[0].trainIdx)];
+    matches_[target].place.emplace_back(p.x, p.y);
+    matches_[target].pixels.push_back(frameKeypoints_[size_t(m[0].queryIdx)].pt);
+  }
+}
+
+bool ImageTracker::Detect(State& s, const cv::Mat& gray, const Matches& matches) {
+  const TargetModel& model = *s.model;
+  const std::vector<cv::Point2f>& place = matches.place;
+  const std::vector<cv::Point2f>& pixels = matches.pixels;
   if (place.size() < size_t(kMinMatches)) return false;
   State found = s;
   found.smoothed = s.visible && s.smoothed;

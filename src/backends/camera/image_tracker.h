@@ -1,7 +1,8 @@
 // The image-target tracker: finds printed images in camera frames and follows them.
-// - Detection: ORB features of the frame matched against each target's (ratio test), a RANSAC
-//   homography with shape checks (a convex quadrilateral of sensible size), then the pose by
-//   planar PnP refined on the inliers.
+// - Detection: ORB features of the frame looked up in one LSH index of every target's features
+//   (ratio test), then per target a RANSAC homography with shape checks (a convex quadrilateral
+//   of sensible size), the pose by planar PnP, and a refinement by optical flow against the
+//   reference warped into the view.
 // - Tracking: corners inside the found quadrilateral, followed frame to frame by pyramidal
 //   Lucas-Kanade optical flow and checked by a RANSAC homography; detection runs again when a
 //   target is not tracked or too few of its points are left.
@@ -52,8 +53,12 @@ class ImageTracker {
 
  private:
   struct State;
+  struct Matches {
+    std::vector<cv::Point2f> place, pixels;  // target coordinates and the frame feature matched there
+  };
   bool Track(State& s, const cv::Mat& gray);
-  bool Detect(State& s, const cv::Mat& gray);
+  void MatchFrame(const cv::Mat& gray);
+  bool Detect(State& s, const cv::Mat& gray, const Matches& matches);
   bool Locate(State& s, const std::vector<cv::Point2f>& place, const std::vector<cv::Point2f>& pixels);
   void Smooth(State& s, const TargetPose& measured);
 
@@ -66,6 +71,7 @@ class ImageTracker {
   cv::Size frameSize_;
   std::vector<cv::KeyPoint> frameKeypoints_;
   cv::Mat frameDescriptors_;
+  std::vector<Matches> matches_;  // this frame's, per target
   std::vector<TrackedTarget> tracked_;
   TrackerStats stats_;
 };
