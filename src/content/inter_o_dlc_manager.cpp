@@ -129,11 +129,13 @@ Task InterODlcManager::DownloadBundle(std::string pathserver, std::string pathde
     co_await NextFrame();
   }
   const std::string name = interOManager->ShowUnit(noInterO, noShowUnit).nameShowUnit;
-  switch (request.Outcome()) {
+  RequestOutcome outcome = request.Outcome();
+  if (outcome == RequestOutcome::Success && !KeepDownloadedPackage(pathdevice)) outcome = RequestOutcome::ServerFailure;
+  switch (outcome) {
     case RequestOutcome::Success:
       break;
     case RequestOutcome::ServerFailure:
-      Log("Content: " + pathserver + ": status " + std::to_string(request.StatusCode()));
+      Log("Content: " + pathserver + ": status " + std::to_string(request.StatusCode()) + " " + request.Error());
       SendMessageNotification("Download " + name + " show unit failed. \n Server maintenance, please try again latter");
       interOManager->UpdateButtonInterO(noInterO, noShowUnit, 0.5f, true, false, false);
       co_return;
@@ -196,9 +198,11 @@ void InterODlcManager::CheckDevice() {
   headerpath = folder + "/";
   tailpath = PackageSuffix();
   FileSystem& files = GetFiles();
-  if (files.DirectoryExists(folder)) return;
-  if (Status made = files.CreateDirectory(folder); !made)
-    Log("Content: cannot create the package folder " + folder + ": " + made.Error());
+  if (!files.DirectoryExists(folder))
+    if (Status made = files.CreateDirectory(folder); !made)
+      Log("Content: cannot create the package folder " + folder + ": " + made.Error());
+  // What downloads cut short by the end of the process left behind.
+  files.RemoveLeftovers(folder);
 }
 
 std::string InterODlcManager::SetPathDevice(const std::string& bundlename) const {

@@ -156,14 +156,16 @@ Task VirtualTourDlcManager::DownloadBundle(std::string pathServer, std::string p
     co_await NextFrame();
   }
   const std::string name = NameOf(noVirtual);
-  switch (request.Outcome()) {
+  RequestOutcome outcome = request.Outcome();
+  if (outcome == RequestOutcome::Success && !KeepDownloadedPackage(pathDevice)) outcome = RequestOutcome::ServerFailure;
+  switch (outcome) {
     case RequestOutcome::NetworkFailure:
       Log("Content: " + pathServer + ": " + request.Error());
       SendMessageNotification("Download " + name +
                               " virtual tour failed. \n No internet, please check your connection");
       break;
     case RequestOutcome::ServerFailure:
-      Log("Content: " + pathServer + ": status " + std::to_string(request.StatusCode()));
+      Log("Content: " + pathServer + ": status " + std::to_string(request.StatusCode()) + " " + request.Error());
       SendMessageNotification("Download " + name +
                               " virtual tour failed. \n Server maintenance, please try again latter");
       break;
@@ -175,7 +177,7 @@ Task VirtualTourDlcManager::DownloadBundle(std::string pathServer, std::string p
     default:
       break;
   }
-  if (!request.Succeeded()) {
+  if (outcome != RequestOutcome::Success) {
     std::erase(downloading_, noVirtual);
     virtualManager->SetButtonState(noVirtual, VirtualTourManager::kNotOnDevice);
     co_return;
@@ -263,9 +265,11 @@ void VirtualTourDlcManager::CheckDevice() {
   headerpath = PackageFolder();
   tailpath = PackageSuffix();
   FileSystem& files = GetFiles();
-  if (files.DirectoryExists(headerpath)) return;
-  if (Status made = files.CreateDirectory(headerpath); !made)
-    Log("Content: cannot create the package folder " + headerpath + ": " + made.Error());
+  if (!files.DirectoryExists(headerpath))
+    if (Status made = files.CreateDirectory(headerpath); !made)
+      Log("Content: cannot create the package folder " + headerpath + ": " + made.Error());
+  // What downloads cut short by the end of the process left behind.
+  files.RemoveLeftovers(headerpath);
 }
 
 std::string VirtualTourDlcManager::SetPathDevice(const std::string& bundlename) const {

@@ -13,7 +13,7 @@ class Flow : public BrochureFixture {
   // First start on the desktop with the packaged list naming the server's brochure.
   void StartWithNothingDownloaded() {
     WriteFile(PackagedList(), kOld);
-    Publish(kOld, {{kOld, std::string(300 * 1024, 'o')}});
+    Publish(kOld, {{kOld, "%PDF-1.4\n" + std::string(300 * 1024, 'o')}});
     StartScene(PlatformKind::Desktop);
     ASSERT_TRUE(Synced());
     ASSERT_EQ(pdf->status, statusPdf::DownloadPdf);
@@ -50,7 +50,7 @@ TEST_F(Flow, DownloadNeedsMoreThan110MegabytesFreeThenOpensWithTheSystem) {
   EXPECT_EQ(pdf->status, statusPdf::OpenPdf);
   EXPECT_EQ(pdf->txtNotification->text, "Download e-brochure completed");
   EXPECT_EQ(ButtonLook(), (Look{1.0f, false, true}));
-  EXPECT_EQ(ReadFile(DeviceFolder() / kOld), std::string(300 * 1024, 'o'));
+  EXPECT_EQ(ReadFile(DeviceFolder() / kOld), "%PDF-1.4\n" + std::string(300 * 1024, 'o'));
 
   Press();
   EXPECT_EQ(pdf->txtPanelChoice->text, "Do you want to open e-brochure ?");

@@ -29,10 +29,12 @@ DesktopDevice::DesktopDevice(DesktopDeviceOptions options)
                                                              : std::move(options.packagedFilesDir)),
       screenSize_(options.screenSize),
       localeTag_(options.localeTag.empty() ? EnvironmentLocale() : std::move(options.localeTag)),
-      opener_(std::move(options.opener)) {}
+      opener_(std::move(options.opener)),
+      folders_({dataDir_, persistentDir_}) {}
 
 bool DesktopDevice::OpenUrl(const std::string& address) {
-  lastOpen_ = opener_.Open(address);
+  lastOpen_ = folders_.CheckOpenable(address);
+  if (lastOpen_) lastOpen_ = opener_.Open(address);
   return lastOpen_.Ok();
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "backends/linux/url_opener.h"
+#include "engine/services/app_folders.h"
 #include "platform/device.h"
 
 namespace orv {
@@ -48,6 +49,7 @@ class DesktopDevice : public Device {
   Vec2 screenSize_;
   std::string localeTag_;
   UrlOpener opener_;
+  AppFolders folders_;  // the files the opener may be handed
   Status lastOpen_;
   bool autoRotate_ = true;
   bool quit_ = false;

@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "backends/linux/app_folders.h"
+#include "engine/services/app_folders.h"
 #include "platform/http.h"
 
 namespace orv {

@@ -22,9 +22,7 @@ bool Fail(std::string* error, std::string text) {
   return false;
 }
 
-bool SizeAcceptable(int width, int height) {
-  return width > 0 && height > 0 && width <= kMaxImageSide && height <= kMaxImageSide;
-}
+bool SizeAcceptable(int width, int height) { return WithinImageBudget(width, height); }
 
 struct TjDeleter {
   void operator()(void* h) const { tjDestroy(h); }
@@ -74,6 +72,11 @@ bool DecodePng(std::span<const uint8_t> bytes, Texture& out, std::string* error)
 }
 
 }  // namespace
+
+bool WithinImageBudget(int width, int height) {
+  return width > 0 && height > 0 && width <= kMaxImageSide && height <= kMaxImageSide &&
+         int64_t(width) * height <= kMaxImagePixels;
+}
 
 std::optional<Texture> DecodeImage(std::span<const uint8_t> bytes, std::string* error) {
   Texture texture;

@@ -13,8 +13,13 @@
 
 namespace orv {
 
-// Largest width or height accepted, so a forged header cannot make us allocate without bound.
-constexpr int kMaxImageSide = 16384;
+// The pixel budget of one decoded image, so that a forged or careless header cannot make us
+// allocate without bound: no side above 8192 and no more pixels than a 8192 x 4096 panorama.
+constexpr int kMaxImageSide = 8192;
+constexpr int64_t kMaxImagePixels = int64_t(8192) * 4096;
+
+// Whether an image of that size is within the budget.
+bool WithinImageBudget(int width, int height);
 
 // A PNG or JPEG file into RGBA rows top to bottom, written straight into a buffer that was never
 // zeroed; none with the reason in `error` otherwise.

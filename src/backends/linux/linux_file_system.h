@@ -3,7 +3,7 @@
 // change is checked against the app's folders first.
 #pragma once
 
-#include "backends/linux/app_folders.h"
+#include "engine/services/app_folders.h"
 #include "platform/file_system.h"
 
 namespace orv {

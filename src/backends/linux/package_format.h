@@ -27,7 +27,7 @@
 namespace orv {
 
 constexpr std::string_view kManifestFile = "manifest.json";
-constexpr size_t kMaxManifestEntries = 100000;
+constexpr size_t kMaxManifestEntries = 10000;
 
 enum class FileForm { Json, Gltf, Glb, Png, Jpeg, Other };
 

@@ -34,7 +34,8 @@ class SimDevice : public Device {
   std::string PrivateDataDir() const override { return dataDir_ + "/Persistent"; }
   std::string PackagedFilesDir() const override { return dataDir_ + "/Packaged"; }
   std::string AppDataDir() const override { return dataDir_; }
-  // Records the address; refuses what the desktop opener refuses (empty, a leading "-").
+  // Records the address; refuses what the desktop device refuses: anything but a web address or a
+  // file inside the data folder.
   bool OpenUrl(const std::string& address) override;
   std::string LocaleTag() const override { return localeTag_; }
 

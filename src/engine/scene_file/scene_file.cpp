@@ -66,9 +66,62 @@ std::string ReadText(const std::string& path) {
   return text.str();
 }
 
+// Deeper than any authored tree needs, and shallow enough for every recursive walk over it.
+constexpr size_t kMaxNesting = 256;
+
+struct TooDeep {
+  std::string place;
+};
+
+// Stops the parser, before the document is built, at a container nested deeper than the limit,
+// naming where it is.
+class NestingLimit {
+ public:
+  bool operator()(int, json::parse_event_t event, json& parsed) {
+    using E = json::parse_event_t;
+    switch (event) {
+      case E::object_start:
+      case E::array_start:
+        CountElement();
+        if (frames_.size() >= kMaxNesting) throw TooDeep{Place()};
+        frames_.push_back({event == E::array_start});
+        break;
+      case E::object_end:
+      case E::array_end:
+        frames_.pop_back();
+        break;
+      case E::key:
+        frames_.back().key = parsed.get<std::string>();
+        break;
+      case E::value:
+        CountElement();
+        break;
+    }
+    return true;
+  }
+
+ private:
+  struct Frame {
+    bool array = false;
+    size_t elements = 0;
+    std::string key;
+  };
+  void CountElement() {
+    if (!frames_.empty() && frames_.back().array) ++frames_.back().elements;
+  }
+  std::string Place() const {
+    std::string place;
+    for (const Frame& f : frames_) place += "/" + (f.array ? std::to_string(f.elements - 1) : f.key);
+    return place;
+  }
+  std::vector<Frame> frames_;
+};
+
 json ParseJson(const std::string& name, const std::string& text) {
   try {
-    return json::parse(text);
+    return json::parse(text, NestingLimit());
+  } catch (const TooDeep& e) {
+    throw SceneFileError(name, e.place + ": nested deeper than " + std::to_string(kMaxNesting) + " levels");
   } catch (const json::parse_error& e) {
     std::string what = e.what();
     size_t bracket = what.find("] ");

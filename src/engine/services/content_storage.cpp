@@ -1,5 +1,6 @@
 #include "platform/content_storage.h"
 
+#include "platform/content_package.h"
 #include "platform/device.h"
 #include "platform/file_system.h"
 #include "platform/free_space.h"
@@ -54,6 +55,19 @@ DownloadSpace MeasureDownloadSpace() {
 void RemovePackageFiles(const std::string& devicePath) {
   DeleteIfPresent(devicePath);
   DeleteIfPresent(devicePath + ".meta");
+  size_t slash = devicePath.rfind('/');
+  if (slash != std::string::npos) GetFiles().RemoveLeftovers(devicePath.substr(0, slash), devicePath);
+}
+
+bool KeepDownloadedPackage(const std::string& devicePath) {
+  PackageOpenResult opened = GetContentPackages().Open(devicePath);
+  if (opened.package) {
+    opened.package->Close();
+    return true;
+  }
+  Log("Content: the download is not a readable package; it is not kept: " + opened.error);
+  RemovePackageFiles(devicePath);
+  return false;
 }
 
 }  // namespace orv

@@ -340,13 +340,32 @@ TEST_F(PackageTest, ABrokenArchiveOrManifestFailsToOpenWithItsReason) {
   }
 }
 
+// Images are refused by their stated size when the package opens, one above the budget or all of
+// them together above the package's, before anything is decoded.
+TEST_F(PackageTest, ImagesAboveThePixelBudgetFailTheOpen) {
+  const std::string path = Write(FullPackage(), "images.pc");
+  struct Case {
+    PackageLimits limits;
+    const char* reason;
+  } cases[] = {
+      {{.maxImageSide = 3}, "UnitMat0Tex1: the image is 4 x 2"},
+      {{.maxPackagePixels = 7}, "the package's images come to more than 7 pixels"},
+  };
+  for (const Case& c : cases) {
+    auto result = ZipPackageLoader(c.limits).Open(path);
+    EXPECT_FALSE(result.package) << c.reason;
+    EXPECT_NE(result.error.find(c.reason), std::string::npos) << result.error;
+  }
+  EXPECT_TRUE(ZipPackageLoader({.maxPackagePixels = 8}).Open(path).package);
+}
+
 TEST_F(PackageTest, AMalformedEntryIsNoneWithALogLineNamingIt) {
   auto model = [](auto edit) {
     json m = TriangleModel();
     edit(m);
     return m.dump();
   };
-  const PackageLimits tinyImages{.maxImageSide = 3}, fewItems{.maxModelItems = 3};
+  const PackageLimits fewItems{.maxModelItems = 3};
   struct Case {
     const char* what;
     std::string entry;
@@ -369,7 +388,6 @@ TEST_F(PackageTest, AMalformedEntryIsNoneWithALogLineNamingIt) {
                                          m["extras"] = json::parse(std::string(1000, '[') + std::string(1000, ']'));
                                        })),
        "nested deeper"},
-      {"image too large", "UnitMat0Tex1", FullPackage(), "the image is 4 x 2 (at most 3 a side)", tinyImages},
       {"not an image", "UnitMat0Tex1", With(FullPackage(), "day.png", "GIF89a"), "not a PNG or JPEG"},
       {"material with a bad number", "UnitMat0", With(FullPackage(), "mat0.json", R"({"floats": {"nightBlend": "x"}})"),
        "mat0.json: /floats/nightBlend: expected a number"},

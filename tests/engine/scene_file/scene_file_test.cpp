@@ -385,6 +385,23 @@ TEST_F(SceneFileTest, MistakesNameTheFileThePathAndTheReason) {
   }
 }
 
+// A tree nested 20 000 levels deep would overflow the stack of any recursive walk; the parse stops
+// at the limit and says where.
+TEST_F(SceneFileTest, AFileNestedTooDeepFailsWithThePlace) {
+  std::string deep = R"({"objects": [)";
+  for (int i = 0; i < 20000; ++i) deep += R"({"name": "A", "children": [)";
+  for (int i = 0; i < 20000; ++i) deep += "]}";
+  deep += "]}";
+  try {
+    LoadSceneJson({{"base.json", kBaseFile}, {"scenes/deep.json", deep}}, RecordingAssets());
+    ADD_FAILURE() << "loaded";
+  } catch (const SceneFileError& e) {
+    std::string message = e.what();
+    EXPECT_EQ(message.rfind("scenes/deep.json: /objects/0/children/0/children/0/", 0), 0u) << message.substr(0, 200);
+    EXPECT_TRUE(message.ends_with("/children/0: nested deeper than 256 levels")) << message.substr(message.size() - 200);
+  }
+}
+
 // ---- templates of their own ------------------------------------------------------------------
 
 // A move-room tree as a package brings it: a button bound to the scene's controller, references

@@ -1,6 +1,8 @@
-#include "backends/linux/app_folders.h"
+#include "engine/services/app_folders.h"
 
 #include <filesystem>
+
+#include "platform/web_address.h"
 
 namespace orv {
 namespace {
@@ -45,6 +47,15 @@ Status AppFolders::CheckFolder(const std::string& folder) const {
   if (ec) return Status::Failure("refused '" + folder + "': " + ec.message());
   if (Inside(resolved)) return {};
   return Status::Failure("refused '" + folder + "': it lies outside the app's folders");
+}
+
+Status AppFolders::CheckOpenable(const std::string& address) const {
+  if (IsWebAddress(address)) return {};
+  std::error_code ec;
+  if (folders_.empty() || address.empty() || address.front() != '/' || !fs::is_regular_file(address, ec))
+    return Status::Failure("open: refused '" + address + "': neither a web address nor a file of the app");
+  if (Status inside = Check(address); !inside) return Status::Failure("open: " + inside.Error());
+  return {};
 }
 
 bool AppFolders::Inside(const std::string& resolved) const {

@@ -1,6 +1,7 @@
-// The folders the app may change files in (its data folder, and the persistent folder when that
-// lies elsewhere). Every deletion, replacement and download of the Linux backends asks here
-// first, so that no name from a server or from a file the server wrote reaches outside them.
+// The folders the app may change files in (its data folder, and the private data folder when that
+// lies elsewhere). Every deletion, replacement and download of the backends asks here first, and
+// so does the opener for a path, so that no name from a server or from a file the server wrote
+// reaches outside them.
 #pragma once
 
 #include <string>
@@ -22,6 +23,9 @@ class AppFolders {
   Status Check(const std::string& path) const;
   // Succeeds when the folder, resolved the same way, is one of the folders or inside one.
   Status CheckFolder(const std::string& folder) const;
+  // What the system's opener may be handed: a web address (platform/web_address.h), or the path of
+  // an existing file inside the folders. Anything else (file: addresses, programs, options) fails.
+  Status CheckOpenable(const std::string& address) const;
 
  private:
   bool Inside(const std::string& resolved) const;
