@@ -5,6 +5,9 @@
 #include "platform/device.h"
 #include "platform/input.h"
 #include "platform/log.h"
+#include "screenshot/screenshot_system.h"
+#include "showunit/inter_o_manager.h"
+#include "tour/virtual_tour_manager.h"
 
 namespace orv {
 

@@ -2,6 +2,7 @@
 // replace tasks.
 #include "brochure/pdf_manager.h"
 
+#include "app/main_menu_manager.h"
 #include "platform/content_storage.h"
 #include "platform/device.h"
 #include "platform/file_system.h"

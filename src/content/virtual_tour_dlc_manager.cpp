@@ -4,11 +4,13 @@
 #include <cassert>
 #include <memory>
 
+#include "app/main_menu_manager.h"
 #include "platform/content_package.h"
 #include "platform/content_storage.h"
 #include "platform/file_system.h"
 #include "platform/http.h"
 #include "platform/log.h"
+#include "tour/virtual_tour_manager.h"
 
 namespace orv {
 namespace {
