@@ -531,7 +531,9 @@ void CurlHttpClient::Core::Run() {
       Abort(*it->second);
       active.erase(it);
     }
-    for (auto& t : adding) Begin(t);
+    // A request released before it began is dropped here, or its cancel would be lost.
+    for (auto& t : adding)
+      if (std::find(cancelling.begin(), cancelling.end(), t->id) == cancelling.end()) Begin(t);
     int stillRunning = 0;
     curl_multi_perform(multi, &stillRunning);
     int queued = 0;
