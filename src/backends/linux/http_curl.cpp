@@ -531,7 +531,6 @@ void CurlHttpClient::Core::Run() {
       Abort(*it->second);
       active.erase(it);
     }
-    // A request released before it began is dropped here, or its cancel would be lost.
     for (auto& t : adding)
       if (std::find(cancelling.begin(), cancelling.end(), t->id) == cancelling.end()) Begin(t);
     int stillRunning = 0;
