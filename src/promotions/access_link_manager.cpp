@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "app/message_panels.h"
 #include "platform/device.h"
 #include "platform/http.h"
 #include "platform/log.h"
@@ -123,10 +124,12 @@ void AccessLinkManager::ButtonAccessLink(int32_t noButtonAccesLink) {
   switch (button.status) {
     case StatusLink::Success:
       // The opener takes the address as one argument and refuses one that reads as an option.
-      if (GetDevice().OpenUrl(button.ResultAccess))
+      if (GetDevice().OpenUrl(button.ResultAccess)) {
         Log("AccessLink: opened " + Excerpt(button.ResultAccess));
-      else
+      } else {
         Log("AccessLink: the system refused to open \"" + Excerpt(button.ResultAccess) + "\"");
+        SendMessageNotification(kNotOpenedMessage);
+      }
       return;
     case StatusLink::NoConnection:
       SendMessageNotification(kNetworkMessage);
@@ -138,11 +141,8 @@ void AccessLinkManager::ButtonAccessLink(int32_t noButtonAccesLink) {
   }
 }
 
-// Re-activating restarts the panel's appear animation, so a repeated message shows afresh.
 void AccessLinkManager::SendMessageNotification(std::string message) {
-  txtNotification->text = std::move(message);
-  panelNotification->SetActive(false);
-  panelNotification->SetActive(true);
+  ShowNotification(*panelNotification, *txtNotification, std::move(message));
 }
 
 }  // namespace orv
