@@ -30,13 +30,14 @@ void AddImage(const Image& image, const Rect& r, float alpha, std::vector<UiQuad
     q.max.y = q.min.y + r.height * fill;
     q.uvMax.y = 1 - fill;
   }
-  if (q.max.x > q.min.x && q.max.y > q.min.y) quads.push_back(std::move(q));
+  if (q.max.x > q.min.x && q.max.y > q.min.y && q.color.a > 0) quads.push_back(std::move(q));
 }
 
 void AddText(const Text& text, const Rect& r, float unitScale, float alpha, Walk& walk) {
   float size = float(text.fontSize) * unitScale;
   float pixelsPerUnit = walk.world ? kWorldTextRaster / std::max(size, 1e-3f) : 1.f;
   Color color = WithAlpha(text.color, alpha);
+  if (color.a <= 0) return;
   for (const GlyphQuad& g : LayoutText(walk.atlas, text.text, size, pixelsPerUnit, r, text.alignment))
     walk.quads.push_back({{g.rect.x, g.rect.y}, {g.rect.x + g.rect.width, g.rect.y + g.rect.height}, {g.u0, g.v1},
                           {g.u1, g.v0}, color, nullptr, true});
@@ -55,7 +56,7 @@ void Collect(Object& object, float parentAlpha, Walk& walk) {
   for (auto& c : object.Components()) {
     if (auto* image = dynamic_cast<const Image*>(c.get())) {
       AddImage(*image, r, alpha, walk.quads);
-    } else if (auto* raw = dynamic_cast<const RawImage*>(c.get())) {
+    } else if (auto* raw = dynamic_cast<const RawImage*>(c.get()); raw && raw->color.a * alpha > 0) {
       walk.quads.push_back({{r.x, r.y}, {r.x + r.width, r.y + r.height}, {0, 1}, {1, 0},
                             WithAlpha(raw->color, alpha), raw->texture});
     } else if (auto* text = dynamic_cast<const Text*>(c.get())) {
