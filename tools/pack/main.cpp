@@ -9,10 +9,16 @@
 
 namespace {
 
+constexpr const char* kUsage = "usage: orvanta-pack DIR OUT.pc\n       orvanta-pack --check FILE\n";
+
 int Usage() {
-  std::fprintf(stderr, "usage: orvanta-pack DIR OUT.pc\n       orvanta-pack --check FILE\n");
+  std::fputs(kUsage, stderr);
   return 2;
 }
+bool AsksForHelp(int argc, char** argv) {
+  return argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h");
+}
+
 
 int Print(const std::string& what, const orv::PackageReport& report) {
   if (!report.problems.empty()) {
@@ -30,6 +36,7 @@ int Print(const std::string& what, const orv::PackageReport& report) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (AsksForHelp(argc, argv)) return std::fputs(kUsage, stdout) < 0;
   if (argc != 3) return Usage();
   std::string first = argv[1], second = argv[2];
   if (first == "--check") return Print(second, orv::CheckPackage(second));
