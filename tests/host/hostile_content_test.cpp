@@ -107,7 +107,8 @@ std::vector<HostileCase> Cases() {
        "wait 2\n"
        "expect PdfManager.txtNotification.text == \"Download e-brochure failed. \\n Server maintenance, please try "
        "again latter\"\n"
-       "expect PdfManager.status == DownloadPdf\n",
+       "click PdfManager.btnEBrochure\n"
+       "expect PdfManager.txtPanelChoice.text == \"Do you want to download e-brochure ?\"\n",
        {},
        {"PdfFile/b.pdf"}},
       {"BannerListOf300Megabytes",
