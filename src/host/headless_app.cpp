@@ -147,13 +147,9 @@ int RunHeadless(const HostOptions& options) {
   });
   int code = runner.Run(*script, options.script);
 
-  if (!options.dump.empty()) {
-    std::ofstream out(options.dump);
-    out << DumpScene(runtime.GetScene()).dump(2) << "\n";
-    if (!out) {
-      std::cerr << "orvanta: cannot write " << options.dump << "\n";
-      return 2;
-    }
+  if (!options.dump.empty() && !WriteSceneDump(runtime.GetScene(), options.dump)) {
+    std::cerr << "orvanta: cannot write " << options.dump << "\n";
+    return 2;
   }
   return code;
 }
