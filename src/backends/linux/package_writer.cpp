@@ -98,7 +98,13 @@ std::string WritePackage(const std::string& out, const std::vector<PackageFile>&
 }
 
 PackageReport CheckPackage(const std::string& path, const PackageLimits& limits) {
+  return CheckPackage(path, {ContentOfPath(path), PackageNameOfPath(path)}, limits);
+}
+
+PackageReport CheckPackage(const std::string& path, PackageIdentity identity, const PackageLimits& limits) {
   PackageReport report;
+  if (identity.name.empty()) identity.name = PackageNameOfPath(path);
+  if (identity.content == PackageContent::Unknown) identity.content = ContentOfPath(path);
   // A runtime of its own: templates need a scene, and failures arrive as log lines.
   Runtime runtime;
   runtime.SetScene(std::make_unique<Scene>("package-check"));
@@ -123,14 +129,22 @@ PackageReport CheckPackage(const std::string& path, const PackageLimits& limits)
     total.entries++;
     total.bytes += sizes[e.file];
   }
+  NamesReport names = CheckEntryNames(*package, identity.content, identity.name);
+  report.problems.insert(report.problems.end(), names.problems.begin(), names.problems.end());
+  report.notes = std::move(names.notes);
   package->Close();
   std::error_code ec;
   report.packageBytes = fs::file_size(path, ec);
   return report;
 }
 
-PackageReport PackFolder(const std::string& folder, const std::string& out, const PackageLimits& limits) {
+PackageReport PackFolder(const std::string& folder, const std::string& out, PackageIdentity identity,
+                         const PackageLimits& limits) {
   PackageReport report;
+  if (identity.name.empty()) identity.name = PackageNameOfPath(out);
+  if (identity.content == PackageContent::Unknown)
+    identity.content = ContentOfPath((fs::path(folder).lexically_normal() / "").parent_path().string());
+  if (identity.content == PackageContent::Unknown) identity.content = ContentOfPath(out);
   std::error_code ec;
   fs::path manifestPath = fs::path(folder) / kManifestFile;
   if (!fs::is_regular_file(manifestPath, ec)) {
@@ -170,7 +184,7 @@ PackageReport PackFolder(const std::string& folder, const std::string& out, cons
     report.problems.push_back(why);
     return report;
   }
-  report = CheckPackage(part, limits);
+  report = CheckPackage(part, identity, limits);
   if (report.problems.empty()) fs::rename(part, out, ec);
   if (ec) report.problems.push_back(out + ": " + ec.message());
   fs::remove(part, ec);

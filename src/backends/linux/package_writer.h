@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "backends/linux/package_names_check.h"
 #include "backends/linux/package_zip.h"
 
 namespace orv {
@@ -32,13 +33,25 @@ struct PackageReport {
   std::map<PackageEntryKind, KindTotal> kinds;
   uint64_t packageBytes = 0;          // the archive file
   std::vector<std::string> problems;  // "<entry>: <reason>" or about the whole package; empty when good
+  std::vector<std::string> notes;     // entries the package managers never look up
 };
 
-// Opens the package and takes every entry, in a scene of its own.
+// What a package holds and its name N, for the check of the entry names; left out, they come from
+// the package file's folder and name.
+struct PackageIdentity {
+  PackageContent content = PackageContent::Unknown;
+  std::string name;
+};
+
+// Opens the package, takes every entry, in a scene of its own, and checks the entry names the
+// package managers look up for `identity` (by default the file's own folder and name).
 PackageReport CheckPackage(const std::string& path, const PackageLimits& limits = {});
+PackageReport CheckPackage(const std::string& path, PackageIdentity identity, const PackageLimits& limits = {});
 
 // Packs every file below `folder` into `out` and checks the result; `out` is written only when
-// there are no problems.
-PackageReport PackFolder(const std::string& folder, const std::string& out, const PackageLimits& limits = {});
+// there are no problems. The content, unless given, comes from the folder the source folder is in
+// (packages/VirtualTour/N) or else from `out`'s.
+PackageReport PackFolder(const std::string& folder, const std::string& out, PackageIdentity identity = {},
+                         const PackageLimits& limits = {});
 
 }  // namespace orv
