@@ -17,7 +17,7 @@ namespace {
 
 constexpr int kAtlasSide = 1024;
 constexpr int kTextureQuality = 82;
-constexpr int kPanoramaQuality = 78;
+constexpr int kPanoramaQuality = 86;
 
 int Usage() {
   std::fprintf(stderr, "usage: orvanta-sample [--only units|tours|print] MODEL SAMPLE_DIR\n");

@@ -48,8 +48,8 @@ Rgb Outside(const Sky& sky, V3 d) {
   return {ground.r * lit * f + haze.r * (1 - f), ground.g * lit * f + haze.g * (1 - f), ground.b * lit * f + haze.b * (1 - f)};
 }
 
-V3 Direction(float u, float v) {
-  float phi = (u - 0.5f) * 2 * kPi, theta = (0.5f - v) * kPi;
+V3 Direction(float u, float v, float yaw) {
+  float phi = (u - 0.5f) * 2 * kPi + yaw, theta = (0.5f - v) * kPi;
   return {std::sin(phi) * std::cos(theta), std::sin(theta), std::cos(phi) * std::cos(theta)};
 }
 
@@ -104,9 +104,30 @@ json MoveButton(int j, const std::string& label, float yaw, float y, bool builtI
           {"children", json::array({frame, button, loading})}};
 }
 
+// The way the room shows best, in radians from +z: where the view at eye height reaches furthest,
+// through doorways and windows, averaged over a field of view.
+float BestView(const BakedUnit& b, V3 eye) {
+  Tracer tracer(b.storeys[0].boxes);
+  constexpr int kSteps = 72, kField = 9;
+  float reach[kSteps];
+  for (int i = 0; i < kSteps; ++i) {
+    float a = float(i) * 2 * kPi / kSteps;
+    Hit h;
+    reach[i] = tracer.Cast(eye, {std::sin(a), -0.05f, std::cos(a)}, 12, h) ? h.t : 12;
+  }
+  int best = 0;
+  float bestSum = -1;
+  for (int i = 0; i < kSteps; ++i) {
+    float sum = 0;
+    for (int k = -kField; k <= kField; ++k) sum += reach[(i + k + kSteps) % kSteps];
+    if (sum > bestSum) bestSum = sum, best = i;
+  }
+  return float(best) * 2 * kPi / kSteps;
+}
+
 }  // namespace
 
-Image RenderPanorama(const BakedUnit& b, V3 eye, int width, int height) {
+Image RenderPanorama(const BakedUnit& b, V3 eye, float yaw, int width, int height) {
   const StoreyGeometry& g = b.storeys[0];
   Tracer tracer(g.boxes);
   auto radiance = [&](V3 d) {
@@ -119,7 +140,7 @@ Image RenderPanorama(const BakedUnit& b, V3 eye, int width, int height) {
   std::vector<float> lum;
   for (int j = 8; j < 128; j += 8)
     for (int i = 0; i < 256; i += 4) {
-      Rgb c = radiance(Direction((float(i) + 0.5f) / 256, (float(j) + 0.5f) / 128));
+      Rgb c = radiance(Direction((float(i) + 0.5f) / 256, (float(j) + 0.5f) / 128, yaw));
       lum.push_back(0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b);
     }
   std::nth_element(lum.begin(), lum.begin() + long(lum.size() / 2), lum.end());
@@ -132,7 +153,7 @@ Image RenderPanorama(const BakedUnit& b, V3 eye, int width, int height) {
         Rgb sum{0, 0, 0};
         for (int s = 0; s < 2; ++s) {
           float o = s == 0 ? 0.25f : 0.75f;
-          Rgb c = ToneMap(radiance(Direction((float(i) + o) / float(width), (float(j) + o) / float(height))), exposure);
+          Rgb c = ToneMap(radiance(Direction((float(i) + o) / float(width), (float(j) + o) / float(height), yaw)), exposure);
           sum.r += c.r / 2, sum.g += c.g / 2, sum.b += c.b / 2;
         }
         uint8_t* px = img.At(i, j);
@@ -166,7 +187,9 @@ void WriteTours(const Development& dev, const std::map<std::string, BakedUnit>& 
       const Rect& rect = storey.rooms[size_t(self)].rect;
       V3 eye{rect.Cx(), kEye, rect.Cz()};
       std::fprintf(stderr, "rendering %s\n", what.c_str());
-      Image pano = RenderPanorama(b, eye, size.width, size.height);
+      // The panorama is turned so that a visitor arriving in the room looks the best way.
+      const float view = BestView(b, eye);
+      Image pano = RenderPanorama(b, eye, view, size.width, size.height);
       // The two halves, left for the sphere's first material and right for its second.
       for (int half = 0; half < 2; ++half) {
         Image part(size.width / 2, size.height);
@@ -192,7 +215,7 @@ void WriteTours(const Development& dev, const std::map<std::string, BakedUnit>& 
         const Opening& door = DoorBetween(storey, self, target, what + " to " + tr.moves[j]);
         float dx = door.alongZ ? door.line - eye.x : door.centre - eye.x;
         float dz = door.alongZ ? door.centre - eye.z : door.line - eye.z;
-        float yaw = std::atan2(dx, dz) * 180 / kPi;
+        float yaw = std::remainder(std::atan2(dx, dz) - view, 2 * kPi) * 180 / kPi;
         float dist = std::sqrt(dx * dx + dz * dz);
         float y = std::clamp(kButtonDistance * (1.05f - kEye) / std::max(dist, 0.5f), -1.4f, 0.f);
         moves.push_back(MoveButton(int(j), tr.moves[j], yaw, y, builtIn, destination));

@@ -15,8 +15,9 @@ struct PanoramaSize {
   int width = 4096, height = 2048;
 };
 
-// The panorama of a point as seen by day, `width` x `height`, u = 0 straight behind (-z).
-Image RenderPanorama(const BakedUnit& baked, V3 eye, int width, int height);
+// The panorama of a point as seen by day, `width` x `height`, its middle looking `yaw` radians
+// clockwise from +z and u = 0 straight behind that.
+Image RenderPanorama(const BakedUnit& baked, V3 eye, float yaw, int width, int height);
 
 void WriteTours(const Development& dev, const std::map<std::string, BakedUnit>& baked, const std::string& sampleDir,
                 PanoramaSize size, int jpegQuality);
