@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "calculator/calculator_scheme.h"
-#include "engine/runtime.h"
+#include "engine/core/runtime.h"
 
 namespace orv {
 namespace {

@@ -1,11 +1,13 @@
 // download_bench [--sizes MB,MB,...] [--rounds N]
-// Downloads packages of each size from the embedded content server on loopback, alternately with
-// the app's HTTP client (streamed to a file beside the device path, flushed, renamed into place)
-// and with the curl command-line tool (-o FILE, then the file flushed, so both end with the same
-// file on disk). Prints the median throughput of each, their ratio and the app's peak resident
-// memory during its downloads. Exits 1 when the app is below 0.95 of curl at the largest size or
-// when its peak grows with the package size. The test files live in a temporary folder below
-// TMPDIR that is removed afterwards; TMPDIR=/dev/shm takes the disk out of the timings.
+// Downloads packages of each size on loopback, alternately with the app's HTTP client (streamed
+// to a file beside the device path, flushed, renamed into place) and with the curl command-line
+// tool (-o FILE, then the file flushed, so both end with the same file on disk), from two servers:
+// the app's embedded content server and a plain sendfile server, so that the server is never the
+// bottleneck. Prints the median throughput of each, their ratio and the app's peak resident
+// memory during its downloads. Exits 1 when the app is below 0.95 of curl at any size from
+// either server or when its peak grows with the package size. The test files live in a
+// temporary folder below TMPDIR that is removed afterwards; TMPDIR=/dev/shm takes the disk out
+// of the timings.
 #include <fcntl.h>
 #include <spawn.h>
 #include <stdlib.h>
@@ -25,6 +27,7 @@
 
 #include "backends/linux/content_server.h"
 #include "backends/linux/http_curl.h"
+#include "sendfile_server.h"
 
 extern char** environ;
 
@@ -37,7 +40,7 @@ constexpr double kTargetRatio = 0.95;
 constexpr int64_t kPeakGrowthLimitKb = 8 * 1024;
 
 struct Options {
-  std::vector<int> sizesMb{50, 200};
+  std::vector<int> sizesMb{50, 500};
   int rounds = 5;
 };
 
@@ -171,33 +174,17 @@ double Median(std::vector<double> v) {
 }
 
 struct SizeResult {
+  std::string server;
   int megabytes = 0;
   double curlMbps = 0, appMbps = 0;
   int64_t peakKb = 0;
 };
 
-// Measures every size; 0, or 2 when something could not run.
-int Measure(const Options& options, const fs::path& dir, std::vector<SizeResult>* results) {
-  const fs::path content = dir / "content", device = dir / "device";
-  fs::create_directories(device);
+// Measures every size from one server; 0, or 2 when a download failed.
+int MeasureServer(const Options& options, const char* name, const std::string& base, const fs::path& device,
+                  orv::CurlHttpClient& http, std::vector<SizeResult>* results) {
   for (int mb : options.sizesMb) {
-    if (!WriteTestFile(content / "OrvantaSelu/VirtualTour" / ("bench" + std::to_string(mb) + ".pc"), mb)) {
-      std::fprintf(stderr, "download_bench: cannot write the %d MB test file\n", mb);
-      return 2;
-    }
-  }
-  orv::ContentServer server({.root = content.string()});
-  if (!server.Start()) {
-    std::fprintf(stderr, "download_bench: %s\n", server.Error().c_str());
-    return 2;
-  }
-  orv::CurlHttpClient http;
-  bool peakResets = ResetPeak();
-  std::printf("loopback download, median of %d rounds; peak = VmHWM during the app's downloads%s\n",
-              options.rounds, peakResets ? "" : " (not resettable: process peak so far)");
-  std::printf("baseline VmRSS %lld kB\n", static_cast<long long>(StatusKb("VmRSS")));
-  for (int mb : options.sizesMb) {
-    std::string url = server.BaseAddress() + "/OrvantaSelu/VirtualTour/bench" + std::to_string(mb) + ".pc";
+    std::string url = base + "/OrvantaSelu/VirtualTour/bench" + std::to_string(mb) + ".pc";
     std::vector<double> curlSeconds, appSeconds;
     int64_t peakKb = 0;
     for (int r = 0; r < options.rounds; ++r) {
@@ -208,21 +195,50 @@ int Measure(const Options& options, const fs::path& dir, std::vector<SizeResult>
       fs::remove(device / "curl.pc", ec);
       fs::remove(device / "app.pc", ec);
       if (c < 0 || a.seconds < 0 || !sameSize) {
-        std::fprintf(stderr, "download_bench: a %d MB download failed (curl %s, app %s)\n", mb,
-                     c < 0 ? "failed" : "ok", a.seconds < 0 ? "failed" : sameSize ? "ok" : "wrong size");
+        std::fprintf(stderr, "download_bench: a %d MB download from the %s server failed (curl %s, app %s)\n", mb,
+                     name, c < 0 ? "failed" : "ok", a.seconds < 0 ? "failed" : sameSize ? "ok" : "wrong size");
         return 2;
       }
       curlSeconds.push_back(c);
       appSeconds.push_back(a.seconds);
       peakKb = std::max(peakKb, a.peakKb);
     }
-    SizeResult s{.megabytes = mb, .curlMbps = mb / Median(curlSeconds), .appMbps = mb / Median(appSeconds),
-                 .peakKb = peakKb};
-    std::printf("%5d MB  curl %8.1f MB/s  app %8.1f MB/s  ratio %.3f  app peak %lld kB\n", mb, s.curlMbps,
-                s.appMbps, s.appMbps / s.curlMbps, static_cast<long long>(s.peakKb));
+    SizeResult s{.server = name, .megabytes = mb, .curlMbps = mb / Median(curlSeconds),
+                 .appMbps = mb / Median(appSeconds), .peakKb = peakKb};
+    std::printf("%-9s %5d MB  curl %8.1f MB/s  app %8.1f MB/s  ratio %.3f (target %.2f)  app peak %lld kB\n", name,
+                mb, s.curlMbps, s.appMbps, s.appMbps / s.curlMbps, kTargetRatio, static_cast<long long>(s.peakKb));
     results->push_back(s);
   }
   return 0;
+}
+
+// Measures every size from both servers; 0, or 2 when something could not run.
+int Measure(const Options& options, const fs::path& dir, std::vector<SizeResult>* results) {
+  const fs::path content = dir / "content", device = dir / "device";
+  fs::create_directories(device);
+  for (int mb : options.sizesMb) {
+    if (!WriteTestFile(content / "OrvantaSelu/VirtualTour" / ("bench" + std::to_string(mb) + ".pc"), mb)) {
+      std::fprintf(stderr, "download_bench: cannot write the %d MB test file\n", mb);
+      return 2;
+    }
+  }
+  orv::ContentServer embedded({.root = content.string()});
+  if (!embedded.Start()) {
+    std::fprintf(stderr, "download_bench: %s\n", embedded.Error().c_str());
+    return 2;
+  }
+  orv::bench::SendfileServer plain(content.string());
+  if (!plain.Start()) {
+    std::fprintf(stderr, "download_bench: the sendfile server cannot listen\n");
+    return 2;
+  }
+  orv::CurlHttpClient http;
+  bool peakResets = ResetPeak();
+  std::printf("loopback download, median of %d rounds; peak = VmHWM during the app's downloads%s\n",
+              options.rounds, peakResets ? "" : " (not resettable: process peak so far)");
+  std::printf("baseline VmRSS %lld kB\n", static_cast<long long>(StatusKb("VmRSS")));
+  if (int code = MeasureServer(options, "embedded", embedded.BaseAddress(), device, http, results)) return code;
+  return MeasureServer(options, "sendfile", plain.BaseAddress(), device, http, results);
 }
 
 }  // namespace
@@ -244,11 +260,16 @@ int main(int argc, char** argv) {
   fs::remove_all(pattern, ec);
   if (code != 0) return code;
 
-  const SizeResult& largest = results.back();
-  double ratio = largest.appMbps / largest.curlMbps;
-  int64_t growthKb = largest.peakKb - results.front().peakKb;
-  std::printf("ratio at %d MB: %.3f (target %.2f); peak growth %d MB -> %d MB: %lld kB (limit %lld kB)\n",
-              largest.megabytes, ratio, kTargetRatio, results.front().megabytes, largest.megabytes,
-              static_cast<long long>(growthKb), static_cast<long long>(kPeakGrowthLimitKb));
-  return ratio >= kTargetRatio && growthKb <= kPeakGrowthLimitKb ? 0 : 1;
+  bool ok = true;
+  for (const SizeResult& r : results) ok = ok && r.appMbps / r.curlMbps >= kTargetRatio;
+  int64_t smallestPeak = results.front().peakKb, largestPeak = results.front().peakKb;
+  for (const SizeResult& r : results) {
+    if (r.megabytes == results.front().megabytes) smallestPeak = std::min(smallestPeak, r.peakKb);
+    if (r.megabytes == options.sizesMb.back()) largestPeak = std::max(largestPeak, r.peakKb);
+  }
+  int64_t growthKb = largestPeak - smallestPeak;
+  std::printf("every ratio at least %.2f: %s; peak growth %d MB -> %d MB: %lld kB (limit %lld kB)\n", kTargetRatio,
+              ok ? "yes" : "no", options.sizesMb.front(), options.sizesMb.back(), static_cast<long long>(growthKb),
+              static_cast<long long>(kPeakGrowthLimitKb));
+  return ok && growthKb <= kPeakGrowthLimitKb ? 0 : 1;
 }

@@ -19,13 +19,13 @@
 #include "backends/linux/image_codecs.h"
 #include "backends/linux/package_writer.h"
 #include "backends/linux/package_zip.h"
-#include "engine/runtime.h"
-#include "engine/ui_layout.h"
+#include "engine/core/runtime.h"
+#include "engine/ui/ui_layout.h"
 #include "platform/ui.h"
 #include "render/offscreen_context.h"
 #include "render/render_target.h"
 #include "render/scene_renderer.h"
-#include "engine/tour_sphere.h"
+#include "engine/core/tour_sphere.h"
 
 namespace orv {
 namespace {
@@ -49,7 +49,7 @@ std::shared_ptr<Texture> Noise(int width, int height, uint32_t seed) {
 std::shared_ptr<Material> WithTexture(std::string shader, std::shared_ptr<Texture> texture) {
   auto m = std::make_shared<Material>();
   m->shader = std::move(shader);
-  m->SetTexture("_MainTex", std::move(texture));
+  m->SetTexture("dayTexture", std::move(texture));
   return m;
 }
 
@@ -92,19 +92,19 @@ void BuildShowUnit() {
   auto& r = unit.AddComponent<Renderer>();
   r.mesh = Model(250, 300);
   auto material = WithTexture("daynight", Noise(2048, 2048, 3));
-  material->SetTexture("_Texture2", Noise(2048, 2048, 4));
-  material->SetFloat("_Blend", 0.5f);
-  material->SetFloat("_Cutoff", 0.1f);
+  material->SetTexture("nightTexture", Noise(2048, 2048, 4));
+  material->SetFloat("nightBlend", 0.5f);
+  material->SetFloat("alphaCutoff", 0.1f);
   r.materials = {material};
   Object& canvas = CreateObject("Canvas", nullptr, true);
   canvas.AddComponent<Canvas>();
   for (int i = 0; i < 12; ++i) {
     Object& button = CreateObject("Button", &canvas.GetTransform(), true);
-    button.GetRectTransform()->anchoredPosition = {float(i % 4) * 250 - 375, float(i / 4) * 200 - 700};
-    button.GetRectTransform()->sizeDelta = {220, 160};
+    button.GetPanelRect()->offset = {float(i % 4) * 250 - 375, float(i / 4) * 200 - 700};
+    button.GetPanelRect()->size = {220, 160};
     button.AddComponent<Image>().color = {0.2f, 0.4f, 0.5f, 0.8f};
     Object& label = CreateObject("Label", &button.GetTransform(), true);
-    label.GetRectTransform()->sizeDelta = {220, 160};
+    label.GetPanelRect()->size = {220, 160};
     label.AddComponent<Text>().text = "Floor " + std::to_string(i + 1);
   }
 }
@@ -212,8 +212,8 @@ void WriteShowUnitPackage(const std::string& path) {
                     {entry("Unit", "template", "unit.glb"), entry("UnitMat0", "material", "mat0.json"),
                      entry("UnitMat0Tex1", "texture", "day.png"), entry("UnitMat0Tex2", "texture", "night.jpg")}}};
   json material = {{"shader", "daynight"},
-                   {"textures", {{"_MainTex", "UnitMat0Tex1"}, {"_Texture2", "UnitMat0Tex2"}}},
-                   {"floats", {{"_Blend", 0.5}, {"_Cutoff", 0.1}}}};
+                   {"textures", {{"dayTexture", "UnitMat0Tex1"}, {"nightTexture", "UnitMat0Tex2"}}},
+                   {"floats", {{"nightBlend", 0.5}, {"alphaCutoff", 0.1}}}};
   std::string error = WritePackage(path, {{"manifest.json", manifest.dump()},
                                           {"unit.glb", Glb(*Model(60, 40))},
                                           {"mat0.json", material.dump()},

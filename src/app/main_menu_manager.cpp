@@ -1,6 +1,5 @@
 #include "app/main_menu_manager.h"
 
-#include <cassert>
 #include <sstream>
 
 #include "platform/device.h"
@@ -12,7 +11,7 @@ namespace orv {
 ORV_REGISTER_COMPONENT(MainMenuManager);
 
 void MainMenuManager::OnSceneStart() {
-  audioSource = GetComponent<AudioSource>();
+  audioSource = GetComponent<AudioPlayer>();
   panelMainMenu->SetActive(true);
   objCameraMenu->SetActive(true);
   CheckDevice();
@@ -22,6 +21,11 @@ void MainMenuManager::OnSceneStart() {
 // first, then the screen's own way back, and a warning only hides itself.
 void MainMenuManager::OnFrame() {
   if (!BackKeyDown()) return;
+  // The preview lies over every screen; the key discards it as its delete button does, and only that.
+  if (screenshotSystem && screenshotSystem->panelScreenshot->Active()) {
+    screenshotSystem->ButtonDeleteImage();
+    return;
+  }
   struct Screen {
     Object* panel;
     void (*back)(MainMenuManager&);
@@ -32,10 +36,10 @@ void MainMenuManager::OnFrame() {
       {panelVirtual360.get(), [](MainMenuManager& m) { m.virtualManager->ButtonExitVirtualMode(); }},
   };
   for (const Screen& screen : screens) {
-    if (!screen.panel->ActiveSelf()) continue;
-    if (panelChoice->ActiveSelf())
+    if (!screen.panel->Active()) continue;
+    if (panelChoice->Active())
       ButtonNoChoice();
-    else if (!panelWarning->ActiveSelf())
+    else if (!panelWarning->Active())
       screen.back(*this);
     else
       panelWarning->SetActive(false);
@@ -65,7 +69,10 @@ void MainMenuManager::ButtonCloseWarning() { panelWarning->SetActive(false); }
 void MainMenuManager::FeatureOnProgress() { SendMessageNotification("Feature on Progress"); }
 
 void MainMenuManager::PlaySound(int32_t number) {
-  assert(number >= 0 && size_t(number) < soundClip.size() && "PlaySound: no clip with that index in soundClip");
+  if (number < 0 || size_t(number) >= soundClip.size()) {
+    Log("MainMenu: PlaySound: no clip " + std::to_string(number));
+    return;
+  }
   audioSource->clip = soundClip[size_t(number)];
   audioSource->Play();
 }
@@ -101,8 +108,7 @@ void MainMenuManager::CheckDevice() {
   if (remaining > 570) {
     grid.cellSize = {220, 220};
     grid.spacing = {185, 100};
-    grid.constraint = GridConstraint::FixedColumnCount;
-    grid.constraintCount = 4;
+    grid.columns = 4;
   } else if (remaining > 220) {
     // Exactly 570 falls between the written rules; it takes these 190 cells, the layout just
     // below it, rather than dropping to the smallest one.
@@ -116,7 +122,7 @@ void MainMenuManager::UseFlexibleGrid(float cell, Vec2 spacing) {
   GridLayout& grid = *layoutListButtonMainMenu;
   grid.cellSize = {cell, cell};
   grid.spacing = spacing;
-  grid.constraint = GridConstraint::Flexible;
+  grid.columns = 0;
 }
 
 }  // namespace orv

@@ -10,6 +10,7 @@
 
 #include "platform/scene.h"
 #include "platform/ui.h"
+#include "screenshot/screenshot_system.h"
 #include "showunit/inter_o_manager.h"
 #include "tour/virtual_tour_manager.h"
 
@@ -42,6 +43,7 @@ class MainMenuManager : public Component {
     v.Field("txtNotification", txtNotification);
     v.Field("soundClip", soundClip);
     v.Field("audioSource", audioSource);
+    v.Field("screenshotSystem", screenshotSystem);
     v.Handler("ButtonNoChoice", &MainMenuManager::ButtonNoChoice);
     v.Handler("ButtonQuitApplication", &MainMenuManager::ButtonQuitApplication);
     v.Handler("ButtonYesQuitApplication", &MainMenuManager::ButtonYesQuitApplication);
@@ -63,7 +65,7 @@ class MainMenuManager : public Component {
   // The warning panel's dismiss button.
   void ButtonCloseWarning();
   void FeatureOnProgress();
-  // Cuts off a sound that is playing. `number` must index `soundClip`.
+  // Cuts off a sound that is playing; an index outside `soundClip` is logged and ignored.
   void PlaySound(int32_t number);
   // Lays the menu out for the canvas size; runs once at scene start.
   void CheckDevice();
@@ -71,9 +73,9 @@ class MainMenuManager : public Component {
   Ref<InterOManager> interoManager;
   Ref<VirtualTourManager> virtualManager;
   Ref<AspectRatioFitter> ratioScreen;
-  Ref<RectTransform> transCanvas;
-  Ref<RectTransform> transBanner;
-  Ref<RectTransform> transBottom;
+  Ref<PanelRect> transCanvas;
+  Ref<PanelRect> transBanner;
+  Ref<PanelRect> transBottom;
   Ref<GridLayout> layoutListButtonMainMenu;
   float widthDevice = 0;
   float heightDevice = 0;
@@ -89,7 +91,9 @@ class MainMenuManager : public Component {
   Ref<Object> panelNotification;
   Ref<Text> txtNotification;
   std::vector<std::shared_ptr<AudioClip>> soundClip;
-  Ref<AudioSource> audioSource;
+  Ref<AudioPlayer> audioSource;
+  // The screenshot preview, which the back key closes before anything else.
+  Ref<ScreenshotSystem> screenshotSystem;
 
  private:
   void SendMessageNotification(std::string message);

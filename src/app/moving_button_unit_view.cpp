@@ -5,8 +5,8 @@ namespace orv {
 ORV_REGISTER_COMPONENT(MovingButtonUnitView);
 
 void MovingButtonUnitView::OnActivated() {
-  thisButton->anchoredPosition = beforeObject->anchoredPosition;
-  float y = thisButton->anchoredPosition.y;
+  thisButton->offset = beforeObject->offset;
+  float y = thisButton->offset.y;
   StopTask(currentSlide_);
   currentSlide_ = StartTask(*this, movingPanel(kSlideSeconds, y, y - movingLenght, 0, 1));
 }
@@ -19,12 +19,12 @@ Task MovingButtonUnitView::movingPanel(float time, float startpointy, float fina
   float elapsed = 0;
   while (elapsed < time) {
     float t = elapsed / time;
-    thisButton->anchoredPosition.y = startpointy + (finalpointy - startpointy) * t;
+    thisButton->offset.y = startpointy + (finalpointy - startpointy) * t;
     cvsGroupButton->alpha = startalpha + (finalalpha - startalpha) * t;
     elapsed += DeltaTime();
     co_await EndOfFrame();
   }
-  thisButton->anchoredPosition.y = finalpointy;
+  thisButton->offset.y = finalpointy;
   cvsGroupButton->alpha = finalalpha;
   if (nextObject) nextObject->GetObject().SetActive(true);
   co_await NextFrame();

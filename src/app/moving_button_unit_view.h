@@ -26,9 +26,9 @@ class MovingButtonUnitView : public Component {
   void OnDeactivated() override;
 
   Ref<CanvasGroup> cvsGroupButton;
-  Ref<RectTransform> thisButton;
-  Ref<RectTransform> beforeObject;
-  Ref<RectTransform> nextObject;  // none ends the cascade
+  Ref<PanelRect> thisButton;
+  Ref<PanelRect> beforeObject;
+  Ref<PanelRect> nextObject;  // none ends the cascade
   float movingLenght = 0;
 
  private:

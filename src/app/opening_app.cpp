@@ -27,7 +27,7 @@ void OpeningApp::ButtonOpening() {
 // A held load stops at 0.9, so reaching it means the main scene is loaded and only waits to
 // be let in. The task ends there: nothing runs while the screen waits for the tap.
 Task OpeningApp::LoadMainScene() {
-  async = LoadSceneAsync(kMainSceneBuildIndex, true);
+  async = LoadSceneInBackground(kMainSceneBuildIndex, true);
   while (!async->IsDone() && !NextScene) {
     std::ostringstream progress;
     progress << "Opening: loading " << async->Progress();

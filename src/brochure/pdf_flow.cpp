@@ -4,8 +4,10 @@
 
 #include "platform/content_storage.h"
 #include "platform/device.h"
+#include "platform/file_system.h"
 #include "platform/http.h"
 #include "platform/log.h"
+#include "platform/web_address.h"
 
 namespace orv {
 namespace {
@@ -21,6 +23,13 @@ constexpr const char* kDownloadNoInternet = "Download e-brochure failed. \n No i
 constexpr const char* kDownloadServerMaintenance =
     "Download e-brochure failed. \n Server maintenance, please try again latter";
 constexpr const char* kLowDiskSpace = "Low Disk Space. Try to free some Space on Drive";
+
+// Every PDF file starts so.
+bool IsPdf(const std::string& path) {
+  constexpr std::string_view kMagic = "%PDF-";
+  auto start = GetFiles().ReadStart(path, kMagic.size());
+  return start && std::string_view(reinterpret_cast<const char*>(start->data()), start->size()) == kMagic;
+}
 
 }  // namespace
 
@@ -77,7 +86,7 @@ void PdfManager::BtnYesConfirm() {
       if (device == StatusDevice::DeviceAndroid)
         OpenPdfAndroid();
       else
-        OpenWithSystem(ios ? headerPathServer + DataListUsing : headerPathDevice + DataListUsing);
+        OpenWithSystem(ios ? headerPathServer + EncodePathSegment(DataListUsing) : headerPathDevice + DataListUsing);
       break;
     case statusPdf::DownloadPdf:
       if (!ios) StartTask(*this, DownloadPdf());
@@ -94,8 +103,16 @@ void PdfManager::BtnYesConfirm() {
   mainManager->ButtonNoChoice();
 }
 
+// The server's address on iOS; on the desktop only the brochure in its folder.
 void PdfManager::OpenWithSystem(const std::string& address) {
-  if (!GetDevice().OpenUrl(address)) Log("Pdf: the system did not take " + address);
+  const bool usable = device == StatusDevice::DeviceIos
+                          ? IsWebAddress(address)
+                          : IsBrochureName(DataListUsing) && GetFiles().Exists(headerPathDevice + DataListUsing);
+  if (!usable) {
+    Log("Pdf: not handed to the system: \"" + Excerpt(address) + "\"");
+    return;
+  }
+  if (!GetDevice().OpenUrl(address)) Log("Pdf: the system did not take " + Excerpt(address));
 }
 
 void PdfManager::WarningDiskFull() {
@@ -128,19 +145,27 @@ Task PdfManager::DownloadPdf() {
   const std::string name = DataListUsing;
   // Streamed beside the target and renamed onto it when complete: a failure leaves an earlier
   // file as it was.
-  WebRequest request = GetHttp().Download(headerPathServer + name, headerPathDevice + name);
+  // The name is one segment of the address whatever it holds (blanks, "#", "?").
+  WebRequest request = GetHttp().Download(headerPathServer + EncodePathSegment(name), headerPathDevice + name);
   while (!request.Done()) {
     imgProgressDownload->alpha = request.Progress();
     co_await NextFrame();
   }
-  switch (request.Outcome()) {
+  RequestOutcome outcome = request.Outcome();
+  if (outcome == RequestOutcome::Success && !IsPdf(headerPathDevice + name)) {
+    // Kept, it would count as the brochure on the device and could never be opened.
+    Log("Pdf: " + name + " is not a PDF file; it is not kept");
+    if (Status removed = GetFiles().Delete(headerPathDevice + name); !removed) Log("Pdf: " + removed.Error());
+    outcome = RequestOutcome::ServerFailure;
+  }
+  switch (outcome) {
     case RequestOutcome::Success:
       status = statusPdf::OpenPdf;
       SendMessageNotification(kDownloadCompleted);
       UpdateButton(1.0f, false, true);
       co_return;
     case RequestOutcome::ServerFailure:
-      Log("Pdf: download of " + name + " answered " + std::to_string(request.StatusCode()));
+      Log("Pdf: download of " + name + " answered " + std::to_string(request.StatusCode()) + ": " + request.Error());
       SendMessageNotification(kDownloadServerMaintenance);
       break;
     case RequestOutcome::WriteFailure:

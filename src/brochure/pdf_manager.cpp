@@ -9,15 +9,6 @@
 namespace orv {
 namespace {
 
-// The server's list ends up in a device path and a server address, so it must name a file in
-// the brochure folder and nothing else.
-bool IsPlainFileName(const std::string& name) {
-  if (name.empty() || name == "." || name == "..") return false;
-  for (unsigned char c : name)
-    if (c == '/' || c == '\\' || c < 0x20 || c == 0x7f) return false;
-  return true;
-}
-
 std::string JoinPath(const std::string& folder, const std::string& name) {
   return folder.ends_with('/') ? folder + name : folder + "/" + name;
 }
@@ -26,27 +17,39 @@ std::string JoinPath(const std::string& folder, const std::string& name) {
 
 ORV_REGISTER_COMPONENT(PdfManager);
 
+// A list's name ends up in a device path and a server address, so it must name a file in the
+// brochure folder and nothing else.
+bool PdfManager::IsBrochureName(const std::string& name) const {
+  if (name.empty() || name == "." || name == ".." || name == listName || name.size() > kMaxNameBytes) return false;
+  for (unsigned char c : name)
+    if (c == '/' || c == '\\' || c < 0x20 || c == 0x7f) return false;
+  return true;
+}
+
 void PdfManager::CheckDevice() {
   const Device& system = GetDevice();
   switch (system.Platform()) {
     case PlatformKind::Android:
       device = StatusDevice::DeviceAndroid;
-      headerPathDevice = system.PersistentDataPath() + "/PdfFile/";
-      pathDefaultList = JoinPath(system.StreamingAssetsPath(), listName);
+      headerPathDevice = system.PrivateDataDir() + "/PdfFile/";
+      pathDefaultList = JoinPath(system.PackagedFilesDir(), listName);
       break;
     case PlatformKind::Desktop:
       device = StatusDevice::DevicePc;
-      headerPathDevice = system.DataPath() + "/PdfFile/";
-      pathDefaultList = system.DataPath() + "/StreamingAssets/" + listName;
+      headerPathDevice = system.AppDataDir() + "/PdfFile/";
+      pathDefaultList = system.AppDataDir() + "/Packaged/" + listName;
       break;
     case PlatformKind::IOS:
       device = StatusDevice::DeviceIos;
       return;
   }
   FileSystem& files = GetFiles();
-  if (files.DirectoryExists(headerPathDevice)) return;
-  if (Status made = files.CreateDirectory(headerPathDevice); !made)
-    Log("Pdf: cannot create the brochure folder " + headerPathDevice + ": " + made.Error());
+  if (!files.DirectoryExists(headerPathDevice))
+    if (Status made = files.CreateDirectory(headerPathDevice); !made)
+      Log("Pdf: cannot create the brochure folder " + headerPathDevice + ": " + made.Error());
+  // What a download cut short by the end of the process left behind.
+  if (int removed = files.RemoveLeftovers(headerPathDevice))
+    Log("Pdf: removed " + std::to_string(removed) + " unfinished download(s)");
 }
 
 void PdfManager::OnSceneStart() {
@@ -110,8 +113,8 @@ Task PdfManager::GetListServer() {
   }
   const bool serverFailed = request.Outcome() == RequestOutcome::ServerFailure;
   std::string list = request.Text();
-  if (serverFailed || !IsPlainFileName(list)) {
-    Log(serverFailed ? "Pdf: list request answered " + std::to_string(request.StatusCode())
+  if (serverFailed || !IsBrochureName(list)) {
+    Log(serverFailed ? "Pdf: list request answered " + std::to_string(request.StatusCode()) + ": " + request.Error()
                      : "Pdf: the server list names no plain file name; taken as a server failure");
     status = statusPdf::ServerMaintenance;
     UpdateButton(0.5f, false, true);
@@ -140,9 +143,12 @@ Task PdfManager::GetPdfIos() {
 
 void PdfManager::CompareData() {
   if (status == statusPdf::NoInternet || status == statusPdf::ServerMaintenance) return;
-  Log("Pdf: comparing in state " + std::string(EnumName(status)) + ": device \"" + DataListDevice + "\", server \"" +
-      DataListServer + "\"");
-  const bool held = GetFiles().Exists(headerPathDevice + DataListDevice);
+  Log("Pdf: comparing in state " + std::string(EnumName(status)) + ": device \"" + Excerpt(DataListDevice) + "\", server \"" +
+      Excerpt(DataListServer) + "\"");
+  // A device list the app did not write names no brochure on the device.
+  const bool plain = IsBrochureName(DataListDevice);
+  if (!plain) Log("Pdf: the device list names no plain file name; no brochure counts as on the device");
+  const bool held = plain && GetFiles().Exists(headerPathDevice + DataListDevice);
   if (DataListDevice == DataListServer) {
     DataListUsing = DataListDevice;
     status = held ? statusPdf::OpenPdf : statusPdf::DownloadPdf;

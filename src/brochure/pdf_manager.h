@@ -123,7 +123,13 @@ class PdfManager : public Component {
   Ref<Object> panelWarning;
   Ref<Text> txtWarning;
 
+  // Names longer than a file system takes a file name.
+  static constexpr size_t kMaxNameBytes = 255;
+
  private:
+  // Whether a list names a brochure: one plain file name in the brochure folder, not the list
+  // file itself. Both lists pass through it, since the server writes the device one.
+  bool IsBrochureName(const std::string& name) const;
   void RetrySync();
   void OpenWithSystem(const std::string& address);
 };

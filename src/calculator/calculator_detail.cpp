@@ -109,8 +109,8 @@ DecimalError CalculatorScheme::SetDataDetailAnuitas() {
 }
 
 void CalculatorScheme::ButtonDetail() {
-  panelOutputDetail->SetActive(!panelOutputDetail->ActiveSelf());
-  if (!panelOutputDetail->ActiveSelf()) return;
+  panelOutputDetail->SetActive(!panelOutputDetail->Active());
+  if (!panelOutputDetail->Active()) return;
   StopTask(currentMovingPanel);
   currentMovingPanel = StartTask(*this, MovingPanel());
 }
@@ -121,11 +121,11 @@ Task CalculatorScheme::MovingPanel() {
   float elapsed = 0;
   const float duration = 1.0f;
   while (elapsed < duration) {
-    panelContentResult->anchoredPosition.y = kSlideDistance * (elapsed / duration);
+    panelContentResult->offset.y = kSlideDistance * (elapsed / duration);
     elapsed += DeltaTime();
     co_await EndOfFrame();
   }
-  panelContentResult->anchoredPosition.y = kSlideDistance;
+  panelContentResult->offset.y = kSlideDistance;
   panelBlockInput->SetActive(false);
   btnDetail->interactable = true;
   currentMovingPanel = TaskHandle();
@@ -136,7 +136,7 @@ void CalculatorScheme::ButtonBackToInput() {
   panelInput->SetActive(true);
   panelOutput->SetActive(false);
   // The next result shows unslid, with its detail panel closed.
-  panelContentResult->anchoredPosition.y = 0;
+  panelContentResult->offset.y = 0;
 }
 
 }  // namespace orv

@@ -140,7 +140,7 @@ class CalculatorScheme : public Component {
   Ref<Text> txtOutTotalInterestPrice;
   Ref<Object> panelOutCreditPrice;
   Ref<Text> txtOutCreditPrice;
-  Ref<RectTransform> panelContentResult;
+  Ref<PanelRect> panelContentResult;
   Ref<Object> panelOutputDetail;
   Ref<Template> prefabCalculatorSchemaDetail;
   Ref<Transform> transDetail;

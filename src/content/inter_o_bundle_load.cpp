@@ -7,6 +7,7 @@
 
 #include "content/inter_o_dlc_manager.h"
 #include "platform/content_package.h"
+#include "platform/content_storage.h"
 #include "platform/log.h"
 #include "platform/package_entry_names.h"
 #include "showunit/inter_o_active_on_screen.h"
@@ -14,6 +15,9 @@
 
 namespace orv {
 namespace {
+
+// Packages are data written once for every device: "." is their decimal point in every region.
+const NumberFormat kPackageNumbers{};
 
 struct DayNightMaterial {
   std::shared_ptr<Material> material;
@@ -57,7 +61,7 @@ std::vector<Transform*> WalkLevels(Transform& modelNode, size_t count, int32_t s
 
 std::optional<int32_t> Count(const std::optional<std::string>& text, const std::string& what, std::string* problem) {
   if (!text) return std::nullopt;
-  auto count = InterODlcManager::ParseCount(*text, CurrentNumberFormat());
+  auto count = InterODlcManager::ParseCount(*text, kPackageNumbers);
   if (!count || *count < 0 || *count > InterODlcManager::kMaxPackageCount) {
     *problem = what + " \"" + text->substr(0, 40) + "\" is not a count from 0 to " +
                std::to_string(InterODlcManager::kMaxPackageCount);
@@ -70,8 +74,8 @@ std::optional<int32_t> Count(const std::optional<std::string>& text, const std::
 // second child.
 bool IsInformationPanel(const Object& panel) {
   const Transform& t = panel.GetTransform();
-  return panel.GetRectTransform() && panel.GetComponent<CanvasGroup>() && t.ChildCount() >= 2 &&
-         t.GetChild(1).GetObject().GetRectTransform();
+  return panel.GetPanelRect() && panel.GetComponent<CanvasGroup>() && t.ChildCount() >= 2 &&
+         t.GetChild(1).GetObject().GetPanelRect();
 }
 
 // Takes the entries and checks them against the catalogue entry as it is now (after a deletion it
@@ -93,7 +97,7 @@ std::string TakeAndCheck(ContentPackage& package, const std::string& n, const In
   out.floorCount = Count(floors, "the floor count", &problem);
   if (!problem.empty()) return problem;
   if (placement) {
-    out.placement = InterODlcManager::ParsePlacement(*placement, CurrentNumberFormat());
+    out.placement = InterODlcManager::ParsePlacement(*placement, kPackageNumbers);
     if (!out.placement) return "the placement \"" + placement->substr(0, 80) + "\" does not parse";
   }
 
@@ -125,16 +129,29 @@ std::string TakeAndCheck(ContentPackage& package, const std::string& n, const In
 
 }  // namespace
 
+// A package that does not load is of no use on the device: it goes, and the show unit is offered
+// for download again.
+void InterODlcManager::DropBrokenPackage(const std::string& path, int32_t noIntero, int32_t noShowUnit,
+                                         const std::string& problem) {
+  Log("Content: Failed Load Bundle Obje " + path + ": " + problem);
+  GetContentPackages().ClearCache();
+  RemovePackageFiles(path);
+  interOManager->UpdateButtonInterO(noIntero, noShowUnit, 0.5f, true, false, false);
+  if (Ref<Object> marker = interOManager->ShowUnit(noIntero, noShowUnit).bundleShowUnit.ObjARTextNeedDownload)
+    marker->SetActive(true);
+}
+
 Task InterODlcManager::LoadBundleObj(std::string path, std::string bundlename, int32_t noIntero, int32_t noShowUnit) {
   PackageOpenResult opened = GetContentPackages().Open(path);
   if (!opened.package) {
-    Log("Content: Failed Load Bundle Obje " + path + ": " + opened.error);
+    DropBrokenPackage(path, noIntero, noShowUnit, opened.error);
     co_return;
   }
   ShowUnitPackage taken;
   std::string problem = TakeAndCheck(*opened.package, bundlename, interOManager->ShowUnit(noIntero, noShowUnit), taken);
   if (!problem.empty()) {
-    Log("Content: Failed Load Bundle Obje " + path + ": " + problem);
+    opened.package->Close();
+    DropBrokenPackage(path, noIntero, noShowUnit, problem);
     co_return;
   }
 
@@ -156,10 +173,10 @@ Task InterODlcManager::LoadBundleObj(std::string path, std::string bundlename, i
       Log("Content: Set Day Night");
       DayNightMaterial& m = taken.materials[i];
       entry.listMatDayNight[i] = m.material;
-      m.material->SetTexture("_MainTex", m.day);
-      m.material->SetTexture("_Texture2", m.night);
-      m.material->SetFloat("_Cutoff", 0.5f);
-      m.material->SetFloat("_Blend", 0);
+      m.material->SetTexture("dayTexture", m.day);
+      m.material->SetTexture("nightTexture", m.night);
+      m.material->SetFloat("alphaCutoff", 0.5f);
+      m.material->SetFloat("nightBlend", 0);
     }
   }
   if (taken.placement) {
@@ -189,6 +206,8 @@ Task InterODlcManager::LoadBundleObj(std::string path, std::string bundlename, i
     for (size_t i = 0; i < levels.size(); ++i) entry.targetObjInfo[i] = levels[i]->GetChild(1).GetObject();
   }
 
+  interOManager->ApplyViewState(noIntero, noShowUnit);
+
   co_await Seconds(0.1);
   opened.package->Close();
   co_await EndOfFrame();
@@ -197,15 +216,9 @@ Task InterODlcManager::LoadBundleObj(std::string path, std::string bundlename, i
   if (marker) {
     marker->SetActive(false);
     Transform* content = marker->GetTransform().Parent();
-    if (content && content->GetObject().ActiveInHierarchy()) {
-      InterOManager& manager = *interOManager;
-      manager.btnDayNight->GetObject().SetActive(manager.CheckDayNightSystem(noIntero, noShowUnit));
-      manager.btnInfo->GetObject().SetActive(manager.CheckObjectInfo(noIntero, noShowUnit));
-      Transform* target = content->Parent();
-      if (auto* onScreen = target ? target->GetComponent<InterOActiveOnScreen>() : nullptr)
-        manager.MoveToAr(*onScreen, noIntero, noShowUnit);
-      manager.ActiveObject(noIntero, noShowUnit);
-    }
+    // Tracked already: the unit shows on its image and becomes the current one, as if found now.
+    Transform* target = content && content->GetObject().ActiveInTree() ? content->Parent() : nullptr;
+    if (auto* onScreen = target ? target->GetComponent<InterOActiveOnScreen>() : nullptr) onScreen->Show();
   }
   co_await NextFrame();
   co_await NextFrame();

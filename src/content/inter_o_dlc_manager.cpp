@@ -77,7 +77,37 @@ void InterODlcManager::ButtonYesDownloadBundle() {
   mainManager->ButtonNoChoice();
 }
 
+bool InterODlcManager::Deletable(int32_t noInterO, int32_t noShowUnit) const {
+  const auto& towers = interOManager->listInterO;
+  if (noInterO < 0 || size_t(noInterO) >= towers.size()) return false;
+  const auto& units = towers[size_t(noInterO)].listShowUnit;
+  if (noShowUnit < 0 || size_t(noShowUnit) >= units.size()) return false;
+  return units[size_t(noShowUnit)].IsThisDlc && units[size_t(noShowUnit)].targetObjShowUnit;
+}
+
+// The tower in `targetNoInterO` may be left over from an earlier question. The unit whose delete
+// button was pressed is a loaded package unit with that number whose delete button is on screen.
+std::optional<int32_t> InterODlcManager::TowerOfDeleteButton(int32_t noObject) const {
+  auto onScreen = [&](int32_t tower) {
+    for (const auto& button : interOManager->ShowUnit(tower, noObject).buttonShowUnit)
+      if (button.objBtnDelete && button.objBtnDelete->ActiveInTree()) return true;
+    return false;
+  };
+  if (Deletable(targetNoInterO, noObject) && onScreen(targetNoInterO)) return targetNoInterO;
+  for (int32_t tower = 0; size_t(tower) < interOManager->listInterO.size(); ++tower)
+    if (Deletable(tower, noObject) && onScreen(tower)) return tower;
+  if (Deletable(targetNoInterO, noObject)) return targetNoInterO;
+  return std::nullopt;
+}
+
 void InterODlcManager::ButtonDeleteBundle(int32_t noObject) {
+  std::optional<int32_t> tower = TowerOfDeleteButton(noObject);
+  if (!tower) {
+    Log("Content: show unit " + std::to_string(noObject) + " of tower " + std::to_string(targetNoInterO) +
+        " has no package to delete");
+    return;
+  }
+  targetNoInterO = *tower;
   targetNoShowUnit = noObject;
   const std::string& name = interOManager->ShowUnit(targetNoInterO, noObject).nameShowUnit;
   Ask("Delete \n " + name + " show unit ?", *btnYesDeleteBundle);
@@ -99,11 +129,13 @@ Task InterODlcManager::DownloadBundle(std::string pathserver, std::string pathde
     co_await NextFrame();
   }
   const std::string name = interOManager->ShowUnit(noInterO, noShowUnit).nameShowUnit;
-  switch (request.Outcome()) {
+  RequestOutcome outcome = request.Outcome();
+  if (outcome == RequestOutcome::Success && !KeepDownloadedPackage(pathdevice)) outcome = RequestOutcome::ServerFailure;
+  switch (outcome) {
     case RequestOutcome::Success:
       break;
     case RequestOutcome::ServerFailure:
-      Log("Content: " + pathserver + ": status " + std::to_string(request.StatusCode()));
+      Log("Content: " + pathserver + ": status " + std::to_string(request.StatusCode()) + " " + request.Error());
       SendMessageNotification("Download " + name + " show unit failed. \n Server maintenance, please try again latter");
       interOManager->UpdateButtonInterO(noInterO, noShowUnit, 0.5f, true, false, false);
       co_return;
@@ -130,6 +162,13 @@ Task InterODlcManager::DownloadBundle(std::string pathserver, std::string pathde
 Task InterODlcManager::DeleteBundle([[maybe_unused]] int32_t noInterO, [[maybe_unused]] int32_t noShowUnit) {
   const int32_t tower = targetNoInterO;
   const int32_t unit = targetNoShowUnit;
+  if (!Deletable(tower, unit)) {
+    // Built-in units have no package: their model is never taken away.
+    Log("Content: show unit " + std::to_string(unit) + " of tower " + std::to_string(tower) +
+        " has no package to delete");
+    mainManager->ButtonNoChoice();
+    co_return;
+  }
   auto& entry = interOManager->ShowUnit(tower, unit);
   RemovePackageFiles(entry.bundleShowUnit.targetPathDeviceBundle);
   if (entry.targetObjShowUnit) Destroy(*entry.targetObjShowUnit);
@@ -143,8 +182,9 @@ Task InterODlcManager::DeleteBundle([[maybe_unused]] int32_t noInterO, [[maybe_u
   mainManager->ButtonNoChoice();
   SendMessageNotification("Delete " + entry.nameShowUnit + " show unit complete");
   GetContentPackages().ClearCache();
-  // Only the show-unit numbers are compared: the towers may differ.
-  if (targetNoShowUnit == interOManager->targetNoShowUnit) {
+  // Only the unit being viewed is replaced; from the tower list nothing opens.
+  if (interOManager->InterO->Active() && tower == interOManager->targetNoInterO &&
+      unit == interOManager->targetNoShowUnit) {
     interOManager->targetNoInterO = 3;
     interOManager->ButtonSelectShowUnit(0);
   }
@@ -158,9 +198,11 @@ void InterODlcManager::CheckDevice() {
   headerpath = folder + "/";
   tailpath = PackageSuffix();
   FileSystem& files = GetFiles();
-  if (files.DirectoryExists(folder)) return;
-  if (Status made = files.CreateDirectory(folder); !made)
-    Log("Content: cannot create the package folder " + folder + ": " + made.Error());
+  if (!files.DirectoryExists(folder))
+    if (Status made = files.CreateDirectory(folder); !made)
+      Log("Content: cannot create the package folder " + folder + ": " + made.Error());
+  // What downloads cut short by the end of the process left behind.
+  files.RemoveLeftovers(folder);
 }
 
 std::string InterODlcManager::SetPathDevice(const std::string& bundlename) const {

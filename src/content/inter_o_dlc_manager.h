@@ -63,7 +63,8 @@ class InterODlcManager : public Component {
   void WarningDiskFull(int32_t noTower, int32_t noObject);
   void SendMessageNotification(std::string message);
 
-  // The text entries of a package, read in the device's number format. A count is one whole
+  // The text entries of a package, read in the given number format (the loader gives the fixed
+  // one: a package reads the same in every region). A count is one whole
   // 32-bit number; a placement is six groups "x^y^z" separated by ";", giving posAr, quatAr,
   // sizeAr, posNonAr, quatNonAr and sizeNonAr. None when the text does not parse.
   static std::optional<int32_t> ParseCount(std::string_view text, const NumberFormat& format);
@@ -88,6 +89,10 @@ class InterODlcManager : public Component {
 
  private:
   void Ask(std::string question, Button& confirm);
+  // A loaded package unit of the catalogue.
+  bool Deletable(int32_t noInterO, int32_t noShowUnit) const;
+  std::optional<int32_t> TowerOfDeleteButton(int32_t noObject) const;
+  void DropBrokenPackage(const std::string& path, int32_t noIntero, int32_t noShowUnit, const std::string& problem);
 };
 
 }  // namespace orv

@@ -1,5 +1,6 @@
 #include "content/virtual_tour_dlc_manager.h"
 
+#include <algorithm>
 #include <cassert>
 #include <memory>
 
@@ -141,7 +142,12 @@ void VirtualTourDlcManager::ButtonYesDeleteBundleWorld() {
 // ---- package flows -------------------------------------------------------------------------
 
 Task VirtualTourDlcManager::DownloadBundle(std::string pathServer, std::string pathDevice, int32_t noVirtual) {
+  if (Downloading(noVirtual) || !virtualManager->TourNeedsDownload(noVirtual)) {
+    Log("Content: the tour package " + pathDevice + " is already on its way or loaded");
+    co_return;
+  }
   if (!CheckDiskSpace(noVirtual)) co_return;
+  downloading_.push_back(noVirtual);
   virtualManager->SetButtonState(noVirtual, VirtualTourManager::kDownloading);
   // Streamed into a temporary file beside the device path and renamed into place when complete, so
   // a failed download never leaves a file that would count as on the device.
@@ -151,14 +157,16 @@ Task VirtualTourDlcManager::DownloadBundle(std::string pathServer, std::string p
     co_await NextFrame();
   }
   const std::string name = NameOf(noVirtual);
-  switch (request.Outcome()) {
+  RequestOutcome outcome = request.Outcome();
+  if (outcome == RequestOutcome::Success && !KeepDownloadedPackage(pathDevice)) outcome = RequestOutcome::ServerFailure;
+  switch (outcome) {
     case RequestOutcome::NetworkFailure:
       Log("Content: " + pathServer + ": " + request.Error());
       SendMessageNotification("Download " + name +
                               " virtual tour failed. \n No internet, please check your connection");
       break;
     case RequestOutcome::ServerFailure:
-      Log("Content: " + pathServer + ": status " + std::to_string(request.StatusCode()));
+      Log("Content: " + pathServer + ": status " + std::to_string(request.StatusCode()) + " " + request.Error());
       SendMessageNotification("Download " + name +
                               " virtual tour failed. \n Server maintenance, please try again latter");
       break;
@@ -170,12 +178,14 @@ Task VirtualTourDlcManager::DownloadBundle(std::string pathServer, std::string p
     default:
       break;
   }
-  if (!request.Succeeded()) {
+  if (outcome != RequestOutcome::Success) {
+    std::erase(downloading_, noVirtual);
     virtualManager->SetButtonState(noVirtual, VirtualTourManager::kNotOnDevice);
     co_return;
   }
   co_await EndOfFrame();
   SendMessageNotification("Download " + name + " virtual tour completed");
+  std::erase(downloading_, noVirtual);
   co_await LoadBundle(pathDevice, virtualManager->Tour(noVirtual).dlcVirtual.BundleName, noVirtual);
   virtualManager->SetButtonState(noVirtual, VirtualTourManager::kReady);
   request = WebRequest();
@@ -183,6 +193,11 @@ Task VirtualTourDlcManager::DownloadBundle(std::string pathServer, std::string p
 }
 
 Task VirtualTourDlcManager::LoadBundle(std::string pathdevice, std::string bundlename, int32_t noVirtual) {
+  if (virtualManager->Tour(noVirtual).objMoveRoomVirtualTour) {
+    // A second copy would stay hidden with its buttons wired.
+    Log("Content: tour " + std::to_string(noVirtual) + " is already loaded; " + pathdevice + " is not loaded again");
+    co_return;
+  }
   PackageOpenResult opened = GetContentPackages().Open(pathdevice);
   if (!opened.package) {
     Log("Content: cannot open the tour package " + pathdevice + ": " + opened.error);
@@ -250,9 +265,11 @@ void VirtualTourDlcManager::CheckDevice() {
   headerpath = PackageFolder();
   tailpath = PackageSuffix();
   FileSystem& files = GetFiles();
-  if (files.DirectoryExists(headerpath)) return;
-  if (Status made = files.CreateDirectory(headerpath); !made)
-    Log("Content: cannot create the package folder " + headerpath + ": " + made.Error());
+  if (!files.DirectoryExists(headerpath))
+    if (Status made = files.CreateDirectory(headerpath); !made)
+      Log("Content: cannot create the package folder " + headerpath + ": " + made.Error());
+  // What downloads cut short by the end of the process left behind.
+  files.RemoveLeftovers(headerpath);
 }
 
 std::string VirtualTourDlcManager::SetPathDevice(const std::string& bundlename) const {
@@ -261,6 +278,10 @@ std::string VirtualTourDlcManager::SetPathDevice(const std::string& bundlename) 
 
 std::string VirtualTourDlcManager::SetPathServer(const std::string& bundlename) const {
   return server + bundlename + tailpath;
+}
+
+bool VirtualTourDlcManager::Downloading(int32_t noVirtual) const {
+  return std::find(downloading_.begin(), downloading_.end(), noVirtual) != downloading_.end();
 }
 
 bool VirtualTourDlcManager::CheckBundle(const std::string& path) const { return GetFiles().Exists(path); }

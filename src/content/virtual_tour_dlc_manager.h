@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/frame.h"
 #include "platform/scene.h"
@@ -89,6 +90,8 @@ class VirtualTourDlcManager : public Component {
   std::string SetPathDevice(const std::string& bundlename) const;
   std::string SetPathServer(const std::string& bundlename) const;
   bool CheckBundle(const std::string& path) const;
+  // The tour's package is being downloaded (until its load begins).
+  bool Downloading(int32_t noVirtual) const;
   // True when a download may start; otherwise shows the low-space warning.
   bool CheckDiskSpace(int32_t noVirtual);
   void WarningDiskFull(int32_t noVirtual);
@@ -119,6 +122,8 @@ class VirtualTourDlcManager : public Component {
   void AskWorld(int32_t noVirtual, const std::string& question, Button& confirm);
   void ShowProgress(int32_t noVirtual, float progress);
   const std::string& NameOf(int32_t noVirtual) const;
+
+  std::vector<int32_t> downloading_;
 };
 
 }  // namespace orv

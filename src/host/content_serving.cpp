@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "engine/settings.h"
+#include "engine/services/settings.h"
 
 namespace orv {
 
@@ -33,6 +33,13 @@ ContentServing StartContentServing(const HostOptions& options) {
   SetContentServerAddress(serving.embedded->BaseAddress());
   if (options.verbose) std::fprintf(stderr, "Serve: %s at %s\n", root.c_str(), ContentServerAddress().c_str());
   return serving;
+}
+
+CurlHttpOptions ContentHttpOptions(const HostOptions& options) {
+  CurlHttpOptions http;
+  http.caFile = options.caFile;
+  http.requireHttps = options.httpsOnly;
+  return http;
 }
 
 std::string SampleContentPath() { return ORVANTA_SAMPLE_CONTENT_DIR; }

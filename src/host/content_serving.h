@@ -8,6 +8,7 @@
 #include <string>
 
 #include "backends/linux/content_server.h"
+#include "backends/linux/http_curl.h"
 #include "host/host_options.h"
 
 namespace orv {
@@ -19,6 +20,9 @@ struct ContentServing {
 };
 
 ContentServing StartContentServing(const HostOptions& options);
+
+// How the HTTP client trusts and reaches the content server: --ca-file and --https-only.
+CurlHttpOptions ContentHttpOptions(const HostOptions& options);
 
 // The sample development's content, assembled in the build tree.
 std::string SampleContentPath();

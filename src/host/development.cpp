@@ -8,7 +8,7 @@
 #include "backends/linux/gltf_import.h"
 #include "backends/linux/image_codecs.h"
 #include "backends/linux/wav_audio.h"
-#include "engine/scene_file.h"
+#include "engine/scene_file/scene_file.h"
 
 namespace orv {
 namespace {
@@ -90,7 +90,7 @@ std::string SampleDevelopmentPath() { return std::string(ORVANTA_SAMPLE_DIR) + "
 
 std::string InstallPackagedFiles(const std::string& developmentPath, const std::string& deviceFolder) {
   namespace fs = std::filesystem;
-  fs::path packaged = fs::path(developmentPath).parent_path() / "StreamingAssets";
+  fs::path packaged = fs::path(developmentPath).parent_path() / "Packaged";
   std::error_code ec;
   if (!fs::is_directory(packaged, ec)) return {};
   fs::create_directories(deviceFolder, ec);

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "engine/runtime.h"
+#include "engine/core/runtime.h"
 
 namespace orv {
 
@@ -17,7 +17,7 @@ std::vector<Runtime::SceneFactory> LoadDevelopment(const std::string& path);
 // The sample development that ships with the app.
 std::string SampleDevelopmentPath();
 
-// Puts the files a development packages with the app (its "StreamingAssets" folder, beside the
+// Puts the files a development packages with the app (its "Packaged" folder, beside the
 // development file) into the device's folder of packaged files, replacing what is there, as
 // installing the app would. Nothing when the development has none; an error text on failure.
 std::string InstallPackagedFiles(const std::string& developmentPath, const std::string& deviceFolder);

@@ -119,9 +119,24 @@ std::string ArCommand(SimPlatform& sim, const std::vector<std::string>& args) {
   return status ? "" : args[1] + ": " + status.Error();
 }
 
+// What the XR layer has loaded, checked: `xr device NAME|none`, `xr stereo on|off`.
+std::string XrCheck(const SimPlatform& sim, const std::string& what, const std::string& value) {
+  if (what == "device") {
+    std::string loaded = sim.xr.LoadedDeviceName();
+    if (loaded == (value == "none" ? "" : value)) return {};
+    return "xr device: expected " + value + ", loaded " + (loaded.empty() ? std::string("none") : loaded);
+  }
+  bool on;
+  if (auto e = OnOff(value, &on); !e.empty()) return e;
+  if (sim.xr.StereoEnabled() == on) return {};
+  return "xr stereo: expected " + value + ", it is " + (on ? "off" : "on");
+}
+
 // The simulated viewer's head, as its sensors see it: yaw, pitch and roll in degrees.
 std::string XrCommand(SimPlatform& sim, const std::vector<std::string>& args) {
-  if ((args.size() != 3 && args.size() != 4) || args[0] != "head") return "usage: xr head YAW PITCH [ROLL]";
+  constexpr const char* kUsage = "usage: xr head YAW PITCH [ROLL] | device NAME|none | stereo on|off";
+  if (args.size() == 2 && (args[0] == "device" || args[0] == "stereo")) return XrCheck(sim, args[0], args[1]);
+  if ((args.size() != 3 && args.size() != 4) || args[0] != "head") return kUsage;
   float angles[3] = {0, 0, 0};
   for (size_t i = 1; i < args.size(); ++i) {
     const std::string& word = args[i];
@@ -134,9 +149,12 @@ std::string XrCommand(SimPlatform& sim, const std::vector<std::string>& args) {
 
 }  // namespace
 
-void AddDeviceCommands(script::ScriptRunner& runner, SimPlatform& sim) {
+void AddDeviceCommands(script::ScriptRunner& runner, SimPlatform& sim, bool simulatedAr) {
   runner.AddCommand("device", [&sim](const std::vector<std::string>& args) { return DeviceCommand(sim, args); });
-  runner.AddCommand("ar", [&sim](const std::vector<std::string>& args) { return ArCommand(sim, args); });
+  runner.AddCommand("ar", [&sim, simulatedAr](const std::vector<std::string>& args) -> std::string {
+    if (!simulatedAr) return "ar found and ar lost drive the simulated kit; this run tracks the camera";
+    return ArCommand(sim, args);
+  });
   runner.AddCommand("xr", [&sim](const std::vector<std::string>& args) { return XrCommand(sim, args); });
 }
 

@@ -6,6 +6,8 @@
 
 namespace orv {
 
-void AddDeviceCommands(script::ScriptRunner& runner, SimPlatform& sim);
+// Without `simulatedAr` (a camera feeds the AR kit) `ar found` and `ar lost` refuse: what is
+// tracked is then the camera's to say.
+void AddDeviceCommands(script::ScriptRunner& runner, SimPlatform& sim, bool simulatedAr = true);
 
 }  // namespace orv

@@ -6,9 +6,10 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "engine/runtime.h"
-#include "engine/scene_file_error.h"
-#include "engine/state_dump.h"
+#include "engine/core/runtime.h"
+#include "engine/scene_file/scene_file_error.h"
+#include "engine/scene_file/state_dump.h"
+#include "host/camera_host.h"
 #include "host/content_serving.h"
 #include "host/development.h"
 #include "host/headless_services.h"
@@ -78,13 +79,25 @@ int RunHeadless(const HostOptions& options) {
     }
   }
 
+  // A camera or a clip instead of the simulated kit: the real tracker runs, and scripts read what
+  // it tracks from the image targets.
+  std::unique_ptr<CameraAr> camera;
+  if (options.camera) {
+    std::string error;
+    camera = MakeCameraAr(options, false, &error);
+    if (!camera) {
+      std::cerr << "orvanta: " << error << "\n";
+      return 2;
+    }
+  }
+
   HeadlessServices services({.platform = options.platform, .dataDir = data.Path(), .screenSize = options.screen,
                              .localeTag = options.locale},
-                            rendering ? &rendering->Capture() : nullptr);
+                            rendering ? &rendering->Capture() : nullptr, ContentHttpOptions(options), camera.get());
   SimPlatform& sim = services.sim;
 
   const std::string development = options.scene.empty() ? SampleDevelopmentPath() : options.scene;
-  if (std::string error = InstallPackagedFiles(development, sim.device.StreamingAssetsPath()); !error.empty()) {
+  if (std::string error = InstallPackagedFiles(development, sim.device.PackagedFilesDir()); !error.empty()) {
     std::cerr << "orvanta: " << error << "\n";
     return 2;
   }
@@ -93,6 +106,7 @@ int RunHeadless(const HostOptions& options) {
   runtime.Log().echo = options.verbose;
   runtime.SetScreenSize(options.screen);
   services.AttachTo(runtime);
+  if (camera) PollEveryFrame(runtime, *camera);
   if (rendering) {
     runtime.Log().Add("Render: " + rendering->Description());
     runtime.SetRenderer([&] { rendering->Render(runtime.GetScene(), runtime.ScreenSize()); });
@@ -118,12 +132,13 @@ int RunHeadless(const HostOptions& options) {
                                .ended = [&sim] { return sim.device.QuitRequested(); },
                                .frameSeconds = options.dt,
                                .out = &std::cout});
-  AddDeviceCommands(runner, sim);
+  AddDeviceCommands(runner, sim, /*simulatedAr=*/!camera);
   if (rendering) AddRenderCommands(runner, *rendering);
   AddServerCommands(runner, serving);
   // The app starts again on the same data folder, as a user would close and reopen it.
-  runner.AddCommand("restart", [&runtime](const std::vector<std::string>& args) -> std::string {
+  runner.AddCommand("restart", [&runtime, &sim](const std::vector<std::string>& args) -> std::string {
     if (!args.empty()) return "usage: restart";
+    sim.xr.Restart();
     runtime.LoadScene(0);
     return {};
   });

@@ -2,13 +2,24 @@
 
 #include <chrono>
 
-#include "engine/services.h"
+#include "engine/services/services.h"
 
 namespace orv {
+namespace {
 
-HeadlessServices::HeadlessServices(SimDeviceOptions device, ScreenCapture* capture) : sim(std::move(device)) {
+// Downloads may write only inside the data folder, as the file system may.
+CurlHttpOptions InFolders(CurlHttpOptions options, const std::string& dataDir) {
+  options.folders = AppFolders({dataDir});
+  return options;
+}
+
+}  // namespace
+
+HeadlessServices::HeadlessServices(SimDeviceOptions device, ScreenCapture* capture, CurlHttpOptions httpOptions,
+                                   ArKit* ar)
+    : sim(std::move(device)), files(AppFolders({sim.device.AppDataDir()})), http(InFolders(std::move(httpOptions), sim.device.AppDataDir())) {
   InstallServices({.device = &sim.device, .files = &files, .freeSpace = &sim.freeSpace, .http = &http,
-                   .packages = &packages, .xr = &sim.xr, .ar = &sim.ar, .capture = capture ? capture : &sim.capture,
+                   .packages = &packages, .xr = &sim.xr, .ar = ar ? ar : &sim.ar, .capture = capture ? capture : &sim.capture,
                    .codecs = &codecs, .gallery = &sim.gallery, .shareSheet = &sim.shareSheet, .java = &sim.java,
                    .clock = &sim.clock});
 }

@@ -8,14 +8,16 @@
 #include "backends/linux/linux_image_codecs.h"
 #include "backends/linux/package_zip.h"
 #include "backends/sim/sim_platform.h"
-#include "engine/runtime.h"
+#include "engine/core/runtime.h"
 
 namespace orv {
 
 class HeadlessServices {
  public:
   // `capture` replaces the simulated screen capture (real frames when rendering).
-  explicit HeadlessServices(SimDeviceOptions device, ScreenCapture* capture = nullptr);
+  // `ar` replaces the simulated AR kit (a camera).
+  explicit HeadlessServices(SimDeviceOptions device, ScreenCapture* capture = nullptr, CurlHttpOptions http = {},
+                            ArKit* ar = nullptr);
   ~HeadlessServices();
   HeadlessServices(const HeadlessServices&) = delete;
   HeadlessServices& operator=(const HeadlessServices&) = delete;

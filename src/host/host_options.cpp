@@ -8,7 +8,8 @@ const char* const kHostUsage =
     "usage: orvanta [--headless] [--scene FILE] [--data-dir DIR] [--platform desktop|android|ios]\n"
     "               [--screen WxH] [--dt S] [--locale TAG] [--verbose] [--render] [--script FILE]\n"
     "               [--dump FILE]\n"
-    "               [--serve DIR | --server URL]\n";
+    "               [--serve DIR | --server URL [--ca-file PEM] [--https-only]]\n"
+    "               [--camera [DEVICE] | --camera-file VIDEO|FOLDER] [--camera-settings FILE]\n";
 
 namespace {
 
@@ -46,6 +47,10 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
       if (!value(&o.serve)) return std::nullopt;
     } else if (a == "--server") {
       if (!value(&o.server)) return std::nullopt;
+    } else if (a == "--ca-file") {
+      if (!value(&o.caFile)) return std::nullopt;
+    } else if (a == "--https-only") {
+      o.httpsOnly = true;
     } else if (a == "--script") {
       if (!value(&o.script)) return std::nullopt;
     } else if (a == "--dump") {
@@ -71,6 +76,14 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
       }
       o.screen = {w, h};
       o.screenGiven = true;
+    } else if (a == "--camera") {
+      o.camera = true;
+      if (i + 1 < args.size() && !args[i + 1].starts_with("-")) o.cameraDevice = args[++i];
+    } else if (a == "--camera-file") {
+      if (!value(&o.cameraFile)) return std::nullopt;
+      o.camera = true;
+    } else if (a == "--camera-settings") {
+      if (!value(&o.cameraSettings)) return std::nullopt;
     } else if (a == "--dt") {
       if (!value(&v)) return std::nullopt;
       if (!ParseFloat(v, &o.dt) || !(o.dt > 0) || o.dt > 1) {
@@ -82,8 +95,17 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
       return std::nullopt;
     }
   }
+  if (!o.cameraFile.empty() && !o.cameraDevice.empty()) {
+    *error = "--camera DEVICE and --camera-file FILE exclude each other";
+    return std::nullopt;
+  }
   if (!o.serve.empty() && !o.server.empty()) {
     *error = "--serve DIR and --server URL exclude each other";
+    return std::nullopt;
+  }
+  // The embedded server speaks plain http only.
+  if (o.httpsOnly && !o.server.starts_with("https://")) {
+    *error = "--https-only needs --server https://...";
     return std::nullopt;
   }
   if (o.headless && o.script.empty()) {

@@ -5,8 +5,8 @@
 #include <sstream>
 
 #include "backends/linux/image_codecs.h"
-#include "engine/runtime.h"
-#include "engine/ui_layout.h"
+#include "engine/core/runtime.h"
+#include "engine/ui/ui_layout.h"
 #include "host/script_value.h"
 #include "render/framebuffer_capture.h"
 #include "render/offscreen_context.h"

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/scene.h"
+#include "engine/core/scene.h"
 #include "host/script_runner.h"
 #include "platform/capture.h"
 

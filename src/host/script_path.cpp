@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "engine/field_walk.h"
-#include "engine/scene.h"
+#include "engine/scene_file/field_walk.h"
+#include "engine/core/scene.h"
 #include "platform/frame.h"
 #include "platform/ui.h"
 
@@ -130,13 +130,13 @@ std::optional<Target> ObjectProperty(Object& o, const Segment& s, std::string* e
   Transform& t = o.GetTransform();
   const std::string& n = s.name;
   if (n == "active")
-    return Property([&o] { return ScriptValue::Bool(o.ActiveSelf()); },
+    return Property([&o] { return ScriptValue::Bool(o.Active()); },
                     [&o](const ScriptValue& v) -> std::string {
                       if (v.kind != ScriptValue::Kind::Bool) return "expects true or false";
                       o.SetActive(v.boolean);
                       return {};
                     });
-  if (n == "activeInHierarchy") return Property([&o] { return ScriptValue::Bool(o.ActiveInHierarchy()); });
+  if (n == "activeInTree") return Property([&o] { return ScriptValue::Bool(o.ActiveInTree()); });
   if (n == "name") return Property([&o] { return ScriptValue::String(o.Name()); });
   if (n == "childCount") return Property([&t] { return ScriptValue::Number(t.ChildCount()); });
   if (n == "child") {
@@ -167,7 +167,7 @@ std::optional<Target> ObjectProperty(Object& o, const Segment& s, std::string* e
   if (n == "localScale")
     return Property([&t, vec3] { return vec3(t.LocalScale()); },
                     VecSetter(3, [&t](auto& f) { t.SetLocalScale({f[0], f[1], f[2]}); }));
-  if (auto* rt = o.GetRectTransform()) {
+  if (auto* rt = o.GetPanelRect()) {
     if (n == "size")
       return Property([rt] { return Vec({rt->Size().x, rt->Size().y}); },
                       VecSetter(2, [rt](auto& f) { rt->SetSize(Vec2{f[0], f[1]}); }));
@@ -269,6 +269,9 @@ std::optional<Target> Step(const Target& current, const Segment& s, std::string*
     case Target::Kind::Object:
       return OnObject(*current.object, s, error);
     case Target::Kind::Component:
+      // A node answers as its object does: `.size` of a panel rectangle is the size it has,
+      // not its authored size field, which differs once the anchors stretch.
+      if (current.component == &current.object->GetTransform()) return OnObject(*current.object, s, error);
       if (auto f = FieldNamed(FieldsOf(*current.component), s.name)) return ApplyIndices(*f, s, error);
       return OnObject(*current.object, s, error);
     case Target::Kind::Property:

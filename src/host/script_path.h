@@ -1,5 +1,5 @@
 // Script paths: `Controller.field[index].field…` followed by properties of what they reach
-// (`.active`, `.text`, `.child[2]`, `.float[_Blend]`, a component by type name, any reflected
+// (`.active`, `.text`, `.child[2]`, `.float[nightBlend]`, a component by type name, any reflected
 // field of a component, `.x` of a vector ...). Resolution goes through reflection, so every
 // field a controller declares is reachable without further code.
 #pragma once

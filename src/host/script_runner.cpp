@@ -4,8 +4,8 @@
 #include <ostream>
 #include <sstream>
 
-#include "engine/field_walk.h"
-#include "engine/runtime.h"
+#include "engine/scene_file/field_walk.h"
+#include "engine/core/runtime.h"
 #include "host/script_path.h"
 #include "platform/ui.h"
 
@@ -66,7 +66,7 @@ template <class T> T* ControlAt(const std::string& path, std::string* error, con
 }
 
 std::string NotClickable(const std::string& path, const Object& o, const Selectable& s) {
-  if (!o.ActiveInHierarchy()) return path + " is not clickable: it is not active in the hierarchy";
+  if (!o.ActiveInTree()) return path + " is not clickable: it is not active in the tree";
   if (!s.interactable) return path + " is not clickable: it is not interactable";
   return path + " is not clickable: a canvas group above blocks it";
 }
@@ -253,7 +253,7 @@ std::string ScriptRunner::Execute(const std::string& line, int number) {
     auto x = Number(args[0]), y = Number(args[1]);
     if (!x || !y) return "tap takes a screen point";
     Vec2 point{float(*x), float(*y)};
-    auto hits = RaycastUI(point);
+    auto hits = ElementsUnder(point);
     if (!hits.empty()) SendPointerEvent(*hits.front(), PointerEventType::Click, point);
     return {};
   }
@@ -263,7 +263,7 @@ std::string ScriptRunner::Execute(const std::string& line, int number) {
     if (!field) return error;
     auto text = ParseValue(args[1], &error);
     if (!text || text->kind != ScriptValue::Kind::String) return "type takes a quoted text";
-    if (!field->GetObject().ActiveInHierarchy() || !field->AcceptsInput())
+    if (!field->GetObject().ActiveInTree() || !field->AcceptsInput())
       return NotClickable(args[0], field->GetObject(), *field);
     field->Type(text->text);
     return {};

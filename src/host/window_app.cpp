@@ -1,6 +1,5 @@
 #include "host/window_app.h"
 
-#include <SDL2/SDL.h>
 #include <epoxy/gl.h>
 
 #include <algorithm>
@@ -18,15 +17,16 @@
 #include "backends/linux/linux_image_codecs.h"
 #include "backends/linux/package_zip.h"
 #include "backends/linux/system_wall_clock.h"
-#include "backends/sim/sim_ar.h"
+#include "backends/sdl/audio_mixer.h"
+#include "backends/sdl/sdl_window.h"
+#include "backends/sdl/window_input.h"
 #include "backends/sim/sim_java_bridge.h"
-#include "engine/runtime.h"
-#include "engine/scene_file_error.h"
-#include "engine/services.h"
-#include "host/audio_mixer.h"
+#include "engine/core/runtime.h"
+#include "engine/scene_file/scene_file_error.h"
+#include "engine/services/services.h"
+#include "host/camera_host.h"
 #include "host/content_serving.h"
 #include "host/development.h"
-#include "host/window_input.h"
 #include "render/framebuffer_capture.h"
 #include "render/scene_renderer.h"
 
@@ -34,7 +34,6 @@ namespace orv {
 namespace {
 
 constexpr float kLongestFrame = 0.1f;  // a stall is not replayed as one huge step
-constexpr int kTargetFrameMs = 16;
 constexpr int kAudioRate = 48000;
 
 std::string UserDataFolder() {
@@ -43,93 +42,16 @@ std::string UserDataFolder() {
   return (std::filesystem::temp_directory_path() / "orvanta-selu").string();
 }
 
-// A phone-shaped window that fits the display, unless the screen size was given.
-Vec2 WindowSize(const HostOptions& options) {
-  if (options.screenGiven) return options.screen;
-  SDL_Rect usable{0, 0, 1280, 720};
-  SDL_GetDisplayUsableBounds(0, &usable);
-  float height = float(usable.h) * 0.9f;
-  return {std::round(height * 9 / 16), std::round(height)};
-}
-
-struct Sdl {
-  bool video = false;
-  SDL_Window* window = nullptr;
-  SDL_GLContext gl = nullptr;
-  SDL_AudioDeviceID audio = 0;
-  ~Sdl() {
-    if (audio) SDL_CloseAudioDevice(audio);
-    if (gl) SDL_GL_DeleteContext(gl);
-    if (window) SDL_DestroyWindow(window);
-    if (video) SDL_Quit();
-  }
-};
-
-// Desktop OpenGL 3.3 core, else OpenGL ES 3.
-bool OpenWindow(Sdl& sdl, Vec2 size, std::string* error) {
-  const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-  const struct {
-    int profile, major, minor;
-  } attempts[] = {{SDL_GL_CONTEXT_PROFILE_CORE, 3, 3}, {SDL_GL_CONTEXT_PROFILE_ES, 3, 0}};
-  for (auto& a : attempts) {
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, a.profile);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, a.major);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, a.minor);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    sdl.window = SDL_CreateWindow("Orvanta Selu", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, int(size.x),
-                                  int(size.y), flags);
-    if (!sdl.window) continue;
-    sdl.gl = SDL_GL_CreateContext(sdl.window);
-    if (sdl.gl) return true;
-    SDL_DestroyWindow(sdl.window);
-    sdl.window = nullptr;
-  }
-  *error = std::string("Window: no OpenGL 3.3 or OpenGL ES 3 window: ") + SDL_GetError();
-  return false;
-}
-
-void MixAudio(void* mixer, Uint8* stream, int bytes) {
-  static_cast<AudioMixer*>(mixer)->Mix(reinterpret_cast<int16_t*>(stream), bytes / int(2 * sizeof(int16_t)));
-}
-
-// Sound is optional: without an output device the app runs silent.
-void OpenAudio(Sdl& sdl, AudioMixer& mixer, Runtime& runtime) {
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    runtime.Log().Add(std::string("Audio: no sound: ") + SDL_GetError());
-    return;
-  }
-  SDL_AudioSpec want{};
-  want.freq = kAudioRate;
-  want.format = AUDIO_S16SYS;
-  want.channels = 2;
-  want.samples = 1024;
-  want.callback = MixAudio;
-  want.userdata = &mixer;
-  sdl.audio = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
-  if (!sdl.audio) {
-    runtime.Log().Add(std::string("Audio: no sound: ") + SDL_GetError());
-    return;
-  }
-  SDL_PauseAudioDevice(sdl.audio, 0);
-}
-
 }  // namespace
 
 int RunWindow(const HostOptions& options) {
-  AudioMixer mixer(kAudioRate);  // outlives the audio device that calls it
-  Sdl sdl;
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    std::cerr << "orvanta: Window: SDL does not start: " << SDL_GetError() << "\n";
-    return 2;
-  }
-  sdl.video = true;
+  AudioMixer mixer(kAudioRate);  // outlives the window's audio device that calls it
+  SdlWindow window;
   std::string error;
-  if (!OpenWindow(sdl, WindowSize(options), &error)) {
+  if (!window.Open("Orvanta Selu", options.screenGiven ? options.screen : Vec2{}, &error)) {
     std::cerr << "orvanta: " << error << "\n";
     return 2;
   }
-  SDL_GL_SetSwapInterval(1);
   auto renderer = SceneRenderer::Create(&error);
   if (!renderer) {
     std::cerr << "orvanta: " << error << "\n";
@@ -146,23 +68,31 @@ int RunWindow(const HostOptions& options) {
   std::string dataDir = options.dataDir.empty() ? UserDataFolder() : options.dataDir;
   std::filesystem::create_directories(dataDir);
   DesktopDevice device({.dataDir = dataDir, .localeTag = options.locale});
-  LinuxFileSystem files;
+  const AppFolders appFolders({device.AppDataDir(), device.PrivateDataDir()});
+  LinuxFileSystem files(appFolders);
   LinuxFreeSpace freeSpace(dataDir);
-  CurlHttpClient http;
+  CurlHttpOptions httpOptions = ContentHttpOptions(options);
+  httpOptions.folders = appFolders;
+  CurlHttpClient http(httpOptions);
   LinuxImageCodecs codecs;
   ZipPackageLoader packages;
   SystemWallClock clock;
   DesktopXr xr;
-  SimAr ar;
+  // A webcam (the one named, or the first found) or a clip played in a loop.
+  auto ar = MakeCameraAr(options, true, &error);
+  if (!ar) {
+    std::cerr << "orvanta: " << error << "\n";
+    return 2;
+  }
   FramebufferCapture capture;
   DesktopGallery gallery(UserPicturesFolder());
   DesktopShareSheet shareSheet;
   SimJavaBridge java;
   InstallServices({.device = &device, .files = &files, .freeSpace = &freeSpace, .http = &http, .packages = &packages,
-                   .xr = &xr, .ar = &ar, .capture = &capture, .codecs = &codecs, .gallery = &gallery,
+                   .xr = &xr, .ar = ar.get(), .capture = &capture, .codecs = &codecs, .gallery = &gallery,
                    .shareSheet = &shareSheet, .java = &java, .clock = &clock});
   const std::string development = options.scene.empty() ? SampleDevelopmentPath() : options.scene;
-  if (std::string error = InstallPackagedFiles(development, device.StreamingAssetsPath()); !error.empty()) {
+  if (std::string error = InstallPackagedFiles(development, device.PackagedFilesDir()); !error.empty()) {
     std::cerr << "orvanta: " << error << "\n";
     return 2;
   }
@@ -172,23 +102,21 @@ int RunWindow(const HostOptions& options) {
   runtime.Log().Add(std::string("Render: ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)));
   WindowInput input;
   auto resized = [&] {
-    int pixelsW = 0, pixelsH = 0, pointsW = 0, pointsH = 0;
-    SDL_GL_GetDrawableSize(sdl.window, &pixelsW, &pixelsH);
-    SDL_GetWindowSize(sdl.window, &pointsW, &pointsH);
-    Vec2 size{float(std::max(pixelsW, 1)), float(std::max(pixelsH, 1))};
+    Vec2 size = window.DrawablePixels();
     runtime.SetScreenSize(size);
     device.SetScreenSize(size);
-    input.SetScreen(size.y, pointsW > 0 ? size.x / float(pointsW) : 1);
+    input.SetScreen(size.y, window.PixelsPerPoint());
   };
   resized();
   runtime.AddPoller([&http] { http.Poll(); });
+  PollEveryFrame(runtime, *ar);
   runtime.SetRenderer([&] {
     Vec2 size = runtime.ScreenSize();
     renderer->Render(runtime.GetScene(), 0, int(size.x), int(size.y));
     capture.SetSource(0, int(size.x), int(size.y));
   });
   AudioFollower follower;
-  OpenAudio(sdl, mixer, runtime);
+  if (std::string silent = window.OpenAudio(mixer); !silent.empty()) runtime.Log().Add(silent);
 
   try {
     runtime.SetBuildScenes(LoadDevelopment(development));
@@ -198,47 +126,18 @@ int RunWindow(const HostOptions& options) {
     return 2;
   }
 
-  Uint64 last = SDL_GetPerformanceCounter();
-  bool open = true;
-  while (open && !device.QuitRequested()) {
-    Uint64 frameStart = SDL_GetPerformanceCounter();
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) {
-      switch (e.type) {
-        case SDL_QUIT: open = false; break;
-        case SDL_WINDOWEVENT:
-          if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) resized();
-          break;
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP: {
-          if (e.button.button != SDL_BUTTON_LEFT && e.button.button != SDL_BUTTON_RIGHT) break;
-          auto button = e.button.button == SDL_BUTTON_LEFT ? WindowInput::Button::Left : WindowInput::Button::Right;
-          if (e.type == SDL_MOUSEBUTTONDOWN) input.ButtonDown(button, float(e.button.x), float(e.button.y));
-          else input.ButtonUp(button, float(e.button.x), float(e.button.y));
-          break;
-        }
-        case SDL_MOUSEMOTION:
-          // In the viewer the mouse is the head; a held button does not drag as well.
-          if (xr.StereoEnabled()) xr.MouseMoved(float(e.motion.xrel), float(e.motion.yrel));
-          else input.Motion(float(e.motion.x), float(e.motion.y));
-          break;
-        case SDL_MOUSEWHEEL: {
-          int x = 0, y = 0;
-          SDL_GetMouseState(&x, &y);
-          input.Wheel(e.wheel.preciseY, float(x), float(y));
-          break;
-        }
-        case SDL_KEYDOWN:
-          if (!e.key.repeat && IsBackKey(e.key.keysym.sym)) runtime.Input().backPending = true;
-          break;
-        default: break;
-      }
-    }
-    if (!open) break;
+  const WindowEvents events{
+      .resized = resized,
+      .back = [&] { runtime.Input().backPending = true; },
+      // In the viewer the mouse is the head; a held button does not drag as well.
+      .look = [&](float dx, float dy) {
+        if (!xr.StereoEnabled()) return false;
+        xr.MouseMoved(dx, dy);
+        return true;
+      }};
+  while (!device.QuitRequested() && window.Pump(input, events)) {
     runtime.Input().touches = input.NextFrame();
-    Uint64 now = SDL_GetPerformanceCounter();
-    float dt = std::min(kLongestFrame, float(double(now - last) / double(SDL_GetPerformanceFrequency())));
-    last = now;
+    float dt = std::min(kLongestFrame, window.FrameSeconds());
     try {
       runtime.Frame(dt);
     } catch (const SceneFileError& e) {
@@ -246,12 +145,8 @@ int RunWindow(const HostOptions& options) {
       return 2;
     }
     follower.Sync(runtime.GetScene(), mixer);
-    SDL_GL_SwapWindow(sdl.window);
-    // Without vertical sync (a virtual display) the loop would spin.
-    auto spentMs = int(double(SDL_GetPerformanceCounter() - frameStart) * 1000 / double(SDL_GetPerformanceFrequency()));
-    if (spentMs < kTargetFrameMs) SDL_Delay(Uint32(kTargetFrameMs - spentMs));
+    window.Present();
   }
-  if (sdl.audio) SDL_PauseAudioDevice(sdl.audio, 1);
   renderer.reset();
   InstallServices({});
   return 0;

@@ -1,6 +1,6 @@
-// The windowed app: the development in an SDL2 window drawn with OpenGL, the mouse and keys as
-// touches and the back key (window_input.h), sound through SDL's audio (audio_mixer.h), the
-// desktop device and the embedded content server. Real time drives both clocks.
+// The windowed app: the development in the SDL2 window of backends/sdl (mouse and keys as
+// touches and the back key, sound through the mixer), the desktop device and the embedded
+// content server, wired together. Real time drives both clocks.
 #pragma once
 
 #include "host/host_options.h"

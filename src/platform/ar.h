@@ -4,15 +4,24 @@
 // the targets' scene-side behaviour is the engine's.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/pose.h"
 #include "platform/scene.h"
 #include "platform/status.h"
 
 namespace orv {
+
+// A printed image as the scene declares it, for a kit that recognises images itself.
+struct ReferenceImage {
+  std::string name;
+  std::shared_ptr<Texture> image;
+  float width = 0;  // metres across the print
+};
 
 // What a tracker reports. Poses are relative to the parent node of the image's targets (the
 // AR rig's target list).
@@ -24,6 +33,15 @@ class ImageTrackingListener {
   virtual void OnImageLost(std::string_view imageName) = 0;
   // Every image is lost: the tracker or the camera stopped.
   virtual void OnTrackingStopped() = 0;
+  // The images of the live targets that have a reference image, one per name.
+  virtual std::vector<ReferenceImage> ReferenceImages() const = 0;
+};
+
+// The camera's latest picture with its pinhole intrinsics in the picture's pixels, so that the
+// AR view can draw the feed behind the scene and project the scene the way the camera does.
+struct CameraPicture {
+  std::shared_ptr<Texture> image;
+  float fx = 0, fy = 0, cx = 0, cy = 0;
 };
 
 class ArKit {
@@ -38,6 +56,8 @@ class ArKit {
   virtual bool TrackerRunning() const = 0;
   // The engine installs its image targets here; none stops the reports.
   virtual void SetListener(ImageTrackingListener* listener) = 0;
+  // None while the camera is off or for a kit without pictures (the simulated one).
+  virtual std::optional<CameraPicture> Picture() const { return std::nullopt; }
 };
 
 ArKit& GetAr();
@@ -53,10 +73,12 @@ class ImageTarget : public Component {
   template <class V>
   void Reflect(V& v) {
     v.Field("imageName", imageName);
+    v.Field("referenceImage", referenceImage);
     v.Field("imageWidth", imageWidth);
     v.Field("tracked", tracked);
   }
   std::string imageName;    // the printed image this target stands for
+  std::shared_ptr<Texture> referenceImage;  // what a camera kit looks for; none: found only by name
   float imageWidth = 0.2f;  // metres across the printed image
   bool tracked = false;     // set by the kit
 
@@ -75,6 +97,13 @@ class ImageTarget : public Component {
  private:
   void Show(bool shown);
   bool hidePending_ = false;
+};
+
+// On the AR view's camera: the kit's camera picture is drawn behind the scene, filling the view
+// and cropped to its shape, and the camera projects the scene as the device camera does (the
+// kit's intrinsics take the place of the field of view). Without a picture it is a plain camera.
+class ArCameraBackground : public Component {
+  ORV_COMPONENT(ArCameraBackground)
 };
 
 }  // namespace orv

@@ -3,6 +3,7 @@
 // not here.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -15,11 +16,23 @@
 
 namespace orv {
 
-// 8-bit RGB without alpha, rows top to bottom.
+// 8-bit colour without alpha, in the layout its source has, so that an encoder reads a screen
+// capture where the framebuffer put it: 3 bytes a pixel (RGB) or 4 (RGBX, the fourth byte
+// unused), rows top to bottom or bottom to top. The bytes belong to the image's maker; a screen
+// capture's stay valid until that capture's next read.
 struct RgbImage {
   int width = 0;
   int height = 0;
-  std::vector<uint8_t> bytes;  // width * height * 3
+  int bytesPerPixel = 3;
+  bool bottomUp = false;
+  std::span<const uint8_t> bytes;  // width * height * bytesPerPixel
+
+  // The red, green and blue of column x in row y counted from the top.
+  std::array<uint8_t, 3> Pixel(int x, int y) const {
+    size_t row = size_t(bottomUp ? height - 1 - y : y);
+    const uint8_t* p = bytes.data() + (row * size_t(width) + size_t(x)) * size_t(bytesPerPixel);
+    return {p[0], p[1], p[2]};
+  }
 };
 
 struct CaptureResult {
@@ -31,7 +44,8 @@ class ScreenCapture {
  public:
   virtual ~ScreenCapture() = default;
   // Reads a screen area of the finished frame; call it after EndOfFrame(). Pixels with (0, 0)
-  // at the bottom left, like screen points.
+  // at the bottom left, like screen points. The image's bytes are the capture's own buffer,
+  // reused by the next read.
   virtual CaptureResult ReadScreen(int x, int y, int width, int height) = 0;
 };
 

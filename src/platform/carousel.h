@@ -32,7 +32,7 @@ class PagedCarousel : public Component {
     v.Field("currentPage", page_);
     v.Field("idleTime", idle_);
   }
-  Ref<RectTransform> content;   // its children are the pages, in order; its parent is the visible area
+  Ref<PanelRect> content;   // its children are the pages, in order; its parent is the visible area
   Ref<Transform> dotContainer;  // its children are the page dots, one per page
   Ref<Button> previousButton;
   Ref<Button> nextButton;

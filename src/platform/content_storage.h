@@ -27,8 +27,14 @@ struct DownloadSpace {
 DownloadSpace MeasureDownloadSpace();
 
 // The start of a package deletion: deletes the file at the device path and its ".meta" companion,
-// each when present (the app never writes the companion). The caller clears the content-package
+// each when present (the app never writes the companion), and what an interrupted download of it
+// left. The file system refuses any of them outside the app's folders. The caller clears the content-package
 // loader's cache once it has let go of what it took from the package.
 void RemovePackageFiles(const std::string& devicePath);
+
+// The end of a successful package download: the file is kept only when it opens as a package (its
+// archive directory and manifest read); otherwise it is removed, with a log line, and the download
+// counts as a server failure. A truncated or forged body never counts as on the device.
+bool KeepDownloadedPackage(const std::string& devicePath);
 
 }  // namespace orv

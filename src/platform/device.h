@@ -24,10 +24,11 @@ class Device {
   virtual bool QuitRequested() const = 0;
   // Folders: the persistent private data folder, the folder of files packaged with the app, and
   // the application's data folder.
-  virtual std::string PersistentDataPath() const = 0;
-  virtual std::string StreamingAssetsPath() const = 0;
-  virtual std::string DataPath() const = 0;
-  // Hands an address or a file path to the system. False when refused (a leading "-").
+  virtual std::string PrivateDataDir() const = 0;
+  virtual std::string PackagedFilesDir() const = 0;
+  virtual std::string AppDataDir() const = 0;
+  // Hands a web address, or the path of a file inside the app's folders, to the system. False when
+  // refused: anything else (file: addresses, programs, a leading "-").
   virtual bool OpenUrl(const std::string& address) = 0;
   // The user's language and region as a tag, "id-ID"; "" when unknown. See numbers.h.
   virtual std::string LocaleTag() const = 0;

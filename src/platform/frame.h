@@ -25,7 +25,7 @@ class Component;
 
 // ---- clocks -------------------------------------------------------------------------------
 float DeltaTime();          // duration of the last frame, scaled
-float UnscaledDeltaTime();
+float RealDeltaTime();
 double Time();              // frame time since start, scaled
 double RealTime();          // real time since start, not scaled
 float TimeScale();

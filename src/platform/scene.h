@@ -18,7 +18,7 @@ namespace orv {
 
 class Object;
 class Transform;
-class RectTransform;
+class PanelRect;
 class Scene;
 
 // Expires when the thing it belongs to is destroyed; Ref<T> watches it.
@@ -145,9 +145,9 @@ class Component : public Lifetime {
   // Hooks, called on the interface thread.
   virtual void OnCreate() {}        // first start-up phase, or when instanced or added
   virtual void OnSceneStart() {}    // second phase, or before the first frame after creation
-  virtual void OnFrame() {}         // every frame while the object is active in the hierarchy
-  virtual void OnActivated() {}     // active-in-hierarchy became true
-  virtual void OnDeactivated() {}   // active-in-hierarchy became false
+  virtual void OnFrame() {}         // every frame while the object is active in the tree
+  virtual void OnActivated() {}     // active-in-tree became true
+  virtual void OnDeactivated() {}   // active-in-tree became false
   virtual void OnDestroy() {}
 
  private:
@@ -180,12 +180,12 @@ class Object : public Lifetime {
   const std::string& Name() const { return name_; }
   void SetName(std::string name) { name_ = std::move(name); }
 
-  bool ActiveSelf() const { return activeSelf_; }
-  bool ActiveInHierarchy() const { return activeInHierarchy_; }
+  bool Active() const { return active_; }
+  bool ActiveInTree() const { return activeInTree_; }
   void SetActive(bool active);
 
   Transform& GetTransform() const { return *transform_; }
-  RectTransform* GetRectTransform() const;
+  PanelRect* GetPanelRect() const;
 
   template <class T> T* GetComponent() const {
     for (auto& c : components_)
@@ -205,12 +205,12 @@ class Object : public Lifetime {
   friend class Transform;
   friend class Scene;
   Object(Scene& scene, std::string name, bool rect);
-  void RefreshActiveInHierarchy(bool parentActive, std::vector<Object*>& changed);
+  void RefreshActiveInTree(bool parentActive, std::vector<Object*>& changed);
 
   Scene* scene_;
   std::string name_;
-  bool activeSelf_ = true;
-  bool activeInHierarchy_ = false;
+  bool active_ = true;
+  bool activeInTree_ = false;
   Transform* transform_;  // also the first of components_
   std::vector<std::unique_ptr<Component>> components_;
 };
@@ -251,7 +251,7 @@ class Transform : public Component {
   void SetRotation(Quat q);
   Vec3 EulerAngles() const { return Rotation().EulerAngles(); }
   void SetEulerAngles(Vec3 e) { SetRotation(Quat::Euler(e)); }
-  Vec3 LossyScale() const;
+  Vec3 WorldScale() const;
 
   Vec3 TransformPoint(Vec3 local) const;
   Vec3 InverseTransformPoint(Vec3 world) const;
@@ -342,8 +342,8 @@ class Animator : public Component {
   std::shared_ptr<Playback> playback_;
 };
 
-class AudioSource : public Component {
-  ORV_COMPONENT(AudioSource)
+class AudioPlayer : public Component {
+  ORV_COMPONENT(AudioPlayer)
 
  public:
   template <class V> void Reflect(V& v) {
@@ -376,7 +376,7 @@ void Destroy(Object& object);
 // The controller of that class in the current scene, or none.
 Component* FindController(std::string_view typeName);
 template <class T> T* FindController() { return dynamic_cast<T*>(FindController(T::kTypeName)); }
-// The cameras of the current scene whose objects are active in the hierarchy, in tree order.
+// The cameras of the current scene whose objects are active in the tree, in tree order.
 std::vector<Camera*> EnabledCameras();
 
 inline Transform& Component::GetTransform() const { return object_->GetTransform(); }

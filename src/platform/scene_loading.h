@@ -15,6 +15,6 @@ class SceneLoad {
   virtual void AllowActivation() = 0;
 };
 
-std::shared_ptr<SceneLoad> LoadSceneAsync(int buildIndex, bool holdActivation);
+std::shared_ptr<SceneLoad> LoadSceneInBackground(int buildIndex, bool holdActivation);
 
 }  // namespace orv

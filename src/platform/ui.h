@@ -53,8 +53,8 @@ struct Rect {
   Vec2 Size() const { return {width, height}; }
 };
 
-class RectTransform : public Transform {
-  ORV_COMPONENT(RectTransform)
+class PanelRect : public Transform {
+  ORV_COMPONENT(PanelRect)
 
  public:
   template <class V> void Reflect(V& v) {
@@ -62,41 +62,41 @@ class RectTransform : public Transform {
     v.Field("anchorMin", anchorMin);
     v.Field("anchorMax", anchorMax);
     v.Field("pivot", pivot);
-    v.Field("anchoredPosition", anchoredPosition);
-    v.Field("sizeDelta", sizeDelta);
+    v.Field("offset", offset);
+    v.Field("size", size);
   }
   Vec2 anchorMin{0.5f, 0.5f};
   Vec2 anchorMax{0.5f, 0.5f};
   Vec2 pivot{0.5f, 0.5f};
-  Vec2 anchoredPosition;
-  Vec2 sizeDelta{100, 100};
+  Vec2 offset;
+  Vec2 size{100, 100};
 
   // The rectangle in the parent's canvas units, relative to the parent's pivot.
   Rect LocalRect() const;
   Vec2 Size() const { return LocalRect().Size(); }
   // Sets the size along one axis (0 = width, 1 = height), keeping the other.
-  void SetSize(int axis, float size);
-  void SetSize(Vec2 size);
+  void SetSize(int axis, float length);
+  void SetSize(Vec2 wanted);
   // The rectangle in screen pixels.
   Rect ScreenRect() const;
 };
 
 // The root of an interface tree. A screen canvas covers the screen and scales from its
-// reference resolution, blending width and height by `match` (0 = width, 1 = height).
+// design size, blending width and height by `matchHeight` (0 = width, 1 = height).
 class Canvas : public Component {
   ORV_COMPONENT(Canvas)
 
  public:
   template <class V> void Reflect(V& v) {
     v.Field("worldSpace", worldSpace);
-    v.Field("referenceResolution", referenceResolution);
-    v.Field("match", match);
+    v.Field("designSize", designSize);
+    v.Field("matchHeight", matchHeight);
     v.Field("sortOrder", sortOrder);
     v.Field("camera", camera);
   }
   bool worldSpace = false;
-  Vec2 referenceResolution{1080, 1920};
-  float match = 0;
+  Vec2 designSize{1080, 1920};
+  float matchHeight = 0;
   int32_t sortOrder = 0;
   Ref<Camera> camera;  // world canvases: the camera that sees them
 
@@ -108,10 +108,10 @@ class Graphic : public Component {
   static constexpr std::string_view kTypeName = "Graphic";
   template <class V> void Reflect(V& v) {
     v.Field("color", color);
-    v.Field("raycastTarget", raycastTarget);
+    v.Field("hitTarget", hitTarget);
   }
   Color color;
-  bool raycastTarget = true;
+  bool hitTarget = true;
 };
 
 ORV_ENUM(TextAlign, UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight)
@@ -126,7 +126,7 @@ class Text : public Graphic {
     v.Field("fontSize", fontSize);
     v.Field("alignment", alignment);
   }
-  Text() { raycastTarget = false; }
+  Text() { hitTarget = false; }
   std::string text;
   int32_t fontSize = 32;
   TextAlign alignment = TextAlign::MiddleCenter;
@@ -161,7 +161,7 @@ class RawImage : public Graphic {
 };
 
 // Fades and gates a subtree: input reaches its controls only while every group above is
-// interactable and blocks raycasts.
+// interactable and blocks input.
 class CanvasGroup : public Component {
   ORV_COMPONENT(CanvasGroup)
 
@@ -169,11 +169,11 @@ class CanvasGroup : public Component {
   template <class V> void Reflect(V& v) {
     v.Field("alpha", alpha);
     v.Field("interactable", interactable);
-    v.Field("blocksRaycasts", blocksRaycasts);
+    v.Field("blocksInput", blocksInput);
   }
   float alpha = 1;
   bool interactable = true;
-  bool blocksRaycasts = true;
+  bool blocksInput = true;
 };
 
 // Base of the controls: interactable flag, gated by canvas groups above.
@@ -195,7 +195,7 @@ class Button : public Selectable {
     v.Field("onClick", onClick);
   }
   Event onClick;
-  // A user press: nothing unless the button accepts input and is active in the hierarchy.
+  // A user press: nothing unless the button accepts input and is active in the tree.
   bool Press();
 };
 
@@ -263,8 +263,6 @@ class InputField : public Selectable {
   void SetTextWithoutNotify(std::string value);
 };
 
-ORV_ENUM(GridConstraint, Flexible, FixedColumnCount)
-
 // Places its active children in rows from the upper left, in child order.
 class GridLayout : public Component {
   ORV_COMPONENT(GridLayout)
@@ -277,15 +275,13 @@ class GridLayout : public Component {
     v.Field("paddingBottom", paddingBottom);
     v.Field("cellSize", cellSize);
     v.Field("spacing", spacing);
-    v.Field("constraint", constraint);
-    v.Field("constraintCount", constraintCount);
+    v.Field("columns", columns);
     v.Field("childAlignment", childAlignment);
   }
   float paddingLeft = 0, paddingRight = 0, paddingTop = 0, paddingBottom = 0;
   Vec2 cellSize{100, 100};
   Vec2 spacing;
-  GridConstraint constraint = GridConstraint::Flexible;
-  int32_t constraintCount = 2;
+  int32_t columns = 0;  // 0: as many as fit
   TextAlign childAlignment = TextAlign::UpperLeft;
 
   int ColumnCount() const;  // the columns it lays out now
@@ -340,8 +336,8 @@ Vec2 PointerEventPosition();
 // Interface elements under a screen point, front-most first: the screen canvases', then those of
 // the world canvases met by a ray through the point from the camera that draws them (the canvas's
 // camera, else the active one of highest depth), nearest canvas first. Inactive objects, objects
-// below a canvas group that does not block raycasts and graphics that are no raycast target are
+// below a canvas group that does not block input and graphics that are no hit target are
 // skipped; world canvases are too while stereo rendering is on (the VR pointer serves them).
-std::vector<Object*> RaycastUI(Vec2 screenPoint);
+std::vector<Object*> ElementsUnder(Vec2 screenPoint);
 
 }  // namespace orv

@@ -5,6 +5,7 @@
 #include "platform/device.h"
 #include "platform/http.h"
 #include "platform/log.h"
+#include "platform/web_address.h"
 
 namespace orv {
 
@@ -64,6 +65,13 @@ Task AccessLinkManager::GetAccessLink(int32_t nolist) {
       if (button.status == StatusLink::NotUsing) continue;
       button.ResultAccess = j < entries.size() ? entries[j] : std::string();
       button.status = button.ResultAccess.empty() ? StatusLink::NotUsing : StatusLink::Success;
+      // Only web addresses reach the system's opener: a file, a program or an option from a
+      // server leaves the button out of use.
+      if (button.status == StatusLink::Success && !IsWebAddress(button.ResultAccess)) {
+        Log("AccessLink: tower " + std::to_string(nolist) + " button " + std::to_string(j) + ": \"" +
+            Excerpt(button.ResultAccess) + "\" is not a web address; the button is out of use");
+        button.status = StatusLink::NotUsing;
+      }
     }
     if (nolist == targetNoList) SetButtonAccessLink(nolist);
     co_return;
@@ -116,9 +124,9 @@ void AccessLinkManager::ButtonAccessLink(int32_t noButtonAccesLink) {
     case StatusLink::Success:
       // The opener takes the address as one argument and refuses one that reads as an option.
       if (GetDevice().OpenUrl(button.ResultAccess))
-        Log("AccessLink: opened " + button.ResultAccess);
+        Log("AccessLink: opened " + Excerpt(button.ResultAccess));
       else
-        Log("AccessLink: the system refused to open \"" + button.ResultAccess + "\"");
+        Log("AccessLink: the system refused to open \"" + Excerpt(button.ResultAccess) + "\"");
       return;
     case StatusLink::NoConnection:
       SendMessageNotification(kNetworkMessage);

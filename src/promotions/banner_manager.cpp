@@ -42,7 +42,7 @@ void BannerManager::AddBanner(std::shared_ptr<Texture> texture) {
   if (banner.GetTransform().ChildCount() > 0)
     if (auto* image = banner.GetTransform().GetChild(0).GetObject().GetComponent<RawImage>())
       image->texture = std::move(texture);
-  if (RectTransform* rect = banner.GetRectTransform()) rect->SetSize(transScroolRect->Size());
+  if (PanelRect* rect = banner.GetPanelRect()) rect->SetSize(transScroolRect->Size());
   Object& bullet = Instantiate(*bulletPrefab, transBullet.get());
   bullet.GetTransform().SetLocalScale(Vec3::One());
 }
@@ -69,8 +69,15 @@ Task BannerManager::GetListBanneOnline() {
     co_return;
   }
   std::string body = request.Text();
-  Log("Banner: list \"" + body + "\"");
+  Log("Banner: list \"" + Excerpt(body) + "\"");
   std::vector<std::string> paths = SplitPaths(body);
+  if (paths.size() > size_t(kMaxBanners)) {
+    // Each banner keeps its texture for as long as the scene lives: such a list is not a usable one.
+    Log("Banner: the list names " + std::to_string(paths.size()) + " banners (at most " + std::to_string(kMaxBanners) +
+        "); taken as a server failure");
+    StartTask(*this, DoneDownloadImage());
+    co_return;
+  }
   if (paths.front().empty()) {
     StartTask(*this, DoneDownloadImage());
     co_return;
@@ -93,7 +100,7 @@ Task BannerManager::GetImageOnline(std::string path, int32_t bannerPathLength, i
     }
     co_return;
   }
-  Log("Banner: image " + std::to_string(noIndex) + " \"" + path + "\" failed: " + request.Error() +
+  Log("Banner: image " + std::to_string(noIndex) + " \"" + Excerpt(path) + "\" failed: " + request.Error() +
       "; asking again in 3 s");
   co_await RealSeconds(kRetrySeconds);
   StartTask(*this, GetImageOnline(std::move(path), bannerPathLength, noIndex));
@@ -107,7 +114,7 @@ Task BannerManager::DoneDownloadImage() {
     co_await EndOfFrame();
   }
   loadingIcon->SetActive(false);
-  if (!transBullet->GetObject().ActiveSelf()) {
+  if (!transBullet->GetObject().Active()) {
     transBullet->GetObject().SetActive(true);
     scrollSnap->SetEnabled(true);
     scrollSnap->Activate();

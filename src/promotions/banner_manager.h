@@ -25,6 +25,7 @@ class BannerManager : public Component {
  public:
   static constexpr const char* kServerPath = "/OrvantaSelu/";
   static constexpr double kRetrySeconds = 3;
+  static constexpr int32_t kMaxBanners = 20;  // downloaded ones; a longer list is a server failure
 
   template <class V> void Reflect(V& v) {
     v.Field("ServerURL", ServerURL);
@@ -61,7 +62,7 @@ class BannerManager : public Component {
   Ref<Transform> transBullet;
   Ref<PagedCarousel> scrollSnap;
   Ref<Object> loadingIcon;
-  Ref<RectTransform> transScroolRect;
+  Ref<PanelRect> transScroolRect;
   std::vector<std::shared_ptr<Texture>> texDefault;
   int32_t totalDefaultBanner = 0;  // authored to match texDefault
   bool doneDefault = false;

@@ -6,7 +6,7 @@ namespace orv {
 
 CaptureResult FramebufferCapture::ReadScreen(int x, int y, int width, int height) {
   if (width_ <= 0 || height_ <= 0) return {{}, "no frame has been drawn yet"};
-  return ReadFramebufferRgb(framebuffer_, width_, height_, x, y, width, height);
+  return ReadFramebufferRgbx(framebuffer_, width_, height_, x, y, width, height, buffer_);
 }
 
 }  // namespace orv

@@ -140,7 +140,7 @@ void MeshRenderer::Draw(const Renderer& renderer, const Mat4& viewProjection, Ve
   if (!renderer.mesh || renderer.mesh->positions.empty()) return;
   const GpuMesh& gpu = Upload(renderer.mesh);
   Transform& t = renderer.GetTransform();
-  Mat4 model = Mat4::Trs(t.Position(), t.Rotation(), t.LossyScale());
+  Mat4 model = Mat4::Trs(t.Position(), t.Rotation(), t.WorldScale());
   program_->Use();
   glUniformMatrix4fv(program_->Uniform("model"), 1, GL_FALSE, model.Data());
   glUniformMatrix4fv(program_->Uniform("viewProjection"), 1, GL_FALSE, viewProjection.Data());
@@ -151,8 +151,8 @@ void MeshRenderer::Draw(const Renderer& renderer, const Mat4& viewProjection, Ve
   for (size_t i = 0; i < gpu.submeshes.size() && i < renderer.materials.size(); ++i) {
     const Material* material = renderer.materials[i].get();
     if (!material || gpu.submeshes[i].second == 0) continue;
-    auto mainTex = material->GetTexture("_MainTex");
-    auto second = material->GetTexture("_Texture2");
+    auto mainTex = material->GetTexture("dayTexture");
+    auto second = material->GetTexture("nightTexture");
     bool dayNight = second != nullptr;
     bool unlit = material->shader == "unlit";
     GLuint sampler = unlit ? clampSampler_ : repeatSampler_;
@@ -164,8 +164,8 @@ void MeshRenderer::Draw(const Renderer& renderer, const Mat4& viewProjection, Ve
     glBindSampler(1, sampler);
     const Color& c = material->color;
     glUniform4f(program_->Uniform("color"), c.r, c.g, c.b, c.a);
-    glUniform1f(program_->Uniform("blend"), dayNight ? std::clamp(material->GetFloat("_Blend"), 0.f, 1.f) : 0.f);
-    glUniform1f(program_->Uniform("cutoff"), material->GetFloat("_Cutoff"));
+    glUniform1f(program_->Uniform("blend"), dayNight ? std::clamp(material->GetFloat("nightBlend"), 0.f, 1.f) : 0.f);
+    glUniform1f(program_->Uniform("cutoff"), material->GetFloat("alphaCutoff"));
     glUniform1i(program_->Uniform("lit"), unlit || dayNight ? 0 : 1);
     glDrawElements(GL_TRIANGLES, gpu.submeshes[i].second, GL_UNSIGNED_INT,
                    reinterpret_cast<void*>(gpu.submeshes[i].first));

@@ -1,11 +1,11 @@
 // Draws the scene's meshes with their materials. Mesh uv (0, 0) is a texture's top left, as in
 // glTF. What a material's shader name means here:
-//   "standard" (and any name not below): colour times "_MainTex", lit by a light at the eye
+//   "standard" (and any name not below): colour times "dayTexture", lit by a light at the eye
 //              (ambient plus two-sided diffuse), so a sphere seen from its centre is unshaded;
-//   "unlit":   colour times "_MainTex" as it is, edges clamped (pictures and panoramas);
-//   a material with a "_Texture2" texture (day/night): "_MainTex" and "_Texture2" mixed by
-//              "_Blend" (0 day, 1 night), unlit.
-// Every material discards fragments whose alpha is below "_Cutoff" (0 when unset). A mesh's
+//   "unlit":   colour times "dayTexture" as it is, edges clamped (pictures and panoramas);
+//   a material with a "nightTexture" texture (day/night): "dayTexture" and "nightTexture" mixed by
+//              "nightBlend" (0 day, 1 night), unlit.
+// Every material discards fragments whose alpha is below "alphaCutoff" (0 when unset). A mesh's
 // vertices are read once: changing them later is not seen. Needs a current context.
 #pragma once
 

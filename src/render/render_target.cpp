@@ -6,18 +6,16 @@
 namespace orv {
 namespace {
 
-// RGBA rows top down. glReadPixels gives rows bottom up, and OpenGL ES promises only RGBA.
-std::vector<uint8_t> ReadRows(GLuint framebuffer, int x, int y, int width, int height) {
-  const int channels = 4;
-  std::vector<uint8_t> bottomUp(size_t(width) * size_t(height) * size_t(channels));
+bool AreaOnFramebuffer(int framebufferWidth, int framebufferHeight, int x, int y, int width, int height) {
+  return width > 0 && height > 0 && x >= 0 && y >= 0 && x + width <= framebufferWidth &&
+         y + height <= framebufferHeight;
+}
+
+// RGBA rows as glReadPixels gives them, bottom up; OpenGL ES promises only RGBA.
+void ReadRowsBottomUp(GLuint framebuffer, int x, int y, int width, int height, uint8_t* into) {
   glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
-  std::vector<uint8_t> topDown(bottomUp.size());
-  size_t row = size_t(width) * size_t(channels);
-  for (int r = 0; r < height; ++r)
-    std::copy_n(bottomUp.begin() + ptrdiff_t(size_t(height - 1 - r) * row), row, topDown.begin() + ptrdiff_t(size_t(r) * row));
-  return topDown;
+  glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, into);
 }
 
 }  // namespace
@@ -61,25 +59,27 @@ void RenderTarget::Resize(int width, int height) {
   Allocate();
 }
 
-CaptureResult ReadFramebufferRgb(GLuint framebuffer, int framebufferWidth, int framebufferHeight, int x, int y,
-                                 int width, int height) {
-  if (width <= 0 || height <= 0 || x < 0 || y < 0 || x + width > framebufferWidth || y + height > framebufferHeight)
+CaptureResult ReadFramebufferRgbx(GLuint framebuffer, int framebufferWidth, int framebufferHeight, int x, int y,
+                                  int width, int height, std::vector<uint8_t>& buffer) {
+  if (!AreaOnFramebuffer(framebufferWidth, framebufferHeight, x, y, width, height))
     return {{},
             "capture area " + std::to_string(width) + "x" + std::to_string(height) + " at " + std::to_string(x) + "," +
                 std::to_string(y) + " is not on the " + std::to_string(framebufferWidth) + "x" +
                 std::to_string(framebufferHeight) + " screen"};
-  CaptureResult result;
-  result.image.width = width;
-  result.image.height = height;
-  std::vector<uint8_t> rgba = ReadRows(framebuffer, x, y, width, height);
-  result.image.bytes.resize(size_t(width) * size_t(height) * 3);
-  for (size_t p = 0, n = size_t(width) * size_t(height); p < n; ++p)
-    std::copy_n(rgba.begin() + ptrdiff_t(p * 4), 3, result.image.bytes.begin() + ptrdiff_t(p * 3));
-  return result;
+  size_t size = size_t(width) * size_t(height) * 4;
+  if (buffer.size() < size) buffer.resize(size);
+  ReadRowsBottomUp(framebuffer, x, y, width, height, buffer.data());
+  return {{.width = width, .height = height, .bytesPerPixel = 4, .bottomUp = true, .bytes = {buffer.data(), size}},
+          {}};
 }
 
 std::vector<uint8_t> ReadFramebufferRgba(GLuint framebuffer, int width, int height) {
-  std::vector<uint8_t> rgba = ReadRows(framebuffer, 0, 0, width, height);
+  std::vector<uint8_t> bottomUp(size_t(width) * size_t(height) * 4);
+  ReadRowsBottomUp(framebuffer, 0, 0, width, height, bottomUp.data());
+  std::vector<uint8_t> rgba(bottomUp.size());
+  size_t row = size_t(width) * 4;
+  for (int r = 0; r < height; ++r)
+    std::copy_n(bottomUp.begin() + ptrdiff_t(size_t(height - 1 - r) * row), row, rgba.begin() + ptrdiff_t(size_t(r) * row));
   for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
   return rgba;
 }

@@ -30,10 +30,11 @@ class RenderTarget {
   int width_, height_;
 };
 
-// An area of a framebuffer of that size; (x, y) is its bottom left. Fails for an empty area or
-// one reaching outside the framebuffer.
-CaptureResult ReadFramebufferRgb(GLuint framebuffer, int framebufferWidth, int framebufferHeight, int x, int y,
-                                 int width, int height);
+// An area of a framebuffer of that size into `buffer` (grown when too small, never shrunk), as
+// RGBX rows bottom up, the layout glReadPixels gives, so that nothing is copied before encoding;
+// (x, y) is its bottom left. Fails for an empty area or one reaching outside the framebuffer.
+CaptureResult ReadFramebufferRgbx(GLuint framebuffer, int framebufferWidth, int framebufferHeight, int x, int y,
+                                  int width, int height, std::vector<uint8_t>& buffer);
 // The whole framebuffer as opaque RGBA, rows top to bottom (for PNG files).
 std::vector<uint8_t> ReadFramebufferRgba(GLuint framebuffer, int width, int height);
 

@@ -1,9 +1,12 @@
 #include "render/scene_renderer.h"
 
 #include <algorithm>
+#include <optional>
 
-#include "engine/services.h"
+#include "engine/services/services.h"
+#include "platform/ar.h"
 #include "platform/xr.h"
+#include "render/camera_picture.h"
 
 namespace orv {
 namespace {
@@ -13,7 +16,7 @@ constexpr float kEyeSeparation = 0.064f;  // metres between the eyes
 std::vector<const Camera*> ActiveCameras(Scene& scene) {
   std::vector<const Camera*> cameras;
   for (Component* c : scene.LiveComponents())
-    if (auto* camera = dynamic_cast<const Camera*>(c); camera && camera->GetObject().ActiveInHierarchy())
+    if (auto* camera = dynamic_cast<const Camera*>(c); camera && camera->GetObject().ActiveInTree())
       cameras.push_back(camera);
   std::stable_sort(cameras.begin(), cameras.end(), [](auto* a, auto* b) { return a->depth < b->depth; });
   return cameras;
@@ -22,9 +25,18 @@ std::vector<const Camera*> ActiveCameras(Scene& scene) {
 std::vector<const Renderer*> ActiveRenderers(Scene& scene) {
   std::vector<const Renderer*> renderers;
   for (Component* c : scene.LiveComponents())
-    if (auto* r = dynamic_cast<const Renderer*>(c); r && r->mesh && r->GetObject().ActiveInHierarchy())
+    if (auto* r = dynamic_cast<const Renderer*>(c); r && r->mesh && r->GetObject().ActiveInTree())
       renderers.push_back(r);
   return renderers;
+}
+
+// The AR kit's camera picture, for a camera that shows it.
+std::optional<CameraPicture> PictureFor(const Camera& camera) {
+  ArKit* ar = InstalledServices().ar;
+  if (!ar || !camera.GetComponent<ArCameraBackground>()) return std::nullopt;
+  auto picture = ar->Picture();
+  if (!picture || !picture->image || picture->image->width <= 0 || picture->image->height <= 0) return std::nullopt;
+  return picture;
 }
 
 bool XrStereoOn() {
@@ -115,8 +127,16 @@ void SceneRenderer::DrawCameras(Scene& scene, const UiDrawList& ui, GLuint frame
       glClear(GL_DEPTH_BUFFER_BIT);
     }
     Vec3 eye = t.Position() + t.Right() * eyeOffset;
-    Mat4 viewProjection = Mat4::Perspective(camera->fieldOfView, aspect, camera->nearClip, camera->farClip) *
-                          Mat4::View(eye, t.Rotation());
+    Mat4 projection = Mat4::Perspective(camera->fieldOfView, aspect, camera->nearClip, camera->farClip);
+    if (auto picture = PictureFor(*camera)) {
+      projection = PictureProjection(*picture, viewport.width, viewport.height, camera->nearClip, camera->farClip);
+      glDisable(GL_DEPTH_TEST);
+      glDepthMask(GL_FALSE);
+      ui_->Draw({PictureQuad(*picture, viewport.width, viewport.height)},
+                Mat4::Ortho(0, float(viewport.width), 0, float(viewport.height)));
+      glDepthMask(GL_TRUE);
+    }
+    Mat4 viewProjection = projection * Mat4::View(eye, t.Rotation());
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glEnable(GL_BLEND);

@@ -8,7 +8,8 @@
 // With the XR layer's stereo rendering on, each camera draws two eye views side by side
 // (6.4 cm apart), bent by the cardboard lenses' barrel distortion, and the screen canvases
 // lie flat over both. No culling masks, shadows, lights, post effects or sorting of
-// transparent meshes. Needs a current context for every call.
+// transparent meshes. A camera with ArCameraBackground draws the AR kit's camera picture first
+// and projects with its intrinsics (camera_picture.h). Needs a current context for every call.
 #pragma once
 
 #include <epoxy/gl.h>
@@ -16,7 +17,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/scene.h"
+#include "engine/core/scene.h"
 #include "render/glyph_atlas.h"
 #include "render/mesh_renderer.h"
 #include "render/render_target.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/ui_rect.h"
+#include "engine/ui/ui_rect.h"
 #include "render/text_layout.h"
 
 namespace orv {
@@ -43,15 +43,15 @@ void AddText(const Text& text, const Rect& r, float unitScale, float alpha, Walk
 }
 
 void Collect(Object& object, float parentAlpha, Walk& walk) {
-  RectTransform* rect = object.GetRectTransform();
-  if (!rect || !object.ActiveInHierarchy()) return;
+  PanelRect* rect = object.GetPanelRect();
+  if (!rect || !object.ActiveInTree()) return;
   float alpha = parentAlpha;
   for (auto& c : object.Components())
     if (auto* group = dynamic_cast<const CanvasGroup*>(c.get())) alpha *= std::clamp(group->alpha, 0.f, 1.f);
   if (alpha <= 0) return;  // a group at alpha 0 hides its whole subtree
   Rect r = rect->ScreenRect();
   Vec2 size = rect->Size();
-  float unitScale = size.y != 0 ? r.height / std::abs(size.y) : rect->LossyScale().y;
+  float unitScale = size.y != 0 ? r.height / std::abs(size.y) : rect->WorldScale().y;
   for (auto& c : object.Components()) {
     if (auto* image = dynamic_cast<const Image*>(c.get())) {
       AddImage(*image, r, alpha, walk.quads);
@@ -68,8 +68,8 @@ void Collect(Object& object, float parentAlpha, Walk& walk) {
 UiDrawList Build(Scene& scene, GlyphAtlas& atlas) {
   UiDrawList list;
   scene.ForEachLiveObject([&](Object& object) {
-    RectTransform* rect = object.GetRectTransform();
-    if (!rect || RectParent(*rect) || !object.ActiveInHierarchy()) return;
+    PanelRect* rect = object.GetPanelRect();
+    if (!rect || RectParent(*rect) || !object.ActiveInTree()) return;
     auto* canvas = object.GetComponent<Canvas>();
     if (!canvas) return;
     UiCanvasDraw draw{canvas, {}, {}};
@@ -77,7 +77,7 @@ UiDrawList Build(Scene& scene, GlyphAtlas& atlas) {
     Collect(object, 1, walk);
     if (canvas->worldSpace) {
       Transform& t = object.GetTransform();
-      draw.model = Mat4::Trs(t.Position(), t.Rotation(), t.LossyScale());
+      draw.model = Mat4::Trs(t.Position(), t.Rotation(), t.WorldScale());
       list.world.push_back(std::move(draw));
     } else {
       list.screen.push_back(std::move(draw));

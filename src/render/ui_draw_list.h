@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/scene.h"
+#include "engine/core/scene.h"
 #include "platform/ui.h"
 #include "render/glyph_atlas.h"
 #include "render/mat4.h"

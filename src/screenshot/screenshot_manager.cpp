@@ -61,7 +61,7 @@ Task ScreenshotManager::Capture(std::string fileName, std::string albumName, std
       jpeg = std::move(encoded.bytes);
     }
   }
-  std::string folder = GetDevice().PersistentDataPath() + "/" + albumName;
+  std::string folder = GetDevice().PrivateDataDir() + "/" + albumName;
   if (!GetFiles().DirectoryExists(folder))
     if (Status made = GetFiles().CreateDirectory(folder); !made) Log("Screenshot: " + folder + ": " + made.Error());
   std::string stem = fileName + "_" + TimeText(GetWallClock().Now());

@@ -42,18 +42,22 @@ void ScreenshotSystem::ButtonScreenshot(int32_t numberPanelArea) {
   numberTargetArea = numberPanelArea;
 }
 
-// A picture that cannot be read back leaves the previous preview in place; the flash runs anyway.
+// A picture that was never stored has nothing to preview, keep or share: the controls come back
+// and the user is told. One that cannot be decoded leaves the previous preview; the flash runs anyway.
 void ScreenshotSystem::ScreenShotDone(std::string path) {
   ImgPriviewUrl = std::move(path);
-  if (GetFiles().Exists(ImgPriviewUrl)) {
-    if (auto bytes = GetFiles().Read(ImgPriviewUrl)) {
-      DecodeResult decoded = GetImageCodecs().Decode(*bytes);
-      if (decoded.texture) {
-        decoded.texture->name = ImgPriviewUrl.substr(ImgPriviewUrl.find_last_of('/') + 1);
-        previewImage->texture = std::move(decoded.texture);
-      } else {
-        Log("Screenshot: " + ImgPriviewUrl + ": " + decoded.error);
-      }
+  if (!GetFiles().Exists(ImgPriviewUrl)) {
+    ShowArea(numberTargetArea, true);
+    SendMessageNotification(kNotSavedMessage);
+    return;
+  }
+  if (auto bytes = GetFiles().Read(ImgPriviewUrl)) {
+    DecodeResult decoded = GetImageCodecs().Decode(*bytes);
+    if (decoded.texture) {
+      decoded.texture->name = ImgPriviewUrl.substr(ImgPriviewUrl.find_last_of('/') + 1);
+      previewImage->texture = std::move(decoded.texture);
+    } else {
+      Log("Screenshot: " + ImgPriviewUrl + ": " + decoded.error);
     }
   }
   StartTask(*this, ScreenshotEffect());

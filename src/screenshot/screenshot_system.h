@@ -23,6 +23,7 @@ class ScreenshotSystem : public Component {
   static constexpr const char* kAlbumName = "Orvanta_Selu";
   static constexpr const char* kSavedMessage = " Screenshot has been Saved";
   static constexpr const char* kDeletedMessage = " Screenshot has been Deleted";
+  static constexpr const char* kNotSavedMessage = " Screenshot could not be saved";
 
   struct ScreenshotComponent {
     std::string panelName;

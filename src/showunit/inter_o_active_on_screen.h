@@ -23,6 +23,8 @@ class InterOActiveOnScreen : public Component {
   void OnCreate() override;
   void OnActivated() override;
   void OnDeactivated() override;
+  // Brings the target's show unit onto it as the current unit, as when its image is found.
+  void Show();
 
   Ref<InterOManager> interOmanager;
   int32_t NoIntero = 0;

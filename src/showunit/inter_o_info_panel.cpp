@@ -9,16 +9,21 @@ constexpr float kClosedEpsilon = 1e-10f;
 
 // The pivot's height on the screen, from the rectangles as they are now (the layout pass that
 // moves the Transforms comes later in the frame).
-float PivotScreenY(const RectTransform& rect) {
+float PivotScreenY(const PanelRect& rect) {
   Rect r = rect.ScreenRect();
   return r.y + r.height * rect.pivot.y;
 }
 
 }  // namespace
 
+bool InterOManager::PanelInfoOpen() const {
+  Vec2 at = recttransPanelInfo->offset;
+  return at.x * at.x + at.y * at.y >= kClosedEpsilon;
+}
+
 void InterOManager::ButtonInfo() {
-  Vec2 at = recttransPanelInfo->anchoredPosition;
-  bool closed = at.x * at.x + at.y * at.y < kClosedEpsilon;
+  Vec2 at = recttransPanelInfo->offset;
+  bool closed = !PanelInfoOpen();
   btnInfo->interactable = false;
   ListShowUnit& unit = CurrentShowUnit();
   for (auto& marker : unit.targetObjInfo)
@@ -28,8 +33,8 @@ void InterOManager::ButtonInfo() {
   imgIndicator->GetTransform().SetLocalEulerAngles({0, 0, closed ? 0.f : 180.f});
   const Transform* node = panel ? &panel->GetTransform() : nullptr;
   TargetrectransPanelInfoCoverBottom =
-      node && node->ChildCount() > 1 ? node->GetChild(1).GetObject().GetRectTransform() : nullptr;
-  RectTransform* panelRect = panel ? panel->GetRectTransform() : nullptr;
+      node && node->ChildCount() > 1 ? node->GetChild(1).GetObject().GetPanelRect() : nullptr;
+  PanelRect* panelRect = panel ? panel->GetPanelRect() : nullptr;
   float height = panelRect ? panelRect->Size().y : 0;
   if (closed)
     currentMoving = StartTask(*this, MovingPanelInfo(kPanelInfoSeconds, at.y, height, TargetCanvasGroupInfo, 0, 1));
@@ -43,7 +48,7 @@ Task InterOManager::MovingPanelInfo(float time, float startpointy, float finalpo
   float elapsed = 0;
   while (elapsed < time) {
     float t = elapsed / time;
-    recttransPanelInfo->anchoredPosition.y = startpointy + (finalpointy - startpointy) * t;
+    recttransPanelInfo->offset.y = startpointy + (finalpointy - startpointy) * t;
     float alpha = startalpha + (endalpha - startalpha) * t;
     bool uncovered = TargetrectransPanelInfoCoverBottom && rectransCover &&
                      PivotScreenY(*TargetrectransPanelInfoCoverBottom) > PivotScreenY(*rectransCover);
@@ -51,7 +56,7 @@ Task InterOManager::MovingPanelInfo(float time, float startpointy, float finalpo
     elapsed += DeltaTime();
     co_await EndOfFrame();
   }
-  recttransPanelInfo->anchoredPosition.y = finalpointy;
+  recttransPanelInfo->offset.y = finalpointy;
   if (canvasgroup) canvasgroup->alpha = endalpha;
   btnInfo->interactable = true;
   currentMoving = TaskHandle();

@@ -67,7 +67,7 @@ void InterOInputTouch::OnPointerClick(Vec2 screenPoint) {
   pressed_ = false;
   if (dragged) return;
   std::vector<Ref<Object>> hits;
-  for (Object* o : RaycastUI(screenPoint)) hits.emplace_back(o);
+  for (Object* o : ElementsUnder(screenPoint)) hits.emplace_back(o);
   for (auto& hit : hits) {
     if (!hit) continue;
     if (auto* button = hit->GetComponent<Button>())

@@ -101,7 +101,7 @@ void InterOManager::ButtonSelectShowUnit(int32_t NoShowUnit) {
     return;
   }
   targetNoShowUnit = NoShowUnit;
-  if (!InterO->ActiveSelf()) StartInterO();
+  if (!InterO->Active()) StartInterO();
   StartNonAr();
 }
 
@@ -114,7 +114,7 @@ void InterOManager::StartInterO() {
 }
 
 void InterOManager::ButtonPanelListButtonShowUnit() {
-  bool open = !panelListMenuShowUnit->ActiveInHierarchy();
+  bool open = !panelListMenuShowUnit->ActiveInTree();
   panelListMenuShowUnit->SetActive(open);
   if (open)
     objFirstButtonOnListButtonShowUnit->SetActive(true);
@@ -140,7 +140,7 @@ void InterOManager::ButtonTutor() {
 // Back from a show unit lands on the tower list.
 void InterOManager::ButtonBack() {
   ResetSystem();
-  if (ArSystem->ActiveSelf()) StopArDevices();
+  if (ArSystem->Active()) StopArDevices();
   ArSystem->SetActive(false);
   NonArSystem->SetActive(false);
   InterO->SetActive(false);

@@ -210,6 +210,8 @@ class InterOManager : public Component {
   void ActiveObject(int32_t a, int32_t b);
   void CheckSystem(int32_t a, int32_t b);
   void TurnOffObj();
+  // What TurnOffObj does to one show unit.
+  void TurnOffShowUnit(ListShowUnit& unit);
   void ResetSystem();
   bool CheckDayNightSystem(int32_t a, int32_t b) const;
   bool CheckObjectInfo(int32_t a, int32_t b) const;
@@ -226,11 +228,16 @@ class InterOManager : public Component {
   void ResetFloor();
   void ActiveMirrorFloor(int32_t floor);
   void ResetMirrorFloor();
+  // A unit that comes into view (loaded, or its image found) shows of its mirror floors and
+  // information markers only what the current floor step and information panel show: none
+  // unless it is the current unit.
+  void ApplyViewState(int32_t a, int32_t b);
 
   // ---- information panel ----
   void ButtonInfo();
   Task MovingPanelInfo(float time, float startpointy, float finalpointy, Ref<CanvasGroup> canvasgroup,
                        float startalpha, float endalpha);
+  bool PanelInfoOpen() const;
 
   ListShowUnit& ShowUnit(int32_t noInterO, int32_t noShowUnit);
   const ListShowUnit& ShowUnit(int32_t noInterO, int32_t noShowUnit) const;
@@ -257,9 +264,9 @@ class InterOManager : public Component {
   Ref<Object> panelArDirection;
   bool TutorDone = false;
   Ref<Text> txtPanelInfo;
-  Ref<RectTransform> recttransPanelInfo;
-  Ref<RectTransform> rectransCover;
-  Ref<RectTransform> TargetrectransPanelInfoCoverBottom;
+  Ref<PanelRect> recttransPanelInfo;
+  Ref<PanelRect> rectransCover;
+  Ref<PanelRect> TargetrectransPanelInfoCoverBottom;
   Ref<CanvasGroup> TargetCanvasGroupInfo;
   Ref<Button> btnInfo;
   Ref<Image> imgIndicator;
@@ -281,6 +288,8 @@ class InterOManager : public Component {
   void SetBlend(float blend);
   void StartArDevices();
   void StopArDevices();
+
+  TaskHandle dayNight_;  // the day/night transition while it runs
 };
 
 }  // namespace orv

@@ -19,7 +19,7 @@ void InterOManager::SetBackgrounds(float alpha) {
 
 void InterOManager::SetBlend(float blend) {
   for (auto& material : CurrentShowUnit().listMatDayNight)
-    if (material) material->SetFloat("_Blend", blend);
+    if (material) material->SetFloat("nightBlend", blend);
 }
 
 void InterOManager::ButtonDayNight() {
@@ -27,12 +27,12 @@ void InterOManager::ButtonDayNight() {
   Image* image = DayNightImage(btnDayNight);
   bool day = image && listSpriteDayNight.size() > 1 && image->sprite == listSpriteDayNight[1];
   if (day)
-    StartTask(*this, DayTransitionAR(kDayNightSeconds, 0, 1, 0, 0.5f));
+    dayNight_ = StartTask(*this, DayTransitionAR(kDayNightSeconds, 0, 1, 0, 0.5f));
   else
-    StartTask(*this, DayTransitionAR(kDayNightSeconds, 1, 0, 0.5f, 0));
+    dayNight_ = StartTask(*this, DayTransitionAR(kDayNightSeconds, 1, 0, 0.5f, 0));
 }
 
-// Nothing records or stops this task; the current show unit is looked up afresh each frame.
+// A reset stops this task; the current show unit is looked up afresh each frame.
 Task InterOManager::DayTransitionAR(float time, float startBlend, float finishBlend, float startBg, float endBg) {
   float elapsed = 0;
   const size_t endSprite = size_t(startBlend);
@@ -52,6 +52,12 @@ Task InterOManager::DayTransitionAR(float time, float startBlend, float finishBl
 }
 
 void InterOManager::ResetDayNight() {
+  if (dayNight_) {
+    // Stopped half way, it would leave the overlays part dark and the button locked.
+    StopTask(dayNight_);
+    btnDayNight->interactable = true;
+    SetBackgrounds(0);
+  }
   if (!CheckDayNightSystem(targetNoInterO, targetNoShowUnit)) return;
   btnDayNight->GetObject().SetActive(false);
   if (Image* image = DayNightImage(btnDayNight); image && listSpriteDayNight.size() > 1)
@@ -104,6 +110,16 @@ void InterOManager::ActiveMirrorFloor(int32_t floor) {
   if (floor == 0) return;
   auto& mirrors = CurrentShowUnit().targetObjMirror;
   if (size_t(floor) <= mirrors.size() && mirrors[size_t(floor) - 1]) mirrors[size_t(floor) - 1]->SetActive(true);
+}
+
+void InterOManager::ApplyViewState(int32_t a, int32_t b) {
+  ListShowUnit& unit = ShowUnit(a, b);
+  const bool current = a == targetNoInterO && b == targetNoShowUnit;
+  for (size_t i = 0; i < unit.targetObjMirror.size(); ++i)
+    if (unit.targetObjMirror[i]) unit.targetObjMirror[i]->SetActive(current && size_t(targetFloor) == i + 1);
+  const bool markers = current && PanelInfoOpen();
+  for (auto& marker : unit.targetObjInfo)
+    if (marker) marker->SetActive(markers);
 }
 
 void InterOManager::ResetMirrorFloor() {

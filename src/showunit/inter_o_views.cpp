@@ -24,7 +24,7 @@ void InterOManager::StartNonAr() {
   if (!TutorDone) panelTutor->SetActive(true);
   ResetSystem();
   objImageDot->SetActive(false);
-  if (ArSystem->ActiveSelf()) StopArDevices();
+  if (ArSystem->Active()) StopArDevices();
   ArSystem->SetActive(false);
   NonArSystem->SetActive(true);
   btnInfo->GetObject().SetActive(CheckObjectInfo(targetNoInterO, targetNoShowUnit));
@@ -58,7 +58,7 @@ void InterOManager::StartAr() {
 }
 
 void InterOManager::ButtonSwitchSystem() {
-  if (ArSystem->ActiveInHierarchy()) {
+  if (ArSystem->ActiveInTree()) {
     StopArDevices();
     StartNonAr();
     objImageDot->SetActive(false);
@@ -98,7 +98,7 @@ void InterOManager::CheckSystem(int32_t a, int32_t b) {
   Object* root = unit.targetObjShowUnit.get();
   if (!root) return;
   const PosRotSize& p = unit.posRotSizeObj;
-  bool ar = ArSystem->ActiveSelf();
+  bool ar = ArSystem->Active();
   if (Transform* model = ModelNode(*root)) {
     model->SetEulerAngles(ar ? p.quatAr : p.quatNonAr);
     model->SetLocalScale(ar ? p.sizeAr : p.sizeNonAr);
@@ -112,24 +112,26 @@ void InterOManager::CheckSystem(int32_t a, int32_t b) {
 void InterOManager::TurnOffObj() {
   for (ListInterO& tower : listInterO) {
     tower.transListPanelInfo->GetObject().SetActive(false);
-    for (ListShowUnit& unit : tower.listShowUnit) {
-      if (Object* root = unit.targetObjShowUnit.get()) {
-        root->SetActive(false);
-        root->GetTransform().SetEulerAngles({});
-        if (Transform* model = ModelNode(*root)) model->SetEulerAngles({});
-      }
-      if (unit.targetObjPanelInfo) unit.targetObjPanelInfo->SetActive(false);
-      for (auto& info : unit.targetObjInfo)
-        if (info) info->SetActive(false);
-    }
+    for (ListShowUnit& unit : tower.listShowUnit) TurnOffShowUnit(unit);
   }
+}
+
+void InterOManager::TurnOffShowUnit(ListShowUnit& unit) {
+  if (Object* root = unit.targetObjShowUnit.get()) {
+    root->SetActive(false);
+    root->GetTransform().SetEulerAngles({});
+    if (Transform* model = ModelNode(*root)) model->SetEulerAngles({});
+  }
+  if (unit.targetObjPanelInfo) unit.targetObjPanelInfo->SetActive(false);
+  for (auto& info : unit.targetObjInfo)
+    if (info) info->SetActive(false);
 }
 
 void InterOManager::ResetSystem() {
   panelListMenuShowUnit->SetActive(false);
   StopTask(currentMoving);
   btnInfo->interactable = true;
-  recttransPanelInfo->anchoredPosition = {0, 0};
+  recttransPanelInfo->offset = {0, 0};
   imgIndicator->GetTransform().SetLocalEulerAngles({0, 0, 180});
   if (TargetCanvasGroupInfo) TargetCanvasGroupInfo->alpha = 0;
   ResetPanelListShowUnit();

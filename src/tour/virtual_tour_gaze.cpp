@@ -2,6 +2,7 @@
 // the pointer exit, and the dwell task that acts once the gaze has rested for 3 seconds.
 #include <cassert>
 
+#include "platform/log.h"
 #include "tour/virtual_tour_manager.h"
 
 namespace orv {
@@ -16,16 +17,22 @@ Object* ProgressImageOf(const Ref<Button>& button) {
 
 }  // namespace
 
-VirtualTourManager::MovingRoomVirtual& VirtualTourManager::CurrentMove(int32_t noMovingRoom) {
+VirtualTourManager::MovingRoomVirtual* VirtualTourManager::CurrentMove(int32_t noMovingRoom) {
   auto& rooms = Tour(targetNoVirtual).listRoom;
   assert(targetNoRoom >= 0 && size_t(targetNoRoom) < rooms.size() && "the current room is not in the tour");
   auto& moves = rooms[size_t(targetNoRoom)].moveRoom;
-  assert(noMovingRoom >= 0 && size_t(noMovingRoom) < moves.size() && "no move button with that number in the room");
-  return moves[size_t(noMovingRoom)];
+  if (noMovingRoom < 0 || size_t(noMovingRoom) >= moves.size()) {
+    Log("Tour: room " + std::to_string(targetNoRoom) + " of tour " + std::to_string(targetNoVirtual) +
+        " has no move button " + std::to_string(noMovingRoom));
+    return nullptr;
+  }
+  return &moves[size_t(noMovingRoom)];
 }
 
 void VirtualTourManager::BeginGaze(Object* progressImage, StatusGaze action, int32_t noVirtual360,
                                    int32_t noMovingRoom) {
+  // Nothing is chosen on the way out: looking away does not end a gaze outside VR mode.
+  if (exitCountdown_) return;
   targetImageWorldLoading = progressImage;
   if (progressImage) progressImage->SetActive(true);
   statusgaze = action;
@@ -34,7 +41,8 @@ void VirtualTourManager::BeginGaze(Object* progressImage, StatusGaze action, int
 
 void VirtualTourManager::OnGazeButtonSelectRoom(int32_t noMovingRoom) {
   if (VirtualTourMode != StatusMode::VirtualEyeMode) return;
-  BeginGaze(CurrentMove(noMovingRoom).objWorldLoading.get(), StatusGaze::SelectRoom, 0, noMovingRoom);
+  if (MovingRoomVirtual* move = CurrentMove(noMovingRoom))
+    BeginGaze(move->objWorldLoading.get(), StatusGaze::SelectRoom, 0, noMovingRoom);
 }
 
 void VirtualTourManager::OnGazeButtonListVirtual() {
@@ -98,7 +106,10 @@ void VirtualTourManager::PerformGaze(int32_t noVirtual360, int32_t noMovingRoom)
   switch (statusgaze) {
     case StatusGaze::SelectRoom: {
       // The destination of the room that is current now, which may not be the one gazed in.
-      ButtonMovingRoom(CurrentMove(noMovingRoom).noRoom);
+      if (MovingRoomVirtual* move = CurrentMove(noMovingRoom))
+        ButtonMovingRoom(move->noRoom);
+      else
+        StopGazeCoroutine();
       break;
     }
     case StatusGaze::SelectListVirtualTour:

@@ -56,7 +56,7 @@ void VirtualTourManager::OnCreate() {
   CheckDevice();
 }
 
-void VirtualTourManager::SetTourListY(float y) { rectransLayoutMenuListVirtual->anchoredPosition.y = y; }
+void VirtualTourManager::SetTourListY(float y) { rectransLayoutMenuListVirtual->offset.y = y; }
 
 void VirtualTourManager::SetVirtual() {
   for (size_t n = 0; n < listVirtualTour.size(); ++n) {
@@ -95,9 +95,9 @@ void VirtualTourManager::ButtonStartVirtualTour() {
   targetNoVirtual = 4;
   targetNoRoom = 0;
   VirtualTourMode = GyroEnable ? StatusMode::GyroMode : StatusMode::TouchMode;
-  if (TourNeedsDownload(4))
-    dlcManager->ButtonDownloadBundleLayout(4);
-  else
+  if (TourNeedsDownload(4)) {
+    if (!dlcManager->Downloading(4)) dlcManager->ButtonDownloadBundleLayout(4);
+  } else
     StartVirtualTour(4);
   CheckVirtualTourMode();
 }
@@ -106,11 +106,14 @@ void VirtualTourManager::ButtonSelectVirtualTour(int32_t noVirtual) {
   StopGazeCoroutine();
   targetNoRoom = 0;
   if (TourNeedsDownload(noVirtual)) {
-    if (canvasWorldVirtual->ActiveSelf())
+    // A tour on its way is neither asked for again nor shown before it is loaded.
+    if (dlcManager->Downloading(noVirtual)) {
+    } else if (canvasWorldVirtual->Active()) {
       dlcManager->ButtonDownloadBundleWorld(noVirtual);
-    else
+    } else {
       dlcManager->ButtonDownloadBundleLayout(noVirtual);
-  } else if (VirtualTourSystem->ActiveSelf()) {
+    }
+  } else if (VirtualTourSystem->Active()) {
     targetNoVirtual = noVirtual;
     ButtonMovingRoom(0);
   } else {
@@ -145,7 +148,7 @@ void VirtualTourManager::ChangeMat(int32_t noVirtual, int32_t noRoom) {
   const RoomVirtual& room = rooms[size_t(noRoom)];
   for (size_t k = 0; k < listMaterialSphere.size(); ++k)
     if (listMaterialSphere[k])
-      listMaterialSphere[k]->SetTexture("_MainTex", k < room.texRoom.size() ? room.texRoom[k] : nullptr);
+      listMaterialSphere[k]->SetTexture("dayTexture", k < room.texRoom.size() ? room.texRoom[k] : nullptr);
 }
 
 void VirtualTourManager::SetActiveObject() {
@@ -174,6 +177,9 @@ void VirtualTourManager::ResetSystem() {
   SetTourListY(0);
   panelWorldMenuVirtualEye->SetActive(false);
   PanelWorldMenuChoice->SetActive(false);
+  // Its confirm buttons go with it, or the next question would show two.
+  for (const Ref<Button>& confirm : {dlcManager->btnWorldYesDownloadBundle, dlcManager->btnWorldYesDeleteBundle})
+    if (confirm) confirm->GetObject().SetActive(false);
   SetOffObject();
   Transform& camera = inputVirtualManager->myCamera->GetTransform();
   camera.SetPosition({0, 0, 0});

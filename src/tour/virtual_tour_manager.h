@@ -307,9 +307,9 @@ class VirtualTourManager : public Component {
   std::vector<std::shared_ptr<Material>> listMaterialSphere = std::vector<std::shared_ptr<Material>>(2);
   Ref<Object> panelLayoutVirtualTour;
   Ref<Object> panelBackgroundMenuList;
-  Ref<RectTransform> rectransLayoutMenuListVirtual;
-  Ref<RectTransform> rectransEndPostionLayoutMenuListVirtual;
-  Ref<RectTransform> rectransCoverLayoutMenuListVirtual;
+  Ref<PanelRect> rectransLayoutMenuListVirtual;
+  Ref<PanelRect> rectransEndPostionLayoutMenuListVirtual;
+  Ref<PanelRect> rectransCoverLayoutMenuListVirtual;
   Ref<CanvasGroup> cvsGroupLayoutMenuListVirtual;
   Ref<Image> imgIndicatorLayoutMenuListVirtual;
   Ref<Text> txtLayoutLabelMenuListVirtual;
@@ -335,12 +335,15 @@ class VirtualTourManager : public Component {
   static void Reshow(const Ref<Object>& panel);
   void SetTourListY(float y);
   void LeaveTour();
+  void EndExitCountdown();
   // Pointer enter of a gazed control: shows its progress image and starts the dwell.
   void BeginGaze(Object* progressImage, StatusGaze action, int32_t noVirtual360, int32_t noMovingRoom);
   void PerformGaze(int32_t noVirtual360, int32_t noMovingRoom);
-  // Move button `noMovingRoom` of the current room of the current tour.
-  MovingRoomVirtual& CurrentMove(int32_t noMovingRoom);
+  // Move button `noMovingRoom` of the current room of the current tour; none (logged) past its list.
+  MovingRoomVirtual* CurrentMove(int32_t noMovingRoom);
   void PopIn(Transform& target);
+
+  TaskHandle exitCountdown_;  // the VR exit countdown while it runs
 };
 
 }  // namespace orv

@@ -7,7 +7,7 @@ namespace {
 
 // The pivot's height on screen, which on a screen canvas is its world height, taken from the
 // rectangle maths so that a position set in this frame counts before the next layout pass.
-float PivotHeight(const RectTransform& rect) {
+float PivotHeight(const PanelRect& rect) {
   Rect r = rect.ScreenRect();
   return r.y + rect.pivot.y * r.height;
 }
@@ -16,7 +16,7 @@ float PivotHeight(const RectTransform& rect) {
 
 void VirtualTourManager::ButtonMenuListVirtualLayout() {
   btnLayoutMenuListVirtual->interactable = false;
-  float current = rectransLayoutMenuListVirtual->anchoredPosition.y;
+  float current = rectransLayoutMenuListVirtual->offset.y;
   Transform& arrow = imgIndicatorLayoutMenuListVirtual->GetTransform();
   StopTask(currentMovingLayoutMenu);
   if (current != 0) {
@@ -33,19 +33,19 @@ void VirtualTourManager::ButtonMenuListVirtualLayout() {
 
 Task VirtualTourManager::MovingPanelLayoutMenu(float time, float startPointy, float finalpointy, float startalpha,
                                                float finalalpha) {
-  RectTransform& list = *rectransLayoutMenuListVirtual;
+  PanelRect& list = *rectransLayoutMenuListVirtual;
   double elapsed = 0;
   while (elapsed < time) {
     float t = float(elapsed / time);
     float alpha = startalpha + (finalalpha - startalpha) * t;
-    list.anchoredPosition.y = startPointy + (finalpointy - startPointy) * t;
+    list.offset.y = startPointy + (finalpointy - startPointy) * t;
     bool uncovered =
         PivotHeight(*rectransEndPostionLayoutMenuListVirtual) > PivotHeight(*rectransCoverLayoutMenuListVirtual);
     cvsGroupLayoutMenuListVirtual->alpha = uncovered ? alpha : 0;
     elapsed += DeltaTime();
     co_await EndOfFrame();
   }
-  list.anchoredPosition.y = finalpointy;
+  list.offset.y = finalpointy;
   btnLayoutMenuListVirtual->interactable = true;
   currentMovingLayoutMenu = TaskHandle();
   co_await NextFrame();
@@ -69,7 +69,7 @@ void VirtualTourManager::ButtonCloseMenuVirtualEye() {
 
 void VirtualTourManager::ButtonMenuListVirtualWorld() {
   StopGazeCoroutine();
-  if (btnFirstListVirtual->GetObject().ActiveSelf())
+  if (btnFirstListVirtual->GetObject().Active())
     DisableListButtonVirtualWorld();
   else
     StartTask(*this, EnableListButtonVirtualWorld());

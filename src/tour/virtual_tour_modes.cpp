@@ -47,6 +47,7 @@ void VirtualTourManager::CheckVirtualTourMode() {
       {false, false, true, true, kCardboardDevice, true, true, 1.f},      // VirtualEyeMode
   };
   const ModeLook& look = kLooks[int(VirtualTourMode)];
+  EndExitCountdown();
   btnGyro->interactable = look.gyroButton;
   panelLayoutVirtualTour->SetActive(look.layoutMenu);
   canvasWorldVirtual->SetActive(look.worldCanvas);
@@ -95,14 +96,19 @@ void VirtualTourManager::ButtonTutorVirtualEye() {
 
 void VirtualTourManager::ButtonExitVirtualMode() {
   StopGazeCoroutine();
+  if (exitCountdown_) {
+    // One countdown at a time: a second exit only shows the running one again.
+    panelWarning->SetActive(true);
+    return;
+  }
   TimeCountBackToMainMenu = 5;
-  if (panelLayoutVirtualTour->ActiveSelf()) {
+  if (panelLayoutVirtualTour->Active()) {
     LeaveTour();
   } else {
     panelWarning->SetActive(true);
     btnWarning->interactable = false;
     txtWarning->text = std::string(kRemoveVrDevice) + "5";
-    StartTask(*this, CountingBackToMainMenu());
+    exitCountdown_ = StartTask(*this, CountingBackToMainMenu());
   }
   VirtualTourMode = GyroEnable ? StatusMode::GyroMode : StatusMode::TouchMode;
 }
@@ -114,9 +120,19 @@ void VirtualTourManager::LeaveTour() {
   panelLayoutVirtualTour->SetActive(false);
   canvasWorldVirtual->SetActive(false);
   VirtualTourSystem->SetActive(false);
+  panelTutorialVirtualEye->SetActive(false);
   GetDevice().SetAutoRotateToLandscapeRight(true);
   panelMainMenu->SetActive(true);
   cameraMainMenu->GetObject().SetActive(true);
+}
+
+// A tour started or a mode applied while the countdown runs means the user stayed: the countdown
+// ends without leaving, and its warning goes with it.
+void VirtualTourManager::EndExitCountdown() {
+  if (!exitCountdown_) return;
+  StopTask(exitCountdown_);
+  panelWarning->SetActive(false);
+  btnWarning->interactable = true;
 }
 
 Task VirtualTourManager::CountingBackToMainMenu() {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/runtime.h"
-#include "engine/scene_file.h"
+#include "engine/core/runtime.h"
+#include "engine/scene_file/scene_file.h"
 #include "host/headless_services.h"
 #include "support/temp_folder.h"
 
@@ -70,10 +70,10 @@ TEST_F(MainMenuTest, BackKeyClosesAnyControllersQuestionOverEachScreen) {
       Open(*screen);
       Ask(*confirm);
       BackKey();
-      EXPECT_FALSE(menu->panelChoice->ActiveSelf());
-      EXPECT_FALSE(confirm->GetObject().ActiveSelf());
+      EXPECT_FALSE(menu->panelChoice->Active());
+      EXPECT_FALSE(confirm->GetObject().Active());
       EXPECT_EQ(menu->targetButtonChoice.get(), confirm);
-      EXPECT_TRUE(screen->ActiveSelf()) << "the key closed the question only";
+      EXPECT_TRUE(screen->Active()) << "the key closed the question only";
       screen->SetActive(false);
     }
   }
@@ -84,20 +84,20 @@ TEST_F(MainMenuTest, BackKeyReadsTheScreensOwnFlagsNotTheirParents) {
   Open(*menu->panelInterO);
   menu->panelInterO->GetTransform().Parent()->GetObject().SetActive(false);
   BackKey();
-  EXPECT_FALSE(menu->panelInterO->ActiveSelf()) << "the hidden show-unit screen still goes back";
+  EXPECT_FALSE(menu->panelInterO->Active()) << "the hidden show-unit screen still goes back";
 
   menu->panelMainMenu->SetActive(true);
   menu->panelMainMenu->GetTransform().Parent()->GetObject().SetActive(false);
   BackKey();
-  EXPECT_TRUE(menu->panelChoice->ActiveSelf()) << "the hidden main menu still asks to quit";
+  EXPECT_TRUE(menu->panelChoice->Active()) << "the hidden main menu still asks to quit";
 }
 
 TEST_F(MainMenuTest, YesQuitApplicationQuitsAndClosesTheQuestion) {
   menu->ButtonQuitApplication();
   ASSERT_TRUE(menu->btnYesQuitApplication->Press());
   EXPECT_TRUE(services.sim.device.QuitRequested());
-  EXPECT_FALSE(menu->panelChoice->ActiveSelf());
-  EXPECT_FALSE(menu->btnYesQuitApplication->GetObject().ActiveSelf());
+  EXPECT_FALSE(menu->panelChoice->Active());
+  EXPECT_FALSE(menu->btnYesQuitApplication->GetObject().Active());
 }
 
 }  // namespace

@@ -22,10 +22,10 @@
 #include "backends/linux/linux_file_system.h"
 #include "backends/sim/sim_platform.h"
 #include "brochure/pdf_manager.h"
-#include "engine/runtime.h"
-#include "engine/scene_file.h"
-#include "engine/services.h"
-#include "engine/settings.h"
+#include "engine/core/runtime.h"
+#include "engine/scene_file/scene_file.h"
+#include "engine/services/services.h"
+#include "engine/services/settings.h"
 #include "support/temp_folder.h"
 
 namespace orv::test {
@@ -90,7 +90,7 @@ class BrochureFixture : public testing::Test {
   fs::path DeviceFolder() const {
     return sim->device.Platform() == PlatformKind::Android ? data / "Persistent/PdfFile" : data / "PdfFile";
   }
-  fs::path PackagedList() const { return data / "StreamingAssets/orvantapdflist.txt"; }
+  fs::path PackagedList() const { return data / "Packaged/orvantapdflist.txt"; }
 
   // The scene starts; the sync runs in the frames that follow.
   void StartScene(PlatformKind kind) {
@@ -116,14 +116,14 @@ class BrochureFixture : public testing::Test {
   }
   // Until the button takes presses again after a download.
   bool Settled() {
-    return FramesUntil([&] { return pdf->btnEBrochure->interactable && !pdf->objLoadingDownload->ActiveSelf(); });
+    return FramesUntil([&] { return pdf->btnEBrochure->interactable && !pdf->objLoadingDownload->Active(); });
   }
 
   void Press() { ASSERT_TRUE(pdf->btnEBrochure->Press()); }
   void Confirm() { ASSERT_TRUE(pdf->btnYesOpenDownload->Press()); }
 
   Look ButtonLook() const {
-    return {pdf->imgProgressDownload->alpha, pdf->objLoadingDownload->ActiveSelf(), pdf->btnEBrochure->interactable};
+    return {pdf->imgProgressDownload->alpha, pdf->objLoadingDownload->Active(), pdf->btnEBrochure->interactable};
   }
 
   test::TempFolder tempFolder;

@@ -13,7 +13,7 @@ class Flow : public BrochureFixture {
   // First start on the desktop with the packaged list naming the server's brochure.
   void StartWithNothingDownloaded() {
     WriteFile(PackagedList(), kOld);
-    Publish(kOld, {{kOld, std::string(300 * 1024, 'o')}});
+    Publish(kOld, {{kOld, "%PDF-1.4\n" + std::string(300 * 1024, 'o')}});
     StartScene(PlatformKind::Desktop);
     ASSERT_TRUE(Synced());
     ASSERT_EQ(pdf->status, statusPdf::DownloadPdf);
@@ -31,9 +31,9 @@ TEST_F(Flow, DownloadNeedsMoreThan110MegabytesFreeThenOpensWithTheSystem) {
   sim->freeSpace.SetFreeMegabytes(110);
   Press();
   Confirm();
-  EXPECT_FALSE(pdf->panelChoice->ActiveSelf());
-  EXPECT_FALSE(pdf->btnYesOpenDownload->GetObject().ActiveSelf());
-  EXPECT_TRUE(pdf->panelWarning->ActiveSelf());
+  EXPECT_FALSE(pdf->panelChoice->Active());
+  EXPECT_FALSE(pdf->btnYesOpenDownload->GetObject().Active());
+  EXPECT_TRUE(pdf->panelWarning->Active());
   EXPECT_EQ(pdf->txtWarning->text, "Low Disk Space. Try to free some Space on Drive");
   EXPECT_EQ(ButtonLook(), (Look{0.5f, false, true}));
   EXPECT_EQ(pdf->status, statusPdf::DownloadPdf);
@@ -44,19 +44,19 @@ TEST_F(Flow, DownloadNeedsMoreThan110MegabytesFreeThenOpensWithTheSystem) {
   sim->freeSpace.SetFreeMegabytes(111);
   Press();
   Confirm();
-  EXPECT_FALSE(pdf->panelWarning->ActiveSelf());
+  EXPECT_FALSE(pdf->panelWarning->Active());
   EXPECT_EQ(ButtonLook(), (Look{0.0f, true, false})) << "the progress starts at 0";
   ASSERT_TRUE(Settled());
   EXPECT_EQ(pdf->status, statusPdf::OpenPdf);
   EXPECT_EQ(pdf->txtNotification->text, "Download e-brochure completed");
   EXPECT_EQ(ButtonLook(), (Look{1.0f, false, true}));
-  EXPECT_EQ(ReadFile(DeviceFolder() / kOld), std::string(300 * 1024, 'o'));
+  EXPECT_EQ(ReadFile(DeviceFolder() / kOld), "%PDF-1.4\n" + std::string(300 * 1024, 'o'));
 
   Press();
   EXPECT_EQ(pdf->txtPanelChoice->text, "Do you want to open e-brochure ?");
   Confirm();
   EXPECT_EQ(sim->device.OpenedUrls(), std::vector<std::string>{(DeviceFolder() / kOld).string()});
-  EXPECT_FALSE(pdf->panelChoice->ActiveSelf());
+  EXPECT_FALSE(pdf->panelChoice->Active());
 }
 
 TEST_F(Flow, AFailedDownloadKeepsWhatWasThere) {
@@ -121,7 +121,7 @@ TEST_F(Flow, ANewBrochureReplacesTheOldOneAndTheDeviceList) {
                                              ? "Do you want to delete old e-brochure \n and download new e-brochure ?"
                                              : "Do you want to download e-brochure ?");
     Confirm();
-    EXPECT_FALSE(pdf->panelChoice->ActiveSelf());
+    EXPECT_FALSE(pdf->panelChoice->Active());
     EXPECT_FALSE(fs::exists(DeviceFolder() / kOld)) << "the old brochure goes first";
     EXPECT_FALSE(fs::exists(DeviceFolder() / (std::string(kOld) + ".meta")));
     ASSERT_TRUE(FramesUntil([&] { return pdf->status == statusPdf::DownloadPdf; }));

@@ -42,7 +42,7 @@ TEST_F(Sync, ComparesTheDeviceListWithTheServersExactly) {
     ASSERT_TRUE(Synced());
 
     EXPECT_EQ(pdf->headerPathDevice, data.string() + "/PdfFile/");
-    EXPECT_EQ(pdf->pathDefaultList, data.string() + "/StreamingAssets/orvantapdflist.txt");
+    EXPECT_EQ(pdf->pathDefaultList, data.string() + "/Packaged/orvantapdflist.txt");
     EXPECT_EQ(pdf->status, c.status);
     EXPECT_EQ(pdf->DataListDevice, c.deviceList);
     EXPECT_EQ(pdf->DataListServer, c.serverList);
@@ -54,8 +54,8 @@ TEST_F(Sync, ComparesTheDeviceListWithTheServersExactly) {
     for (int i = 0; i < 2; ++i) {
       Press();
       EXPECT_EQ(pdf->txtPanelChoice->text, c.question);
-      EXPECT_TRUE(pdf->panelChoice->ActiveSelf());
-      EXPECT_TRUE(pdf->btnYesOpenDownload->GetObject().ActiveSelf());
+      EXPECT_TRUE(pdf->panelChoice->Active());
+      EXPECT_TRUE(pdf->btnYesOpenDownload->GetObject().Active());
       EXPECT_EQ(menu->targetButtonChoice.get(), pdf->btnYesOpenDownload.get());
       menu->ButtonNoChoice();
       EXPECT_EQ(pdf->status, c.status);
@@ -72,14 +72,14 @@ TEST_F(Sync, FirstStartCopiesThePackagedListOrWaitsWithoutIt) {
     StartScene(PlatformKind::Android);
     EXPECT_EQ(pdf->device, StatusDevice::DeviceAndroid);
     EXPECT_EQ(pdf->headerPathDevice, data.string() + "/Persistent/PdfFile/");
-    EXPECT_EQ(pdf->pathDefaultList, data.string() + "/StreamingAssets/orvantapdflist.txt");
+    EXPECT_EQ(pdf->pathDefaultList, data.string() + "/Packaged/orvantapdflist.txt");
     EXPECT_EQ(ButtonLook(), (Look{0.5f, true, true}));
     EXPECT_TRUE(fs::is_directory(DeviceFolder()));
 
     // While the packaged list is read, a press only asks to wait.
     Press();
     EXPECT_EQ(pdf->txtNotification->text, "Please wait");
-    EXPECT_TRUE(pdf->panelNotification->ActiveSelf());
+    EXPECT_TRUE(pdf->panelNotification->Active());
     EXPECT_EQ(pdf->status, statusPdf::WaitingData);
 
     if (!packaged) {
@@ -113,13 +113,13 @@ TEST_F(Sync, IosReadsTheServerListOnlyAndOpensFromTheServer) {
   Confirm();
   ASSERT_EQ(sim->device.OpenedUrls().size(), 1u);
   EXPECT_EQ(sim->device.OpenedUrls()[0], server->BaseAddress() + "/OrvantaSelu/PDF/OrvantaSelu-Brochure-2024.pdf");
-  EXPECT_FALSE(pdf->panelChoice->ActiveSelf());
+  EXPECT_FALSE(pdf->panelChoice->Active());
 
   std::vector<std::string> kept;
   for (auto& entry : fs::recursive_directory_iterator(data))
     kept.push_back(entry.path().lexically_relative(data).string());
   std::sort(kept.begin(), kept.end());
-  EXPECT_EQ(kept, (std::vector<std::string>{"StreamingAssets", "StreamingAssets/orvantapdflist.txt"}));
+  EXPECT_EQ(kept, (std::vector<std::string>{"Packaged", "Packaged/orvantapdflist.txt"}));
 }
 
 TEST_F(Sync, AFailedSyncAnswersWithItsMessageAndSyncsAgain) {

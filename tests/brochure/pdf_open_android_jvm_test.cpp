@@ -6,8 +6,8 @@
 #include "backends/jni/java_vm_for_tests.h"
 #include "backends/jni/jni_java_bridge.h"
 #include "brochure/pdf_manager.h"
-#include "engine/runtime.h"
-#include "engine/services.h"
+#include "engine/core/runtime.h"
+#include "engine/services/services.h"
 
 namespace orv::test {
 namespace {

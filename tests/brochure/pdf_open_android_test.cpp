@@ -31,7 +31,7 @@ TEST_F(OpenOnAndroid, TheViewRequestFollowsTheSystemVersion) {
     const size_t handlesBefore = sim->java.LiveHandles();
     Press();
     Confirm();
-    EXPECT_FALSE(pdf->panelChoice->ActiveSelf());
+    EXPECT_FALSE(pdf->panelChoice->Active());
 
     // Objects are named by the handles the calls returned, so that each is passed on as made.
     const std::vector<JavaCallRecord>& calls = sim->java.Calls();

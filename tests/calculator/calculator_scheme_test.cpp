@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "backends/sim/sim_platform.h"
-#include "engine/runtime.h"
-#include "engine/scene_file.h"
-#include "engine/services.h"
+#include "engine/core/runtime.h"
+#include "engine/scene_file/scene_file.h"
+#include "engine/services/services.h"
 
 namespace orv {
 namespace {
@@ -61,7 +61,7 @@ class CalculatorSchemeTest : public testing::Test {
   int ActiveRows() const {
     int active = 0;
     for (int i = 0; i < calc->transDetail->ChildCount(); ++i)
-      active += calc->transDetail->GetChild(i).GetObject().ActiveSelf();
+      active += calc->transDetail->GetChild(i).GetObject().Active();
     return active;
   }
 
@@ -96,15 +96,15 @@ TEST_F(CalculatorSchemeTest, WorkedExampleShowsItsTextsUnderEveryScheme) {
     SCOPED_TRACE(c.label);
     calc->ButtonCalculateScheme();
     Calculate({.scheme = c.scheme});
-    EXPECT_FALSE(calc->panelInput->ActiveSelf());
-    EXPECT_TRUE(calc->panelOutput->ActiveInHierarchy());
-    EXPECT_FALSE(calc->panelOutputDetail->ActiveSelf());
+    EXPECT_FALSE(calc->panelInput->Active());
+    EXPECT_TRUE(calc->panelOutput->ActiveInTree());
+    EXPECT_FALSE(calc->panelOutputDetail->Active());
     EXPECT_EQ(calc->txtSchemeLabel->text, c.label);
     EXPECT_EQ(calc->txtOutUnitPrice->text, "Rp. 1.000.000.000");
     EXPECT_EQ(calc->txtOutDownpaymentPrice->text, "Rp. 200.000.000");
     EXPECT_EQ(calc->txtOutKprPrice->text, "Rp. 800.000.000");
     EXPECT_EQ(calc->txtOutKprPrice2->text, "Rp. 800.000.000");
-    EXPECT_EQ(calc->panelOutCreditPrice->ActiveSelf(), c.instalment != nullptr);
+    EXPECT_EQ(calc->panelOutCreditPrice->Active(), c.instalment != nullptr);
     if (c.instalment) {
       EXPECT_EQ(calc->txtOutCreditPrice->text, c.instalment);
     }
@@ -201,7 +201,7 @@ TEST_F(CalculatorSchemeTest, PriceAndDurationFollowTheRegionRateAndDownPaymentDo
     calc->ButtonCalculateScheme();
     Calculate(c.in);
     if (!c.downpayment) {
-      EXPECT_FALSE(calc->panelOutput->ActiveSelf());
+      EXPECT_FALSE(calc->panelOutput->Active());
       EXPECT_EQ(calc->txtNotification->text, "Unit price is not a number");
       continue;
     }
@@ -272,7 +272,7 @@ TEST_F(CalculatorSchemeTest, CalculateIsUsableExactlyWhenAllFieldsAreFilledAndAS
   calc->listToggleInterestCalculate[1]->SetIsOn(true);
   EXPECT_TRUE(calculate.interactable);
   calc->ButtonBackInput();
-  EXPECT_TRUE(calc->panelMainMenu->ActiveSelf());
+  EXPECT_TRUE(calc->panelMainMenu->Active());
   EXPECT_EQ(calc->infieldUnitPrice->text, "1000") << "typed values stay until the next opening";
   calc->ButtonCalculateScheme();
   for (const auto& field : {calc->infieldUnitPrice, calc->infieldDownpayment, calc->infieldLoanDuration,
@@ -298,8 +298,8 @@ TEST_F(CalculatorSchemeTest, RowsAreMadeOnceAndAShorterLoanLeavesTheRestInactive
   Calculate({.years = "1", .scheme = StatusScheme::Efective});
   EXPECT_EQ(calc->transDetail->ChildCount(), 120);
   EXPECT_EQ(ActiveRows(), 12);
-  EXPECT_TRUE(calc->transDetail->GetChild(11).GetObject().ActiveSelf());
-  EXPECT_FALSE(calc->transDetail->GetChild(12).GetObject().ActiveSelf());
+  EXPECT_TRUE(calc->transDetail->GetChild(11).GetObject().Active());
+  EXPECT_FALSE(calc->transDetail->GetChild(12).GetObject().Active());
   EXPECT_EQ(RowTexts(11)[5], "Rp. 0");
 
   calc->ButtonBackToInput();
@@ -342,11 +342,11 @@ TEST_F(CalculatorSchemeTest, AComputationThatCannotCompleteKeepsTheInputAndNames
 
     calc->ButtonCalculateScheme();
     Calculate(c.in);
-    EXPECT_TRUE(calc->panelCalculator->ActiveSelf());
-    EXPECT_TRUE(calc->panelInput->ActiveSelf());
-    EXPECT_FALSE(calc->panelOutput->ActiveSelf());
-    EXPECT_FALSE(calc->panelOutputDetail->ActiveSelf());
-    EXPECT_TRUE(calc->panelNotification->ActiveInHierarchy());
+    EXPECT_TRUE(calc->panelCalculator->Active());
+    EXPECT_TRUE(calc->panelInput->Active());
+    EXPECT_FALSE(calc->panelOutput->Active());
+    EXPECT_FALSE(calc->panelOutputDetail->Active());
+    EXPECT_TRUE(calc->panelNotification->ActiveInTree());
     EXPECT_EQ(calc->txtNotification->text, c.message);
     EXPECT_TRUE(runtime.Log().Contains(std::string("Calculator: cannot compute: ") + c.message));
     EXPECT_TRUE(calc->btnCalculate->interactable) << "the input can be corrected and computed again";

@@ -9,9 +9,9 @@
 #include "backends/sim/sim_platform.h"
 #include "content/inter_o_dlc_manager.h"
 #include "content/virtual_tour_dlc_manager.h"
-#include "engine/runtime.h"
-#include "engine/services.h"
-#include "engine/settings.h"
+#include "engine/core/runtime.h"
+#include "engine/services/services.h"
+#include "engine/services/settings.h"
 #include "platform/content_storage.h"
 #include "support/temp_folder.h"
 
@@ -130,13 +130,13 @@ TEST_F(DlcManagersTest, FreeSpaceOf110MegabytesOrLessRefusesWithEachManagersText
     EXPECT_EQ(MeasureDownloadSpace().margin, float(c.freeMegabytes - 10));
 
     EXPECT_EQ(tour->CheckDiskSpace(4), c.allowed);
-    EXPECT_EQ(tour->panelWarning->ActiveSelf(), !c.allowed);
+    EXPECT_EQ(tour->panelWarning->Active(), !c.allowed);
     EXPECT_EQ(tour->txtWarning->text, c.allowed ? "" : "Low Disk Space. Try to free some space on device");
 
     EXPECT_EQ(interO->CheckDiskSpace(1, 2), c.allowed);
-    EXPECT_EQ(interO->panelWarning->ActiveSelf(), !c.allowed);
+    EXPECT_EQ(interO->panelWarning->Active(), !c.allowed);
     EXPECT_EQ(interO->txtWarning->text, c.allowed ? "" : "Low Disk Space. Try to free some Space on Device");
-    EXPECT_FALSE(tour->panelNotification->ActiveSelf());
+    EXPECT_FALSE(tour->panelNotification->Active());
   }
 }
 
@@ -165,7 +165,7 @@ TEST_F(DlcManagersTest, RemovingAPackageTakesItsMetaCompanionAlsoWhenThePackageI
 TEST_F(DlcManagersTest, ANotificationShowsItsMessageAndStartsThePanelOver) {
   auto& counter = tour->panelNotification->AddComponent<ActivationCounter>();
   tour->SendMessageNotification("Download Tower A virtual tour completed");
-  EXPECT_TRUE(tour->panelNotification->ActiveSelf());
+  EXPECT_TRUE(tour->panelNotification->Active());
   EXPECT_EQ(tour->txtNotification->text, "Download Tower A virtual tour completed");
 
   // Shown already: the panel goes off and on again, so its appearance runs for the new message.

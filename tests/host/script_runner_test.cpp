@@ -4,7 +4,7 @@
 
 #include <sstream>
 
-#include "engine/runtime.h"
+#include "engine/core/runtime.h"
 #include "platform/ui.h"
 
 namespace orv {
@@ -93,7 +93,7 @@ expect ProbeController.status == Busy
 call ProbeController.SetLabel("a, \"b\"", 2)
 expect ProbeController.txtLabel.text == "a, \"b\"a, \"b\""
 set ProbeController.btnGo.active false
-expect ProbeController.btnGo.activeInHierarchy == false
+expect ProbeController.btnGo.activeInTree == false
 set ProbeController.offset (4, 5, 6)
 expect ProbeController.offset.z == 6
 expect ProbeController.child[0].size.y == 100
@@ -126,7 +126,7 @@ TEST_F(ScriptRunnerTest, ScriptErrorsStopTheRun) {
       {"expect Nobody.speed == 1", "no controller Nobody"},
       {"expect ProbeController.nothing == 1", "no property or field \"nothing\""},
       {"expect ProbeController.entries[5].name == 1", "out of range (2 elements)"},
-      {"set ProbeController.btnGo.active false\nclick ProbeController.btnGo", "not active in the hierarchy"},
+      {"set ProbeController.btnGo.active false\nclick ProbeController.btnGo", "not active in the tree"},
       {"set ProbeController.btnGo.interactable false\nclick ProbeController.btnGo", "not interactable"},
       {"call ProbeController.SetLabel(1)", "expects 2 argument(s)"},
       {"expect ProbeController.speed ~ 1", "usage: expect"},

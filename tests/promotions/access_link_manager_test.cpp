@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "backends/sim/sim_device.h"
-#include "engine/runtime.h"
-#include "engine/scene_file.h"
-#include "engine/services.h"
+#include "engine/core/runtime.h"
+#include "engine/scene_file/scene_file.h"
+#include "engine/services/services.h"
 #include "scripted_http.h"
 
 namespace orv {
@@ -75,7 +75,7 @@ class AccessLinkManagerTest : public testing::Test {
     notification->SetActive(false);
     links->ButtonAccessLink(j);
     if (device.OpenedUrls().size() > opened) return "opened " + device.OpenedUrls().back();
-    return notification->ActiveSelf() ? links->txtNotification->text : "nothing";
+    return notification->Active() ? links->txtNotification->text : "nothing";
   }
 
   SimDevice device{{}};
@@ -94,7 +94,7 @@ TEST_F(AccessLinkManagerTest, AnEmptyMiddleEntryLeavesThatButtonOutOfUse) {
   EXPECT_EQ(Button(0, 0).status, Status::Success);
   EXPECT_EQ(Button(0, 1).status, Status::NotUsing);
   EXPECT_EQ(Button(0, 2).status, Status::Success);
-  for (int j = 0; j < 3; ++j) EXPECT_TRUE(Button(0, j).objButton->ActiveSelf()) << j;
+  for (int j = 0; j < 3; ++j) EXPECT_TRUE(Button(0, j).objButton->Active()) << j;
   EXPECT_FLOAT_EQ(Alpha(0, 0), 1);
   EXPECT_FLOAT_EQ(Alpha(0, 1), 0.5f);
   EXPECT_FLOAT_EQ(Alpha(0, 2), 1);
@@ -132,12 +132,12 @@ TEST_F(AccessLinkManagerTest, ATowerOffScreenIsRefreshedWhenItIsShown) {
   http.Status(kTowerB, 503);
   Frames(1);
   EXPECT_EQ(Button(1, 0).status, Status::ServerMaintenance);
-  EXPECT_FALSE(Button(1, 0).objButton->ActiveSelf());
+  EXPECT_FALSE(Button(1, 0).objButton->Active());
   links->UpdateButtonAccessLink(1);
-  EXPECT_FALSE(Button(1, 0).objButton->ActiveSelf()) << "tower 1 is not on screen";
+  EXPECT_FALSE(Button(1, 0).objButton->Active()) << "tower 1 is not on screen";
   links->UpdateTargetNoList(1);
   links->UpdateButtonAccessLink(1);
-  EXPECT_TRUE(Button(1, 0).objButton->ActiveSelf());
+  EXPECT_TRUE(Button(1, 0).objButton->Active());
   EXPECT_FLOAT_EQ(Alpha(1, 0), 0.5f);
   EXPECT_EQ(Press(0), "Server on maintenance, please try again later");
 }

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/runtime.h"
-#include "engine/scene_file.h"
-#include "engine/services.h"
+#include "engine/core/runtime.h"
+#include "engine/scene_file/scene_file.h"
+#include "engine/services/services.h"
 #include "scripted_http.h"
 
 namespace orv {
@@ -27,12 +27,12 @@ std::string BannerScene(int defaults) {
   }
   return R"({
     "objects": [
-      {"name": "Canvas", "rect": {}, "components": [{"type": "Canvas", "referenceResolution": [1080, 1920]}],
+      {"name": "Canvas", "rect": {}, "components": [{"type": "Canvas", "designSize": [1080, 1920]}],
        "children": [
-         {"name": "Area", "rect": {"sizeDelta": [1080, 600]},
+         {"name": "Area", "rect": {"size": [1080, 600]},
           "components": [{"type": "PagedCarousel", "content": "Canvas/Area/Banners", "dotContainer": "Canvas/Bullets"}],
-          "children": [{"name": "Banners", "rect": {"sizeDelta": [1080, 600]}}]},
-         {"name": "Bullets", "rect": {"sizeDelta": [400, 40]}},
+          "children": [{"name": "Banners", "rect": {"size": [1080, 600]}}]},
+         {"name": "Bullets", "rect": {"size": [400, 40]}},
          {"name": "Loading", "rect": {}, "active": false}
        ]},
       {"name": "Banners", "components": [{"type": "BannerManager",
@@ -43,9 +43,9 @@ std::string BannerScene(int defaults) {
         "texDefault": [)" + textures + R"(], "totalDefaultBanner": )" + std::to_string(defaults) + R"(}]}
     ],
     "templates": [
-      {"name": "Banner", "rect": {"sizeDelta": [10, 10]},
+      {"name": "Banner", "rect": {"size": [10, 10]},
        "children": [{"name": "Picture", "rect": {}, "components": [{"type": "RawImage"}]}]},
-      {"name": "Bullet", "rect": {"sizeDelta": [20, 20]}, "components": [{"type": "Image"}]}
+      {"name": "Bullet", "rect": {"size": [20, 20]}, "components": [{"type": "Image"}]}
     ],
     "assets": {)" + assets + "}}";
 }
@@ -81,12 +81,12 @@ class BannerManagerTest : public testing::Test {
     return names;
   }
 
-  bool Started() const { return banners->scrollSnap->Enabled() && banners->transBullet->GetObject().ActiveSelf(); }
+  bool Started() const { return banners->scrollSnap->Enabled() && banners->transBullet->GetObject().Active(); }
 
   int ShownDots() const {
     int shown = 0;
     for (int i = 0; i < banners->transBullet->ChildCount(); ++i)
-      shown += banners->transBullet->GetChild(i).GetObject().ActiveSelf();
+      shown += banners->transBullet->GetChild(i).GetObject().Active();
     return shown;
   }
 
@@ -98,10 +98,10 @@ class BannerManagerTest : public testing::Test {
 TEST_F(BannerManagerTest, OneListedImageGoesInFrontOfThreeDefaults) {
   Start(3);
   EXPECT_TRUE(banners->doneDefault);
-  EXPECT_TRUE(banners->loadingIcon->ActiveSelf());
+  EXPECT_TRUE(banners->loadingIcon->Active());
   EXPECT_FALSE(Started());
   EXPECT_EQ(banners->transBanners->ChildCount(), 3);
-  Rect page = banners->transBanners->GetChild(0).GetObject().GetRectTransform()->LocalRect();
+  Rect page = banners->transBanners->GetChild(0).GetObject().GetPanelRect()->LocalRect();
   EXPECT_EQ(page.Size(), (Vec2{1080, 600})) << "a banner takes the visible area's size";
 
   http.Answer(kList, "Banner/promo.png");
@@ -112,7 +112,7 @@ TEST_F(BannerManagerTest, OneListedImageGoesInFrontOfThreeDefaults) {
   Frames(4);
   EXPECT_EQ(Pages(), (std::vector<std::string>{"Banner/promo.png", "d0", "d1", "d2"}));
   EXPECT_TRUE(Started());
-  EXPECT_FALSE(banners->loadingIcon->ActiveSelf());
+  EXPECT_FALSE(banners->loadingIcon->Active());
   EXPECT_EQ(banners->scrollSnap->PageCount(), 4);
   EXPECT_EQ(banners->scrollSnap->CurrentPage(), 0);
   EXPECT_TRUE(banners->scrollSnap->SwipeEnabled());
@@ -198,7 +198,7 @@ TEST_F(BannerManagerTest, ANetworkFailureOfTheListKeepsTheDefaultsAndAsksAgain) 
     Frames(20);
   }
   EXPECT_FALSE(Started());
-  EXPECT_TRUE(banners->loadingIcon->ActiveSelf());
+  EXPECT_TRUE(banners->loadingIcon->Active());
   EXPECT_EQ(banners->transBanners->ChildCount(), 2);
   http.Answer(kList, "a.png");
   Frames(1);

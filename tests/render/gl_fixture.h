@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/runtime.h"
-#include "engine/ui_layout.h"
+#include "engine/core/runtime.h"
+#include "engine/ui/ui_layout.h"
 #include "render/offscreen_context.h"
 #include "render/render_target.h"
 #include "render/scene_renderer.h"

@@ -11,11 +11,11 @@
 #include <unistd.h>
 
 #include "backends/linux/image_codecs.h"
-#include "engine/scene_file.h"
+#include "engine/scene_file/scene_file.h"
 #include "gl_fixture.h"
 #include "platform/ui.h"
 #include "platform/xr.h"
-#include "engine/tour_sphere.h"
+#include "engine/core/tour_sphere.h"
 
 namespace orv::test {
 namespace {
@@ -96,7 +96,7 @@ Object& MakeCamera(Vec3 position, Vec3 euler, Color clear = {0.1f, 0.1f, 0.12f, 
 std::shared_ptr<Material> MakeMaterial(std::string shader, std::shared_ptr<Texture> main) {
   auto m = std::make_shared<Material>();
   m->shader = std::move(shader);
-  m->SetTexture("_MainTex", std::move(main));
+  m->SetTexture("dayTexture", std::move(main));
   return m;
 }
 
@@ -125,16 +125,16 @@ void MakeWorldCanvas(Vec3 position) {
   Object& canvasObject = CreateObject("WorldCanvas", nullptr, true);
   auto& canvas = canvasObject.AddComponent<Canvas>();
   canvas.worldSpace = true;
-  canvasObject.GetRectTransform()->sizeDelta = {400, 200};
+  canvasObject.GetPanelRect()->size = {400, 200};
   canvasObject.GetTransform().SetPosition(position);
   canvasObject.GetTransform().SetLocalScale({0.0025f, 0.0025f, 0.0025f});
   Object& panel = CreateObject("Panel", &canvasObject.GetTransform(), true);
-  panel.GetRectTransform()->sizeDelta = {360, 140};
+  panel.GetPanelRect()->size = {360, 140};
   panel.AddComponent<Image>().color = {0.1f, 0.2f, 0.5f, 0.85f};
   Object& label = CreateObject("Label", &panel.GetTransform(), true);
-  label.GetRectTransform()->anchorMin = {0, 0};
-  label.GetRectTransform()->anchorMax = {1, 1};
-  label.GetRectTransform()->sizeDelta = {0, 0};
+  label.GetPanelRect()->anchorMin = {0, 0};
+  label.GetPanelRect()->anchorMax = {1, 1};
+  label.GetPanelRect()->size = {0, 0};
   auto& text = label.AddComponent<Text>();
   text.text = "Living room";
   text.fontSize = 48;
@@ -151,9 +151,9 @@ class GoldenTest : public GlTest {
     MakeWorldCanvas({0, -0.4f, 2});
     // The reticle: a small screen-centred dot.
     Object& canvasObject = CreateObject("Overlay", nullptr, true);
-    canvasObject.AddComponent<Canvas>().referenceResolution = {480, 270};
+    canvasObject.AddComponent<Canvas>().designSize = {480, 270};
     Object& dot = CreateObject("Reticle", &canvasObject.GetTransform(), true);
-    dot.GetRectTransform()->sizeDelta = {8, 8};
+    dot.GetPanelRect()->size = {8, 8};
     dot.AddComponent<Image>();
   }
 
@@ -171,11 +171,11 @@ class GoldenTest : public GlTest {
       return ((x / 8 + y / 8) % 2) ? Color{0.1f, 0.1f, 0.3f, 1} : Color{0.9f, 0.8f, 0.2f, 1};
     });
     auto material = MakeMaterial("daynight", day);
-    material->SetTexture("_Texture2", night);
-    material->SetFloat("_Blend", blend);
-    material->SetFloat("_Cutoff", 0.5f);
+    material->SetTexture("nightTexture", night);
+    material->SetFloat("nightBlend", blend);
+    material->SetFloat("alphaCutoff", 0.5f);
     r.materials = {material};
-    // A lit cube beside it, and in front a quad cut out to a cross by "_Cutoff".
+    // A lit cube beside it, and in front a quad cut out to a cross by "alphaCutoff".
     Object& lit = CreateObject("Lit");
     lit.GetTransform().SetPosition({1, 0.2f, 0.5f});
     lit.GetTransform().SetEulerAngles({0, -25, 0});
@@ -194,7 +194,7 @@ class GoldenTest : public GlTest {
       bool bar = (x >= 12 && x < 20) || (y >= 12 && y < 20);
       return Color{0.8f, 0.1f, 0.1f, bar ? 1.f : 0.2f};
     }));
-    crossMaterial->SetFloat("_Cutoff", 0.5f);
+    crossMaterial->SetFloat("alphaCutoff", 0.5f);
     crossRenderer.materials = {crossMaterial};
   }
 };

@@ -1,4 +1,4 @@
-#include "engine/tour_sphere.h"
+#include "engine/core/tour_sphere.h"
 
 #include <gtest/gtest.h>
 

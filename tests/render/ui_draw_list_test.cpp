@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/runtime.h"
-#include "engine/ui_layout.h"
+#include "engine/core/runtime.h"
+#include "engine/ui/ui_layout.h"
 
 namespace orv {
 namespace {
@@ -21,7 +21,7 @@ class UiDrawListTest : public testing::Test {
   Object& MakeCanvas(const char* name, int32_t sortOrder) {
     Object& o = CreateObject(name, nullptr, true);
     auto& canvas = o.AddComponent<Canvas>();
-    canvas.referenceResolution = {400, 800};
+    canvas.designSize = {400, 800};
     canvas.sortOrder = sortOrder;
     return o;
   }
@@ -29,8 +29,8 @@ class UiDrawListTest : public testing::Test {
   // A rectangle `size` wide and high at `position` from its parent's centre, in colour.
   Image& MakeImage(Object& parent, const char* name, Vec2 position, Vec2 size, Color color) {
     Object& o = CreateObject(name, &parent.GetTransform(), true);
-    o.GetRectTransform()->anchoredPosition = position;
-    o.GetRectTransform()->sizeDelta = size;
+    o.GetPanelRect()->offset = position;
+    o.GetPanelRect()->size = size;
     auto& image = o.AddComponent<Image>();
     image.color = color;
     return image;
@@ -118,9 +118,9 @@ TEST_F(UiDrawListTest, FillShortensTheImageAndItsTextureCoordinates) {
 
 TEST_F(UiDrawListTest, TextGlyphsScaleWithTheCanvasAndWorldCanvasesAreApart) {
   Object& canvas = MakeCanvas("Canvas", 0);
-  canvas.GetComponent<Canvas>()->referenceResolution = {200, 400};  // scale factor 2
+  canvas.GetComponent<Canvas>()->designSize = {200, 400};  // scale factor 2
   Object& label = CreateObject("Label", &canvas.GetTransform(), true);
-  label.GetRectTransform()->sizeDelta = {150, 50};
+  label.GetPanelRect()->size = {150, 50};
   auto& text = label.AddComponent<Text>();
   text.text = "H";
   text.fontSize = 20;

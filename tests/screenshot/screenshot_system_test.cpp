@@ -4,15 +4,16 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
 #include "backends/linux/linux_file_system.h"
 #include "backends/linux/linux_image_codecs.h"
 #include "backends/sim/sim_platform.h"
-#include "engine/runtime.h"
-#include "engine/scene_file.h"
-#include "engine/services.h"
+#include "engine/core/runtime.h"
+#include "engine/scene_file/scene_file.h"
+#include "engine/services/services.h"
 #include "screenshot/screenshot_manager.h"
 #include "support/temp_folder.h"
 
@@ -25,7 +26,7 @@ namespace fs = std::filesystem;
 // its picture, the flash and the notification panel.
 constexpr const char* kScene = R"({
   "objects": [
-    {"name": "Canvas", "rect": {}, "components": [{"type": "Canvas", "referenceResolution": [1080, 1920]}],
+    {"name": "Canvas", "rect": {}, "components": [{"type": "Canvas", "designSize": [1080, 1920]}],
      "children": [
        {"name": "TopBar", "rect": {}},
        {"name": "ButtonShot", "rect": {}, "components": [{"type": "Image"}, {"type": "Button"}]},
@@ -69,8 +70,8 @@ class ScreenshotSystemTest : public testing::Test {
   }
   void Seconds(double s) { Frames(int(s * 60 + 0.5)); }
 
-  bool Shown(const char* path) { return runtime.GetScene().Root().GetTransform().Find(path)->GetObject().ActiveSelf(); }
-  bool PreviewOpen() { return system->panelScreenshot->ActiveSelf(); }
+  bool Shown(const char* path) { return runtime.GetScene().Root().GetTransform().Find(path)->GetObject().Active(); }
+  bool PreviewOpen() { return system->panelScreenshot->Active(); }
   std::string Album() { return (dir / "Persistent/Orvanta_Selu/").string(); }
 
   // Presses the area's button and runs the frame whose end takes the picture.
@@ -120,7 +121,7 @@ TEST_F(ScreenshotSystemTest, ACaptureIsStoredPreviewedAndItsControlsReturnAfterT
   ASSERT_TRUE(picture);
   EXPECT_EQ(picture->width, 1080);
   EXPECT_EQ(picture->height, 1920);
-  EXPECT_TRUE(system->flashEffect->GetObject().ActiveSelf());
+  EXPECT_TRUE(system->flashEffect->GetObject().Active());
   EXPECT_GT(system->flashEffect->color.a, 0.9f);
 
   Seconds(0.5);
@@ -131,7 +132,7 @@ TEST_F(ScreenshotSystemTest, ACaptureIsStoredPreviewedAndItsControlsReturnAfterT
   EXPECT_TRUE(Shown("Canvas/TopBar"));
   EXPECT_TRUE(Shown("Canvas/ButtonShot"));
   EXPECT_EQ(system->flashEffect->color.a, 0);
-  EXPECT_TRUE(system->flashEffect->GetObject().ActiveSelf());
+  EXPECT_TRUE(system->flashEffect->GetObject().Active());
   EXPECT_TRUE(PreviewOpen());
 }
 
@@ -175,7 +176,7 @@ TEST_F(ScreenshotSystemTest, ShareSaveAndDeleteWithTheirMessages) {
   system->ButtonSaveImage();
   EXPECT_FALSE(PreviewOpen());
   EXPECT_EQ(system->txtNotification->text, " Screenshot has been Saved");
-  EXPECT_TRUE(system->panelNotification->ActiveSelf());
+  EXPECT_TRUE(system->panelNotification->Active());
   EXPECT_TRUE(fs::exists(path));
 
   for (int time = 0; time < 2; ++time) {
@@ -186,8 +187,23 @@ TEST_F(ScreenshotSystemTest, ShareSaveAndDeleteWithTheirMessages) {
     EXPECT_FALSE(fs::exists(path));
     EXPECT_FALSE(PreviewOpen());
     EXPECT_EQ(system->txtNotification->text, " Screenshot has been Deleted");
-    EXPECT_TRUE(system->panelNotification->ActiveSelf());
+    EXPECT_TRUE(system->panelNotification->Active());
   }
+}
+
+// A file where the album folder should be: the picture cannot be written.
+TEST_F(ScreenshotSystemTest, APictureThatCannotBeStoredOpensNoPreviewAndSaysSo) {
+  fs::create_directories(dir / "Persistent");
+  std::ofstream(dir / "Persistent/Orvanta_Selu") << "in the way";
+  Capture();
+  Seconds(1.6);
+  EXPECT_FALSE(PreviewOpen());
+  EXPECT_FALSE(system->flashEffect->GetObject().Active());
+  EXPECT_EQ(system->txtNotification->text, " Screenshot could not be saved");
+  EXPECT_TRUE(system->panelNotification->Active());
+  EXPECT_TRUE(Shown("Canvas/TopBar"));
+  EXPECT_TRUE(Shown("Canvas/ButtonShot"));
+  EXPECT_TRUE(sim->gallery.Added().empty());
 }
 
 TEST_F(ScreenshotSystemTest, CapturesWithTheSameNameKeepEveryPicture) {

@@ -18,9 +18,9 @@
 #include "backends/linux/package_zip.h"
 #include "backends/sim/sim_platform.h"
 #include "content/inter_o_dlc_manager.h"
-#include "engine/runtime.h"
-#include "engine/scene_file.h"
-#include "engine/services.h"
+#include "engine/core/runtime.h"
+#include "engine/scene_file/scene_file.h"
+#include "engine/services/services.h"
 #include "showunit/inter_o_manager.h"
 
 namespace orv {
@@ -86,12 +86,12 @@ Entries GoodPackage() {
       {"infochangedayanightUnit", {"text", "daynight.txt", "1"}},
       {"posrotsizeUnit", {"text", "placement.txt", "0^0^1;0^90^0;1e-1^1e-1^1e-1;4^5^6;0^30^0;2^2^2"}},
       {"animUnit", {"animator", "anim.json", R"({"triggers": {"AnimFloor1": "Lift"}})"}},
-      {"UnitMat0", {"material", "mat.json", R"({"shader": "daynight", "floats": {"_Blend": 0.7}})"}},
+      {"UnitMat0", {"material", "mat.json", R"({"shader": "daynight", "floats": {"nightBlend": 0.7}})"}},
       {"UnitMat0Tex1", {"texture", "day.png", Png()}},
       {"UnitMat0Tex2", {"texture", "night.png", Png()}},
       {"panelInfoUnit",
        {"template", "panel.json",
-        R"({"rect": {"sizeDelta": [0, 700]}, "components": [{"type": "CanvasGroup"}],
+        R"({"rect": {"size": [0, 700]}, "components": [{"type": "CanvasGroup"}],
             "children": [{"name": "Content", "rect": {}}, {"name": "Bottom", "rect": {}}]})"}},
       {"ArUnit", {"template", "ar.json", R"({"components": [{"type": "ImageTarget", "imageName": "unit-extra"}]})"}},
   };
@@ -165,7 +165,7 @@ class BundleLoadTest : public testing::Test {
   InterODlcManager* dlc = nullptr;
 };
 
-TEST_F(BundleLoadTest, BrokenPackagesFailWithTheLogLineAndLeaveTheShowUnitAsItWas) {
+TEST_F(BundleLoadTest, BrokenPackagesFailWithTheLogLineAndAreOfferedForDownloadAgain) {
   struct Case {
     const char* what;
     std::function<void(Entries&)> change;
@@ -205,10 +205,13 @@ TEST_F(BundleLoadTest, BrokenPackagesFailWithTheLogLineAndLeaveTheShowUnitAsItWa
     EXPECT_TRUE(Unit().listMatDayNight.empty());
     EXPECT_EQ(Unit().posRotSizeObj.posNonAr, (Vec3{1, 2, 3}));
     const auto& buttons = Unit().buttonShowUnit[0];
-    EXPECT_TRUE(buttons.objIconLodingDownload->ActiveSelf()) << "the buttons keep the loading state";
-    EXPECT_FALSE(buttons.objBtnDelete->ActiveSelf());
-    EXPECT_FALSE(buttons.btnDownload->interactable);
-    EXPECT_TRUE(Unit().bundleShowUnit.ObjARTextNeedDownload->ActiveSelf());
+    EXPECT_FALSE(buttons.objIconLodingDownload->Active()) << "not on the device any more";
+    EXPECT_TRUE(buttons.objImgDownload->Active());
+    EXPECT_FALSE(buttons.objBtnDelete->Active());
+    EXPECT_TRUE(buttons.btnDownload->interactable);
+    EXPECT_EQ(buttons.ImgProgressDownload->alpha, 0.5f);
+    EXPECT_TRUE(Unit().bundleShowUnit.ObjARTextNeedDownload->Active());
+    EXPECT_FALSE(fs::exists(Unit().bundleShowUnit.targetPathDeviceBundle)) << "the broken file is gone";
   }
 }
 
@@ -219,6 +222,8 @@ TEST_F(BundleLoadTest, NotAnArchiveFailsWithTheLogLine) {
   Frames(5);
   EXPECT_TRUE(Logged("Failed Load Bundle Obje"));
   EXPECT_EQ(Unit().targetObjShowUnit, nullptr);
+  EXPECT_FALSE(fs::exists(path));
+  EXPECT_TRUE(Unit().buttonShowUnit[0].objImgDownload->Active());
 }
 
 TEST_F(BundleLoadTest, AGoodPackageFillsTheEntryWalksThreeFloorsAndPlaysItsClipsOnTheModel) {
@@ -226,7 +231,7 @@ TEST_F(BundleLoadTest, AGoodPackageFillsTheEntryWalksThreeFloorsAndPlaysItsClips
   InterOManager::ListShowUnit& unit = Unit();
   ASSERT_TRUE(unit.targetObjShowUnit);
   EXPECT_EQ(&Tower().GetChild(0), &unit.targetObjShowUnit->GetTransform()) << "at child position 0";
-  EXPECT_FALSE(unit.targetObjShowUnit->ActiveSelf()) << "hidden until a view shows it";
+  EXPECT_FALSE(unit.targetObjShowUnit->Active()) << "hidden until a view shows it";
   ASSERT_TRUE(unit.targetObjPanelInfo);
   EXPECT_EQ(unit.targetObjPanelInfo->GetTransform().Parent(), manager->listInterO[0].transListPanelInfo.get());
   EXPECT_EQ(manager->transListObjAr->GetChild(0).GetObject().Name(), "ArUnit");
@@ -244,21 +249,21 @@ TEST_F(BundleLoadTest, AGoodPackageFillsTheEntryWalksThreeFloorsAndPlaysItsClips
 
   ASSERT_EQ(unit.listMatDayNight.size(), 1u);
   const Material& material = *unit.listMatDayNight[0];
-  EXPECT_EQ(material.GetFloat("_Blend"), 0);
-  EXPECT_EQ(material.GetFloat("_Cutoff"), 0.5f);
-  EXPECT_EQ(material.GetTexture("_MainTex")->name, "UnitMat0Tex1");
-  EXPECT_EQ(material.GetTexture("_Texture2")->name, "UnitMat0Tex2");
+  EXPECT_EQ(material.GetFloat("nightBlend"), 0);
+  EXPECT_EQ(material.GetFloat("alphaCutoff"), 0.5f);
+  EXPECT_EQ(material.GetTexture("dayTexture")->name, "UnitMat0Tex1");
+  EXPECT_EQ(material.GetTexture("nightTexture")->name, "UnitMat0Tex2");
   EXPECT_TRUE(Logged("Set Day Night"));
   EXPECT_EQ(unit.posRotSizeObj.posAr, (Vec3{0, 0, 1}));
   EXPECT_EQ(unit.posRotSizeObj.sizeAr.x, 0.1f);
   EXPECT_EQ(unit.posRotSizeObj.sizeNonAr, (Vec3{2, 2, 2}));
 
   const auto& buttons = unit.buttonShowUnit[0];
-  EXPECT_TRUE(buttons.objBtnDelete->ActiveSelf());
-  EXPECT_FALSE(buttons.objIconLodingDownload->ActiveSelf());
+  EXPECT_TRUE(buttons.objBtnDelete->Active());
+  EXPECT_FALSE(buttons.objIconLodingDownload->Active());
   EXPECT_TRUE(buttons.btnDownload->interactable);
   EXPECT_EQ(buttons.ImgProgressDownload->alpha, 1);
-  EXPECT_FALSE(unit.bundleShowUnit.ObjARTextNeedDownload->ActiveSelf());
+  EXPECT_FALSE(unit.bundleShowUnit.ObjARTextNeedDownload->Active());
 
   // The controller sits on the model node and moves Level1 over the clip's second.
   ASSERT_TRUE(unit.animShowUnit);
@@ -277,7 +282,7 @@ TEST_F(BundleLoadTest, AGoodPackageFillsTheEntryWalksThreeFloorsAndPlaysItsClips
 
 // Text entries that are absent keep what the catalogue has; a placement is read in the device's
 // number format.
-TEST_F(BundleLoadTest, TextEntriesFollowTheDeviceFormatOrKeepTheAuthoredValues) {
+TEST_F(BundleLoadTest, TextEntriesReadTheSameInEveryRegionOrKeepTheAuthoredValues) {
   struct Case {
     const char* what;
     const char* locale;
@@ -293,11 +298,14 @@ TEST_F(BundleLoadTest, TextEntriesFollowTheDeviceFormatOrKeepTheAuthoredValues) 
          e.erase("UnitMat0");
        },
        {4, 5, 6}, 0},
-      {"decimal commas", "id-ID",
-       [](Entries& e) { e["posrotsizeUnit"].content = "0^0^0;0^0^0;1^1^1;1,5^-0,25^1.000;0^0^0;1^1^1"; },
+      {"decimal points where the region writes commas", "id-ID",
+       [](Entries& e) { e["posrotsizeUnit"].content = "0^0^0;0^0^0;1^1^1;1.5^-0.25^1,000;0^0^0;1^1^1"; },
        {1.5f, -0.25f, 1000}, 1},
       {"decimal points", "en-US",
        [](Entries& e) { e["posrotsizeUnit"].content = "0^0^0;0^0^0;1^1^1;1.5^-0.25^1,000;0^0^0;1^1^1"; },
+       {1.5f, -0.25f, 1000}, 1},
+      {"exponents, as the sample packages write fractions", "de-DE",
+       [](Entries& e) { e["posrotsizeUnit"].content = "0^0^0;0^0^0;1^1^1;15e-1^-25e-2^1e3;0^0^0;1^1^1"; },
        {1.5f, -0.25f, 1000}, 1},
   };
   for (const Case& c : cases) {
@@ -321,25 +329,27 @@ TEST_F(BundleLoadTest, APackageLoadedWhileItsImageIsTrackedShowsOnItAtOnce) {
   ASSERT_TRUE(sim->ar.StartCamera());
   ASSERT_TRUE(sim->ar.StartTracker());
   ASSERT_TRUE(sim->ar.ImageFound("unit"));
-  EXPECT_FALSE(manager->panelArDirection->ActiveSelf());
-  EXPECT_FALSE(manager->btnDayNight->GetObject().ActiveSelf());
+  EXPECT_FALSE(manager->panelArDirection->Active());
+  EXPECT_FALSE(manager->btnDayNight->GetObject().Active());
 
   Load(Files(GoodPackage()));
   Object& model = *Unit().targetObjShowUnit;
   EXPECT_EQ(model.GetTransform().Parent()->GetObject().Name(), "Target");
-  EXPECT_TRUE(model.ActiveInHierarchy());
+  EXPECT_TRUE(model.ActiveInTree());
   EXPECT_EQ(model.GetTransform().LocalPosition(), (Vec3{0, 0, 1})) << "the AR placement";
-  EXPECT_TRUE(manager->btnDayNight->GetObject().ActiveSelf());
-  EXPECT_TRUE(manager->btnInfo->GetObject().ActiveSelf());
-  EXPECT_FALSE(manager->btnFloor->GetObject().ActiveSelf()) << "the floor button waits for the image to be found";
+  EXPECT_TRUE(manager->btnDayNight->GetObject().Active());
+  EXPECT_TRUE(manager->btnInfo->GetObject().Active());
+  EXPECT_TRUE(manager->btnFloor->GetObject().Active()) << "the unit shown is the current one, as if found now";
+  for (const auto& mirror : Unit().targetObjMirror) EXPECT_FALSE(mirror->Active()) << "all floors are shown";
+  for (const auto& marker : Unit().targetObjInfo) EXPECT_FALSE(marker->Active()) << "the panel is closed";
   EXPECT_EQ(manager->txtPanelInfo->text, "Type 72");
-  EXPECT_TRUE(Unit().targetObjPanelInfo->ActiveSelf());
+  EXPECT_TRUE(Unit().targetObjPanelInfo->Active());
   EXPECT_EQ(manager->TargetCanvasGroupInfo->alpha, 0);
 
   // Losing the image takes the model away again; leaving the viewer stops the camera and tracker.
   ASSERT_TRUE(sim->ar.ImageLost("unit"));
-  EXPECT_FALSE(model.ActiveSelf());
-  EXPECT_TRUE(manager->panelArDirection->ActiveSelf());
+  EXPECT_FALSE(model.Active());
+  EXPECT_TRUE(manager->panelArDirection->Active());
   manager->ButtonBack();
   EXPECT_FALSE(sim->ar.CameraRunning());
   EXPECT_FALSE(sim->ar.TrackerRunning());

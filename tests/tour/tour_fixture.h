@@ -12,9 +12,9 @@
 #include "backends/linux/linux_file_system.h"
 #include "backends/linux/package_zip.h"
 #include "backends/sim/sim_platform.h"
-#include "engine/runtime.h"
-#include "engine/scene_file.h"
-#include "engine/services.h"
+#include "engine/core/runtime.h"
+#include "engine/scene_file/scene_file.h"
+#include "engine/services/services.h"
 #include "support/temp_folder.h"
 #include "tour/virtual_tour_manager.h"
 

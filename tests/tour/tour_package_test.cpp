@@ -53,7 +53,7 @@ class TourPackageTest : public TourFixture {
 
   bool Ready() const {
     const auto& button = tours->Tour(kPenthouse).listButtonLayout[0];
-    return button.ImgProgressDownload->alpha == 1 && button.objButtonDelete->ActiveSelf();
+    return button.ImgProgressDownload->alpha == 1 && button.objButtonDelete->Active();
   }
 };
 
@@ -75,16 +75,16 @@ TEST_F(TourPackageTest, LoadedMoveButtonsPassTheirPlaceToTheGazeAndLeadToTheDest
     SendPointerEvent(carrier, PointerEventType::Enter);
     EXPECT_EQ(tours->statusgaze, StatusGaze::SelectRoom);
     EXPECT_EQ(tours->targetImageWorldLoading.get(), Move(kPenthouse, 1, j).objWorldLoading.get());
-    EXPECT_TRUE(tours->targetImageWorldLoading->ActiveSelf());
+    EXPECT_TRUE(tours->targetImageWorldLoading->Active());
     SendPointerEvent(carrier, PointerEventType::Exit);
     EXPECT_FALSE(tours->corouGaze);
-    EXPECT_FALSE(Move(kPenthouse, 1, j).objWorldLoading->ActiveSelf());
+    EXPECT_FALSE(Move(kPenthouse, 1, j).objWorldLoading->Active());
   }
 
   Move(kPenthouse, 1, 0).noRoom = 0;  // too late: the button keeps the terrace
   ASSERT_TRUE(Move(kPenthouse, 1, 0).btnMoveRoom->Press());
   EXPECT_EQ(tours->targetNoRoom, 2);
-  EXPECT_EQ(tours->listMaterialSphere[0]->GetTexture("_MainTex")->name, "TowerCPenthouseroom2tex1");
+  EXPECT_EQ(tours->listMaterialSphere[0]->GetTexture("dayTexture")->name, "TowerCPenthouseroom2tex1");
 }
 
 TEST_F(TourPackageTest, APackageOnTheDeviceBecomesReadyHalfASecondAfterSceneStartWithoutADownload) {
@@ -100,8 +100,8 @@ TEST_F(TourPackageTest, APackageOnTheDeviceBecomesReadyHalfASecondAfterSceneStar
 
   tours->ButtonSelectVirtualTour(kPenthouse);
   tours->ButtonMovingRoom(1);
-  EXPECT_TRUE(tours->listMaterialSphere[0]->GetTexture("_MainTex"));
-  EXPECT_FALSE(tours->listMaterialSphere[1]->GetTexture("_MainTex"));
+  EXPECT_TRUE(tours->listMaterialSphere[0]->GetTexture("dayTexture"));
+  EXPECT_FALSE(tours->listMaterialSphere[1]->GetTexture("dayTexture"));
 }
 
 TEST_F(TourPackageTest, APackageShortOfItsTemplateOrOfARoomGroupLeavesTheTourUnloaded) {

@@ -47,10 +47,10 @@ TEST_F(VirtualTourTest, EachViewModeSetsItsInterfaceAndXrDevice) {
     tours->VirtualTourMode = c.mode;
     tours->CheckVirtualTourMode();
     EXPECT_EQ(tours->btnGyro->interactable, c.gyroButton);
-    EXPECT_EQ(tours->panelLayoutVirtualTour->ActiveSelf(), c.layoutMenu);
-    EXPECT_EQ(tours->canvasWorldVirtual->ActiveSelf(), c.worldCanvas);
-    EXPECT_EQ(tours->btnWorldMenuVirtualEye->GetObject().ActiveSelf(), c.worldMenuButton);
-    EXPECT_EQ(tours->VrRecticle->ActiveSelf(), c.reticle);
+    EXPECT_EQ(tours->panelLayoutVirtualTour->Active(), c.layoutMenu);
+    EXPECT_EQ(tours->canvasWorldVirtual->Active(), c.worldCanvas);
+    EXPECT_EQ(tours->btnWorldMenuVirtualEye->GetObject().Active(), c.worldMenuButton);
+    EXPECT_EQ(tours->VrRecticle->Active(), c.reticle);
     EXPECT_FLOAT_EQ(tours->btnGyro->GetComponent<Image>()->color.a, c.gyroAlpha);
     EXPECT_EQ(sim->xr.LoadedDeviceName(), c.device) << "the device is loaded at once";
     EXPECT_FALSE(sim->xr.StereoEnabled() && !c.stereo);
@@ -68,8 +68,8 @@ TEST_F(VirtualTourTest, LeavingVrUnloadsTheViewerBeforeTheCountdownAndEndsAtTheM
   EXPECT_EQ(sim->xr.LoadedDeviceName(), "");
   EXPECT_FALSE(sim->xr.StereoEnabled());
   Frames(300);
-  EXPECT_TRUE(tours->panelMainMenu->ActiveSelf());
-  EXPECT_FALSE(tours->VirtualTourSystem->ActiveSelf());
+  EXPECT_TRUE(tours->panelMainMenu->Active());
+  EXPECT_FALSE(tours->VirtualTourSystem->Active());
   EXPECT_TRUE(sim->device.AutoRotateToLandscapeRight());
 }
 
@@ -95,12 +95,12 @@ TEST_F(VirtualTourTest, GazeActsOnceThreeSecondsOfFrameTimeHaveBeenSummed) {
     SendPointerEvent(MoveButton(0, 1), PointerEventType::Enter);
     EXPECT_EQ(tours->statusgaze, StatusGaze::SelectRoom);
     EXPECT_EQ(tours->targetImageWorldLoading.get(), Move(1, 0, 1).objWorldLoading.get());
-    EXPECT_TRUE(Move(1, 0, 1).objWorldLoading->ActiveSelf());
+    EXPECT_TRUE(Move(1, 0, 1).objWorldLoading->Active());
     for (float dt : c.frames) Frames(1, dt);
     EXPECT_EQ(tours->targetNoRoom, c.acts ? 2 : 0);
-    EXPECT_EQ(Move(1, 0, 1).objWorldLoading->ActiveSelf(), !c.acts) << "an action hides the progress image";
+    EXPECT_EQ(Move(1, 0, 1).objWorldLoading->Active(), !c.acts) << "an action hides the progress image";
     SendPointerEvent(MoveButton(0, 1), PointerEventType::Exit);
-    EXPECT_FALSE(Move(1, 0, 1).objWorldLoading->ActiveSelf());
+    EXPECT_FALSE(Move(1, 0, 1).objWorldLoading->Active());
     EXPECT_FALSE(tours->corouGaze);
     Frames(2);
     EXPECT_EQ(tours->targetNoRoom, c.acts ? 2 : 0) << "looking away ends the gaze";
@@ -121,7 +121,7 @@ TEST_F(VirtualTourTest, GazeOutsideVrAndOnADisabledTourButtonDoesNothing) {
   ASSERT_EQ(tours->VirtualTourMode, StatusMode::TouchMode);
   SendPointerEvent(MoveButton(0, 1), PointerEventType::Enter);
   EXPECT_FALSE(tours->corouGaze);
-  EXPECT_FALSE(Move(1, 0, 1).objWorldLoading->ActiveSelf());
+  EXPECT_FALSE(Move(1, 0, 1).objWorldLoading->Active());
 
   // A pointer exit outside VR leaves a progress image that shows.
   tours->VirtualTourMode = StatusMode::VirtualEyeMode;
@@ -129,9 +129,9 @@ TEST_F(VirtualTourTest, GazeOutsideVrAndOnADisabledTourButtonDoesNothing) {
   tours->VirtualTourMode = StatusMode::TouchMode;
   SendPointerEvent(MoveButton(0, 1), PointerEventType::Exit);
   EXPECT_TRUE(tours->corouGaze);
-  EXPECT_TRUE(Move(1, 0, 1).objWorldLoading->ActiveSelf());
+  EXPECT_TRUE(Move(1, 0, 1).objWorldLoading->Active());
   tours->StopGazeCoroutine();
-  EXPECT_FALSE(Move(1, 0, 1).objWorldLoading->ActiveSelf());
+  EXPECT_FALSE(Move(1, 0, 1).objWorldLoading->Active());
 
   ShowTourOneInVr();
   Tour(3).listButtonWorld.btnDownload->interactable = false;
@@ -170,14 +170,14 @@ TEST_F(VirtualTourTest, ButtonStatesReachEveryButtonOfATourAndSkipWhatAButtonLac
   for (const auto& button : Tour(4).listButtonLayout) EXPECT_FALSE(button.btnDownload->interactable);
   const auto& full = Tour(4).listButtonLayout[0];
   EXPECT_FLOAT_EQ(full.ImgProgressDownload->alpha, 0.5f);
-  EXPECT_FALSE(full.objIconDownload->ActiveSelf());
-  EXPECT_TRUE(full.objIconLoadingDownload->ActiveSelf());
+  EXPECT_FALSE(full.objIconDownload->Active());
+  EXPECT_TRUE(full.objIconLoadingDownload->Active());
   EXPECT_TRUE(Tour(4).listButtonWorld.btnDownload->interactable) << "the world button is updated on its own";
 
   tours->UpdateWorldButtonVirtualTour(4, 1, false, false, true, true);
   EXPECT_FLOAT_EQ(Tour(4).listButtonWorld.ImgProgressDownload->alpha, 1);
-  EXPECT_TRUE(Tour(4).listButtonWorld.objButtonDelete->ActiveSelf());
-  EXPECT_FALSE(Tour(4).listButtonWorld.objIconLoadingDelete->ActiveSelf()) << "not a button-state part";
+  EXPECT_TRUE(Tour(4).listButtonWorld.objButtonDelete->Active());
+  EXPECT_FALSE(Tour(4).listButtonWorld.objIconLoadingDelete->Active()) << "not a button-state part";
 }
 
 }  // namespace

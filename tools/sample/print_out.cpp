@@ -7,7 +7,6 @@
 #include <cstring>
 #include <cstdio>
 #include <functional>
-#include <nlohmann/json.hpp>
 #include <stdexcept>
 
 namespace sample {
@@ -458,16 +457,13 @@ void WritePrint(const Development& dev, const std::string& sampleDir,
   SavePng(banners[3], sampleDir + "/content/OrvantaSelu/Banner/banner1.png");
   WriteJpeg(sampleDir + "/content/OrvantaSelu/Banner/banner2.jpg", FromSurface(banners[4]), q);
 
-  // Targets, one image per show unit, and where their printed size is told.
-  nlohmann::json targets = nlohmann::json::array();
+  // Targets, one image per show unit; the scene's image targets name these files and their width.
   std::map<std::string, cairo_surface_t*> targetImages;
   for (const ShowUnit& su : dev.showUnits) {
     cairo_surface_t* t = TargetImage(dev.UnitById(su.unit), 1024);
-    SavePng(t, sampleDir + "/main/showunit/targets/" + su.target + ".png");
+    WriteJpeg(sampleDir + "/main/showunit/targets/" + su.target + ".jpg", FromSurface(t), 92);
     targetImages[su.target] = t;
-    targets.push_back({{"imageName", su.target}, {"file", su.target + ".png"}, {"widthMetres", kTargetWidthMetres}});
   }
-  WriteFile(sampleDir + "/main/showunit/targets/targets.json", nlohmann::json{{"targets", targets}}.dump(2) + "\n");
 
   // The brochure: A4 pages, 72 points an inch.
   const double W = 595.28, H = 841.89, M = 48;

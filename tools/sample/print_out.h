@@ -11,7 +11,7 @@
 
 namespace sample {
 
-// Physical width of every printed image target.
+// Physical width of every printed image target (the scene's ImageTarget imageWidth).
 constexpr float kTargetWidthMetres = 0.2f;
 
 void WritePrint(const Development& dev, const std::string& sampleDir,

@@ -40,24 +40,24 @@ std::string RoomList(const Unit& unit) {
 
 json InfoPanel(const Unit& unit) {
   return {
-      {"rect", {{"anchorMin", {0, 1}}, {"anchorMax", {1, 1}}, {"pivot", {0.5, 1}}, {"anchoredPosition", {0, 320}}, {"sizeDelta", {-60, 800}}}},
+      {"rect", {{"anchorMin", {0, 1}}, {"anchorMax", {1, 1}}, {"pivot", {0.5, 1}}, {"offset", {0, 320}}, {"size", {-60, 800}}}},
       {"components",
-       {{{"type", "Image"}, {"color", "#FFFFFFEE"}, {"raycastTarget", false}},
-        {{"type", "CanvasGroup"}, {"alpha", 0}, {"interactable", false}, {"blocksRaycasts", false}}}},
+       {{{"type", "Image"}, {"color", "#FFFFFFEE"}, {"hitTarget", false}},
+        {{"type", "CanvasGroup"}, {"alpha", 0}, {"interactable", false}, {"blocksInput", false}}}},
       {"children",
        {{{"name", "Content"},
-         {"rect", {{"anchorMin", {0, 0}}, {"anchorMax", {1, 1}}, {"sizeDelta", {-80, -80}}}},
+         {"rect", {{"anchorMin", {0, 0}}, {"anchorMax", {1, 1}}, {"size", {-80, -80}}}},
          {"components",
           {{{"type", "Text"},
             {"text", unit.name + "\n\n" + unit.summary + "\n\n" + RoomList(unit)},
             {"fontSize", 34},
             {"alignment", "UpperLeft"},
             {"color", "#123B4A"}}}}},
-        {{"name", "BottomMarker"}, {"rect", {{"anchorMin", {0, 0}}, {"anchorMax", {1, 0}}, {"pivot", {0.5, 0}}, {"sizeDelta", {0, 0}}}}}}}};
+        {{"name", "BottomMarker"}, {"rect", {{"anchorMin", {0, 0}}, {"anchorMax", {1, 0}}, {"pivot", {0.5, 0}}, {"size", {0, 0}}}}}}}};
 }
 
 json ArTarget(const Unit& unit, const std::string& imageName) {
-  json label = {{"name", "Label"}, {"rect", {{"sizeDelta", {600, 120}}}}, {"transform", {{"scale", {0.001, 0.001, 0.001}}}}};
+  json label = {{"name", "Label"}, {"rect", {{"size", {600, 120}}}}, {"transform", {{"scale", {0.001, 0.001, 0.001}}}}};
   label["components"] = json::array({json{{"type", "Canvas"}, {"worldSpace", true}},
                                      json{{"type", "Text"}, {"text", unit.name + " is on this device"}, {"fontSize", 48},
                                           {"color", "#FFFFFF"}}});
@@ -69,8 +69,8 @@ json ArTarget(const Unit& unit, const std::string& imageName) {
 
 json DayNightMaterial(const std::string& day, const std::string& night) {
   return {{"shader", "daynight"},
-          {"textures", {{"_MainTex", day}, {"_Texture2", night}}},
-          {"floats", {{"_Blend", 0}, {"_Cutoff", 0.5}}}};
+          {"textures", {{"dayTexture", day}, {"nightTexture", night}}},
+          {"floats", {{"nightBlend", 0}, {"alphaCutoff", 0.5}}}};
 }
 
 void WritePackage(const Development& dev, const ShowUnit& su, const BakedUnit& b, const std::string& sampleDir, int q) {
@@ -126,7 +126,7 @@ json BuiltInObject(const Development& dev, const ShowUnit& su, const BakedUnit& 
     m["type"] = "Material";
     assets[mat] = m;
   } else {
-    assets[mat] = {{"type", "Material"}, {"shader", "unlit"}, {"textures", {{"_MainTex", "tex" + id + "Day"}}}};
+    assets[mat] = {{"type", "Material"}, {"shader", "unlit"}, {"textures", {{"dayTexture", "tex" + id + "Day"}}}};
   }
   auto mesh = [&](const std::string& name) {
     std::string asset = "mesh" + id + name;

@@ -71,7 +71,7 @@ json Num(float v) { return json::parse(Fixed(v)); }
 json MoveButton(int j, const std::string& label, float yaw, float y, bool builtIn, int destination) {
   float rad = yaw * kPi / 180;
   json button = {{"name", "Button"},
-                 {"rect", {{"anchorMin", {0, 0}}, {"anchorMax", {1, 1}}, {"anchoredPosition", {0, 0}}, {"sizeDelta", {-20, -20}}}}};
+                 {"rect", {{"anchorMin", {0, 0}}, {"anchorMax", {1, 1}}, {"offset", {0, 0}}, {"size", {-20, -20}}}}};
   json onClick = json::array();
   json trigger = {{"type", "EventTrigger"}};
   if (builtIn) {
@@ -83,19 +83,19 @@ json MoveButton(int j, const std::string& label, float yaw, float y, bool builtI
   button["components"] = json::array({json{{"type", "Image"}, {"color", "#1F6F78"}}, json{{"type", "Button"}, {"onClick", onClick}}, trigger});
   json text = {{"type", "Text"}, {"text", "Go to " + label}, {"fontSize", 40}, {"color", "#FFFFFF"}};
   button["children"] = json::array({json{{"name", "Label"},
-                                         {"rect", {{"anchorMin", {0, 0}}, {"anchorMax", {1, 1}}, {"sizeDelta", {0, 0}}}},
+                                         {"rect", {{"anchorMin", {0, 0}}, {"anchorMax", {1, 1}}, {"size", {0, 0}}}},
                                          {"components", json::array({text})}}});
   json frame = {{"name", "Frame"},
-                {"rect", {{"anchorMin", {0, 0}}, {"anchorMax", {1, 1}}, {"sizeDelta", {0, 0}}}},
-                {"components", json::array({json{{"type", "Image"}, {"color", "#00000088"}, {"raycastTarget", false}}})}};
+                {"rect", {{"anchorMin", {0, 0}}, {"anchorMax", {1, 1}}, {"size", {0, 0}}}},
+                {"components", json::array({json{{"type", "Image"}, {"color", "#00000088"}, {"hitTarget", false}}})}};
   json loading = {{"name", "Loading"},
                   {"active", false},
-                  {"rect", {{"anchorMin", {0, 0}}, {"anchorMax", {1, 1}}, {"anchoredPosition", {0, 0}}, {"sizeDelta", {-20, -20}}}},
-                  {"components", json::array({json{{"type", "Image"}, {"color", "#FFFFFF55"}, {"raycastTarget", false}},
-                                              json{{"type", "CanvasGroup"}, {"alpha", 0}, {"interactable", false}, {"blocksRaycasts", false}},
+                  {"rect", {{"anchorMin", {0, 0}}, {"anchorMax", {1, 1}}, {"offset", {0, 0}}, {"size", {-20, -20}}}},
+                  {"components", json::array({json{{"type", "Image"}, {"color", "#FFFFFF55"}, {"hitTarget", false}},
+                                              json{{"type", "CanvasGroup"}, {"alpha", 0}, {"interactable", false}, {"blocksInput", false}},
                                               json{{"type", "CanvasGroupFade"}, {"fadeInSeconds", 3}, {"holdSeconds", 600}, {"fadeOutSeconds", 0.2}}})}};
   return {{"name", "Move" + std::to_string(j)},
-          {"rect", {{"sizeDelta", {340, 130}}}},
+          {"rect", {{"size", {340, 130}}}},
           {"transform",
            {{"position", {Num(kButtonDistance * std::sin(rad)), Num(y), Num(kButtonDistance * std::cos(rad))}},
             {"euler", {0, Num(yaw), 0}},

@@ -1,11 +1,14 @@
 #include "backends/linux/content_server.h"
 
+#include <fcntl.h>
 #include <httplib.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <charconv>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -14,7 +17,9 @@ namespace orv {
 namespace {
 
 constexpr const char* kHost = "127.0.0.1";
-constexpr size_t kReadChunk = 64 * 1024;
+// One read buffer per response, reused for every chunk: large enough that the socket, not the
+// file reads, sets the pace.
+constexpr size_t kReadChunk = size_t(1) << 20;
 
 std::string MimeType(const std::filesystem::path& file) {
   static const std::map<std::string, std::string, std::less<>> types = {
@@ -36,6 +41,29 @@ bool SafePath(const std::string& path) {
   }
   return true;
 }
+
+// An open file and the buffer its chunks pass through, for as long as its response lasts.
+struct FileBody {
+  FileBody(int descriptor, size_t fileSize)
+      : fd(descriptor), buffer(std::make_unique_for_overwrite<char[]>(std::min(fileSize, kReadChunk))) {}
+  ~FileBody() { ::close(fd); }
+  FileBody(const FileBody&) = delete;
+  FileBody& operator=(const FileBody&) = delete;
+
+  // Reads `n` bytes at `offset` into the buffer; false when the file ends early.
+  bool Read(size_t offset, size_t n) {
+    for (size_t got = 0; got < n;) {
+      ssize_t r = ::pread(fd, buffer.get() + got, n - got, off_t(offset + got));
+      if (r < 0 && errno == EINTR) continue;
+      if (r <= 0) return false;
+      got += size_t(r);
+    }
+    return true;
+  }
+
+  int fd;
+  std::unique_ptr<char[]> buffer;
+};
 
 }  // namespace
 
@@ -99,19 +127,20 @@ void ContentServer::Impl::Handle(const httplib::Request& req, httplib::Response&
     return;
   }
   size_t size = size_t(std::filesystem::file_size(file, ec));
-  auto in = std::make_shared<std::ifstream>(file, std::ios::binary);
-  if (ec || !*in) {
-    res.status = 500;
-    res.set_content("cannot read the file\n", "text/plain");
-    return;
-  }
-  if (size == 0) {
+  if (!ec && size == 0) {
     // A content provider of no length would leave the response without an end.
     res.set_content("", MimeType(file));
     return;
   }
+  int fd = ec ? -1 : ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    res.status = 500;
+    res.set_content("cannot read the file\n", "text/plain");
+    return;
+  }
+  auto body = std::make_shared<FileBody>(fd, size);
   size_t half = size / 2;
-  auto provider = [this, in, fault, half](size_t offset, size_t length, httplib::DataSink& sink) {
+  auto provider = [this, body, fault, half](size_t offset, size_t length, httplib::DataSink& sink) {
     size_t n = std::min(length, kReadChunk);
     switch (fault.kind) {
       case Fault::Kind::Drop:
@@ -133,10 +162,8 @@ void ContentServer::Impl::Handle(const httplib::Request& req, httplib::Response&
       case Fault::Kind::Status:
         break;
     }
-    std::string buffer(n, '\0');
-    in->seekg(std::streamoff(offset));
-    if (!in->read(buffer.data(), std::streamsize(n))) return false;
-    return sink.write(buffer.data(), n);
+    if (!body->Read(offset, n)) return false;
+    return sink.write(body->buffer.get(), n);
   };
   res.set_content_provider(size, MimeType(file), provider);
 }

@@ -25,14 +25,16 @@ std::string LocaleTagFromPosix(std::string_view name) {
 DesktopDevice::DesktopDevice(DesktopDeviceOptions options)
     : dataDir_(std::move(options.dataDir)),
       persistentDir_(options.persistentDir.empty() ? dataDir_ + "/Persistent" : std::move(options.persistentDir)),
-      streamingAssetsDir_(options.streamingAssetsDir.empty() ? dataDir_ + "/StreamingAssets"
-                                                             : std::move(options.streamingAssetsDir)),
+      packagedFilesDir_(options.packagedFilesDir.empty() ? dataDir_ + "/Packaged"
+                                                             : std::move(options.packagedFilesDir)),
       screenSize_(options.screenSize),
       localeTag_(options.localeTag.empty() ? EnvironmentLocale() : std::move(options.localeTag)),
-      opener_(std::move(options.opener)) {}
+      opener_(std::move(options.opener)),
+      folders_({dataDir_, persistentDir_}) {}
 
 bool DesktopDevice::OpenUrl(const std::string& address) {
-  lastOpen_ = opener_.Open(address);
+  lastOpen_ = folders_.CheckOpenable(address);
+  if (lastOpen_) lastOpen_ = opener_.Open(address);
   return lastOpen_.Ok();
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "backends/linux/url_opener.h"
+#include "engine/services/app_folders.h"
 #include "platform/device.h"
 
 namespace orv {
@@ -14,7 +15,7 @@ namespace orv {
 struct DesktopDeviceOptions {
   std::string dataDir;             // the application's data folder
   std::string persistentDir;       // default: dataDir + "/Persistent"
-  std::string streamingAssetsDir;  // default: dataDir + "/StreamingAssets"
+  std::string packagedFilesDir;  // default: dataDir + "/Packaged"
   Vec2 screenSize{1280, 720};
   std::string localeTag;  // default: from LC_ALL, LC_NUMERIC or LANG
   UrlOpenerOptions opener;
@@ -34,9 +35,9 @@ class DesktopDevice : public Device {
   bool AutoRotateToLandscapeRight() const override { return autoRotate_; }
   void Quit() override { quit_ = true; }
   bool QuitRequested() const override { return quit_; }
-  std::string PersistentDataPath() const override { return persistentDir_; }
-  std::string StreamingAssetsPath() const override { return streamingAssetsDir_; }
-  std::string DataPath() const override { return dataDir_; }
+  std::string PrivateDataDir() const override { return persistentDir_; }
+  std::string PackagedFilesDir() const override { return packagedFilesDir_; }
+  std::string AppDataDir() const override { return dataDir_; }
   bool OpenUrl(const std::string& address) override;
   const Status& LastOpenStatus() const { return lastOpen_; }
   std::string LocaleTag() const override { return localeTag_; }
@@ -44,10 +45,11 @@ class DesktopDevice : public Device {
  private:
   std::string dataDir_;
   std::string persistentDir_;
-  std::string streamingAssetsDir_;
+  std::string packagedFilesDir_;
   Vec2 screenSize_;
   std::string localeTag_;
   UrlOpener opener_;
+  AppFolders folders_;  // the files the opener may be handed
   Status lastOpen_;
   bool autoRotate_ = true;
   bool quit_ = false;

@@ -4,7 +4,7 @@
 // window host feeds the motion.
 #pragma once
 
-#include "engine/xr_device_base.h"
+#include "engine/xr/xr_device_base.h"
 
 namespace orv {
 

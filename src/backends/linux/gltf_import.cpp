@@ -480,7 +480,7 @@ class Importer {
       const auto& c = gm.pbrMetallicRoughness.baseColorFactor;
       if (c.size() == 4 && Finite(c)) material->color = {float(c[0]), float(c[1]), float(c[2]), float(c[3])};
       int texture = gm.pbrMetallicRoughness.baseColorTexture.index;
-      if (texture >= 0) material->SetTexture("_MainTex", TextureOf(texture, "material " + std::to_string(source)));
+      if (texture >= 0) material->SetTexture("dayTexture", TextureOf(texture, "material " + std::to_string(source)));
     }
     int index = int(out_.materials.size());
     out_.materials.push_back(std::move(material));

@@ -15,9 +15,14 @@
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <thread>
 
+#include "backends/linux/download_file.h"
 #include "backends/linux/image_codecs.h"
+#include "backends/linux/package_index.h"
+#include "backends/linux/response_cache.h"
+#include "backends/linux/resume_file.h"
 
 namespace orv {
 namespace {
@@ -36,6 +41,13 @@ struct Report {
   std::shared_ptr<Texture> image;
 };
 
+// The validators and range of the response being received; a new status line (after a redirect)
+// starts them again.
+struct ResponseHeaders {
+  std::string etag, lastModified;
+  int64_t rangeStart = -1;  // from Content-Range
+};
+
 struct Transfer {
   uint64_t id = 0;
   Kind kind = Kind::Memory;
@@ -44,10 +56,18 @@ struct Transfer {
   Report report;
   // The I/O thread's own.
   CURL* easy = nullptr;
+  curl_slist* requestHeaders = nullptr;
   char errorText[CURL_ERROR_SIZE] = {};
+  ResponseHeaders headers;
   std::vector<uint8_t> body;
-  int fd = -1;
-  std::string tempPath;
+  curl_off_t maxBody = -1;  // -1: a file download, bounded by the disk only
+  bool tooLarge = false;
+  // A download first fetches the index published beside the file, when there can be one.
+  std::optional<IndexedName> index;
+  std::optional<IndexEntry> expected;  // the file's entry in it
+  bool fetchingIndex = false;
+  bool restarted = false;  // asked again from the start after a range the server could not serve
+  DownloadFile file;
   int writeErrno = 0;
   long stallSeconds = 0;
   std::chrono::steady_clock::time_point lastData;
@@ -56,6 +76,32 @@ struct Transfer {
 };
 
 std::string ErrnoText(int err) { return std::strerror(err); }
+
+// A name the file system will not take came from the server, not from a full disk.
+RequestOutcome WriteOutcome(int err) {
+  return err == ENAMETOOLONG || err == EILSEQ || err == EINVAL ? RequestOutcome::ServerFailure
+                                                                : RequestOutcome::WriteFailure;
+}
+
+// Results where a server answered, but not with something usable, or where its address (or a
+// redirect it sent) is one curl will not follow: a server failure, not a missing network.
+bool IsServerFault(CURLcode result) {
+  switch (result) {
+    case CURLE_UNSUPPORTED_PROTOCOL:
+    case CURLE_URL_MALFORMAT:
+    case CURLE_WEIRD_SERVER_REPLY:
+    case CURLE_HTTP_RETURNED_ERROR:
+    case CURLE_RANGE_ERROR:
+    case CURLE_TOO_MANY_REDIRECTS:
+    case CURLE_BAD_CONTENT_ENCODING:
+    case CURLE_FILESIZE_EXCEEDED:
+    case CURLE_REMOTE_FILE_NOT_FOUND:
+    case CURLE_OUT_OF_MEMORY:  // what curl says to a header line longer than it takes
+      return true;
+    default:
+      return false;
+  }
+}
 
 // A plain path as a file:// URL; curl decodes the escapes back.
 std::string FileUrl(const std::string& path) {
@@ -75,31 +121,67 @@ std::string FileUrl(const std::string& path) {
   return url;
 }
 
-bool WriteAll(int fd, const char* data, size_t size, int& err) {
-  while (size > 0) {
-    ssize_t n = ::write(fd, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      err = n < 0 ? errno : EIO;
-      return false;
-    }
-    data += n;
-    size -= size_t(n);
-  }
+std::string Trimmed(std::string_view s) {
+  while (!s.empty() && (s.back() == '\r' || s.back() == '\n' || s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  return std::string(s);
+}
+
+bool HeaderIs(std::string_view line, std::string_view name) {
+  if (line.size() <= name.size() || line[name.size()] != ':') return false;
+  for (size_t i = 0; i < name.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(line[i])) != name[i]) return false;
   return true;
+}
+
+size_t OnHeader(char* data, size_t size, size_t count, void* user) {
+  auto& h = static_cast<Transfer*>(user)->headers;
+  size_t n = size * count;
+  std::string_view line(data, n);
+  if (line.starts_with("HTTP/")) {
+    h = {};
+  } else if (HeaderIs(line, "etag")) {
+    h.etag = Trimmed(line.substr(5));
+  } else if (HeaderIs(line, "last-modified")) {
+    h.lastModified = Trimmed(line.substr(14));
+  } else if (HeaderIs(line, "content-range")) {
+    // "bytes START-END/TOTAL"
+    std::string value = Trimmed(line.substr(14));
+    if (value.starts_with("bytes ")) {
+      char* end = nullptr;
+      long long start = std::strtoll(value.c_str() + 6, &end, 10);
+      if (end != value.c_str() + 6 && *end == '-' && start >= 0) h.rangeStart = start;
+    }
+  }
+  return n;
+}
+
+// The file's part of a response begins: it goes on from the kept bytes or starts over.
+bool StartFilePart(Transfer& t, long status) {
+  if (t.file.Begun()) return true;
+  if (t.file.Begin(status, t.headers.rangeStart, ChooseValidator(t.headers.etag, t.headers.lastModified),
+                   t.writeErrno))
+    return true;
+  if (t.writeErrno == 0) t.writeErrno = -1;  // a range other than the one asked for
+  return false;
 }
 
 size_t OnBody(char* data, size_t size, size_t count, void* user) {
   auto& t = *static_cast<Transfer*>(user);
   size_t n = size * count;
-  if (t.kind != Kind::File) {
+  if (t.kind != Kind::File || t.fetchingIndex) {
+    if (t.maxBody >= 0 && curl_off_t(t.body.size() + n) > t.maxBody) {
+      t.tooLarge = true;
+      return 0;  // curl ends the transfer
+    }
     t.body.insert(t.body.end(), data, data + n);
     return n;
   }
   long status = 0;
   curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
   if (status >= 400) return n;  // an error page is not the file
-  return WriteAll(t.fd, data, n, t.writeErrno) ? n : 0;
+  if (!StartFilePart(t, status)) return 0;
+  return t.file.Write(data, n, t.writeErrno) ? n : 0;
 }
 
 // curl's own low-speed check averages over several seconds, so a short stall limit would take
@@ -116,29 +198,6 @@ int OnProgress(void* user, curl_off_t, curl_off_t received, curl_off_t, curl_off
   return t.stalled ? 1 : 0;
 }
 
-void DiscardFile(Transfer& t) {
-  if (t.fd >= 0) ::close(t.fd);
-  t.fd = -1;
-  if (!t.tempPath.empty()) ::unlink(t.tempPath.c_str());
-  t.tempPath.clear();
-}
-
-// Flushes the complete body to disk and moves it onto the device path; the error text on failure.
-std::string CommitFile(Transfer& t) {
-  int err = 0;
-  if (::fsync(t.fd) != 0) err = errno;
-  if (::close(t.fd) != 0 && err == 0) err = errno;
-  t.fd = -1;
-  if (err == 0 && ::rename(t.tempPath.c_str(), t.devicePath.c_str()) != 0) err = errno;
-  if (err != 0) {
-    std::string text = "cannot write " + t.devicePath + ": " + ErrnoText(err);
-    DiscardFile(t);
-    return text;
-  }
-  t.tempPath.clear();
-  return {};
-}
-
 }  // namespace
 
 struct CurlHttpClient::Job {
@@ -152,7 +211,14 @@ struct CurlHttpClient::Core {
 
   void Run();
   void Begin(const std::shared_ptr<Transfer>& t);
-  void Complete(Transfer& t, CURLcode result);
+  // Starts the request for `url`: the transfer's own address, or the index of a download's file.
+  void Request(const std::shared_ptr<Transfer>& t, const std::string& url);
+  void BeginFile(const std::shared_ptr<Transfer>& t, std::optional<IndexEntry> expected);
+  // The request of one stage ended: the outcome as every request is judged.
+  RequestOutcome Judge(Transfer& t, CURLcode result, long status, std::string* error);
+  void IndexDone(const std::shared_ptr<Transfer>& t, CURLcode result);
+  void Complete(const std::shared_ptr<Transfer>& t, CURLcode result);
+  void Release(Transfer& t);
   void Abort(Transfer& t);
   void Publish(Transfer& t, RequestOutcome outcome, int status, std::string error);
   void Cancel(uint64_t id);
@@ -178,6 +244,7 @@ struct CurlHttpClient::Core {
 
   // The I/O thread's own.
   std::map<uint64_t, std::shared_ptr<Transfer>> active;
+  ResponseCache cache;  // lists and indexes fetched in this run, asked for again conditionally
 };
 
 namespace {
@@ -212,22 +279,48 @@ void CurlHttpClient::Core::Publish(Transfer& t, RequestOutcome outcome, int stat
 }
 
 void CurlHttpClient::Core::Begin(const std::shared_ptr<Transfer>& t) {
-  if (t->kind == Kind::File) {
-    std::string name = t->devicePath + ".part-XXXXXX";
-    t->fd = ::mkstemp(name.data());
-    if (t->fd < 0) {
-      Publish(*t, RequestOutcome::WriteFailure, 0,
-              "cannot create a file beside " + t->devicePath + ": " + ErrnoText(errno));
-      return;
-    }
-    t->tempPath = name;
-    ::fchmod(t->fd, 0644);
+  if (t->kind != Kind::File) {
+    t->maxBody = t->kind == Kind::Image ? options.maxImageBytes : options.maxTextBytes;
+    Request(t, t->url);
+    return;
   }
+  if (Status inside = options.folders.Check(t->devicePath); !inside) {
+    Publish(*t, RequestOutcome::ServerFailure, 0, "cannot download: " + inside.Error());
+    return;
+  }
+  t->index = IndexFor(t->url);
+  if (!t->index) {
+    BeginFile(t, std::nullopt);
+    return;
+  }
+  t->fetchingIndex = true;
+  t->maxBody = std::min<int64_t>(options.maxTextBytes, kMaxPackageIndexBytes);
+  Request(t, t->index->indexUrl);
+}
+
+void CurlHttpClient::Core::BeginFile(const std::shared_ptr<Transfer>& t, std::optional<IndexEntry> expected) {
+  t->fetchingIndex = false;
+  t->maxBody = -1;
+  if (int err = t->file.Open(t->devicePath, t->url, std::move(expected)); err != 0) {
+    Publish(*t, WriteOutcome(err), 0, "cannot create a file beside " + t->devicePath + ": " + ErrnoText(err));
+    return;
+  }
+  Request(t, t->url);
+}
+
+void CurlHttpClient::Core::Request(const std::shared_ptr<Transfer>& t, const std::string& url) {
   CURL* e = t->easy = curl_easy_init();
-  curl_easy_setopt(e, CURLOPT_URL, t->url.c_str());
+  t->errorText[0] = '\0';
+  t->headers = {};
+  t->body.clear();
+  t->tooLarge = false;
+  t->lastReceived = 0;
+  curl_easy_setopt(e, CURLOPT_URL, url.c_str());
   curl_easy_setopt(e, CURLOPT_PRIVATE, t.get());
   curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, OnBody);
   curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
+  curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, OnHeader);
+  curl_easy_setopt(e, CURLOPT_HEADERDATA, t.get());
   curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->errorText);
   curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(e, CURLOPT_BUFFERSIZE, options.bufferBytes);
@@ -236,70 +329,189 @@ void CurlHttpClient::Core::Begin(const std::shared_ptr<Transfer>& t) {
   curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, OnProgress);
   curl_easy_setopt(e, CURLOPT_XFERINFODATA, t.get());
   curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
+  // Refused at once when the headers announce more; the write callback counts the rest.
+  if (t->maxBody >= 0) curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, t->maxBody);
   if (t->kind == Kind::Packaged) {
     curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "file");
   } else {
-    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    const char* protocols = options.requireHttps ? "https" : "http,https";
+    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, protocols);
     curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_MAXREDIRS, 10L);
+    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, protocols);
+    curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!options.caFile.empty()) curl_easy_setopt(e, CURLOPT_CAINFO, options.caFile.c_str());
     // The embedded content server is on loopback; a proxy from the environment must not take it.
     curl_easy_setopt(e, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
+    std::vector<std::string> conditions;
+    if (t->kind == Kind::Memory || t->fetchingIndex) {
+      conditions = cache.Conditions(url);
+    } else if (t->kind == Kind::File && t->file.Offset() > 0) {
+      // The rest of the kept bytes, only if the file is still the one they came from.
+      curl_easy_setopt(e, CURLOPT_RANGE, (std::to_string(t->file.Offset()) + "-").c_str());
+      conditions.push_back("If-Range: " + t->file.Validator());
+    }
+    for (const std::string& c : conditions) t->requestHeaders = curl_slist_append(t->requestHeaders, c.c_str());
+    if (t->requestHeaders) curl_easy_setopt(e, CURLOPT_HTTPHEADER, t->requestHeaders);
   }
   curl_multi_add_handle(multi, e);
   active[t->id] = t;
 }
 
-void CurlHttpClient::Core::Complete(Transfer& t, CURLcode result) {
-  long status = 0;
-  curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
-  RequestOutcome outcome = RequestOutcome::Success;
-  std::string error;
-  if (t.writeErrno != 0) {
-    outcome = RequestOutcome::WriteFailure;
-    error = "cannot write " + t.devicePath + ": " + ErrnoText(t.writeErrno);
-  } else if (t.stalled) {
-    outcome = RequestOutcome::NetworkFailure;
-    error = "no data for " + std::to_string(t.stallSeconds) + " s";
-  } else if (result != CURLE_OK) {
-    outcome = RequestOutcome::NetworkFailure;
-    error = t.errorText[0] ? t.errorText : curl_easy_strerror(result);
-  } else if (status == 0 && t.kind != Kind::Packaged) {
-    outcome = RequestOutcome::NetworkFailure;
-    error = "no HTTP response";
-  } else if (status >= 400) {
-    outcome = RequestOutcome::ServerFailure;
-    error = "HTTP status " + std::to_string(status);
+RequestOutcome CurlHttpClient::Core::Judge(Transfer& t, CURLcode result, long status, std::string* error) {
+  curl_off_t received = 0, announced = -1;
+  curl_easy_getinfo(t.easy, CURLINFO_SIZE_DOWNLOAD_T, &received);
+  curl_easy_getinfo(t.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
+  if (t.writeErrno > 0) {
+    *error = "cannot write " + t.devicePath + ": " + ErrnoText(t.writeErrno);
+    return WriteOutcome(t.writeErrno);
   }
-  if (t.kind == Kind::Image) {
+  if (t.writeErrno < 0) {
+    *error = "the server answered with another range than the one asked for";
+    return RequestOutcome::ServerFailure;
+  }
+  if (t.stalled) {
+    *error = "no data for " + std::to_string(t.stallSeconds) + " s";
+    return RequestOutcome::NetworkFailure;
+  }
+  if (t.tooLarge || result == CURLE_FILESIZE_EXCEEDED) {
+    *error = "the body is larger than " + std::to_string(t.maxBody) + " bytes";
+    return RequestOutcome::ServerFailure;
+  }
+  if (result != CURLE_OK) {
+    *error = t.errorText[0] ? t.errorText : curl_easy_strerror(result);
+    // A packaged read never reaches a server: whatever stops it counts as a missing file.
+    return t.kind != Kind::Packaged && IsServerFault(result) ? RequestOutcome::ServerFailure
+                                                              : RequestOutcome::NetworkFailure;
+  }
+  if (announced >= 0 && received != announced && status < 400) {
+    *error = "the body ended after " + std::to_string(received) + " of " + std::to_string(announced) + " bytes";
+    return RequestOutcome::NetworkFailure;
+  }
+  if (status == 0 && t.kind != Kind::Packaged) {
+    *error = "no HTTP response";
+    return RequestOutcome::NetworkFailure;
+  }
+  if (status >= 400) {
+    *error = "HTTP status " + std::to_string(status);
+    return RequestOutcome::ServerFailure;
+  }
+  return RequestOutcome::Success;
+}
+
+void CurlHttpClient::Core::IndexDone(const std::shared_ptr<Transfer>& t, CURLcode result) {
+  long status = 0;
+  curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &status);
+  std::string error;
+  RequestOutcome outcome = Judge(*t, result, status, &error);
+  const std::string& indexUrl = t->index->indexUrl;
+  Release(*t);
+  // No index published there: the file is taken as it comes.
+  if (status == 404 || status == 403 || status == 410) {
+    cache.Forget(indexUrl);
+    BeginFile(t, std::nullopt);
+    return;
+  }
+  if (outcome != RequestOutcome::Success) {
+    Publish(*t, outcome, int(status), indexUrl + ": " + error);
+    return;
+  }
+  const ResponseCache::Entry* kept = status == 304 ? cache.Find(indexUrl) : nullptr;
+  if (status == 304 && !kept) {
+    Publish(*t, RequestOutcome::ServerFailure, int(status), indexUrl + ": 304 to a request that was not conditional");
+    return;
+  }
+  std::vector<uint8_t> text = kept ? kept->body : std::move(t->body);
+  auto index = ParsePackageIndex(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()), &error);
+  if (!index) {
+    cache.Forget(indexUrl);
+    Publish(*t, RequestOutcome::ServerFailure, int(status), indexUrl + ": " + error);
+    return;
+  }
+  if (status != 304) cache.Store(indexUrl, t->headers.etag, t->headers.lastModified, text);
+  auto entry = index->find(t->index->name);
+  if (entry == index->end()) {
+    Publish(*t, RequestOutcome::ServerFailure, int(status), t->index->name + " is not in " + indexUrl);
+    return;
+  }
+  t->expected = entry->second;
+  BeginFile(t, t->expected);
+}
+
+void CurlHttpClient::Core::Complete(const std::shared_ptr<Transfer>& t, CURLcode result) {
+  if (t->fetchingIndex) {
+    IndexDone(t, result);
+    return;
+  }
+  long status = 0;
+  curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &status);
+  std::string error;
+  RequestOutcome outcome = Judge(*t, result, status, &error);
+  if (t->kind == Kind::Memory && outcome == RequestOutcome::Success) {
+    if (status == 304) {
+      if (const ResponseCache::Entry* kept = cache.Find(t->url)) {
+        t->body = kept->body;
+      } else {
+        outcome = RequestOutcome::ServerFailure;
+        error = "304 to a request that was not conditional";
+      }
+    } else {
+      cache.Store(t->url, t->headers.etag, t->headers.lastModified, t->body);
+    }
+  }
+  if (t->kind == Kind::Image) {
     if (outcome == RequestOutcome::Success) {
-      if (auto texture = DecodeImage(t.body, &error)) {
+      if (auto texture = DecodeImage(t->body, &error)) {
         std::lock_guard lock(mutex);
-        t.report.image = std::make_shared<Texture>(std::move(*texture));
+        t->report.image = std::make_shared<Texture>(std::move(*texture));
       } else {
         outcome = RequestOutcome::ServerFailure;
       }
     }
-    t.body.clear();
+    t->body.clear();
   }
-  if (t.kind == Kind::File) {
+  if (t->kind == Kind::File) {
+    // The kept bytes are no beginning of what the server has now (it shrank): once more, whole.
+    if (status == 416 && t->file.Offset() > 0 && !t->restarted) {
+      Release(*t);
+      t->restarted = true;
+      t->file.Discard();
+      BeginFile(t, t->expected);
+      return;
+    }
     if (outcome == RequestOutcome::Success) {
-      error = CommitFile(t);
-      if (!error.empty()) outcome = RequestOutcome::WriteFailure;
+      if (!StartFilePart(*t, status)) {
+        outcome = t->writeErrno > 0 ? WriteOutcome(t->writeErrno) : RequestOutcome::ServerFailure;
+        error = "cannot write " + t->devicePath;
+        t->file.Discard();
+      } else {
+        bool mismatch = false;
+        int err = 0;
+        error = t->file.Commit(&mismatch, &err);
+        if (!error.empty()) outcome = mismatch ? RequestOutcome::ServerFailure : WriteOutcome(err);
+      }
+    } else if (outcome == RequestOutcome::NetworkFailure) {
+      t->file.Interrupted();
     } else {
-      DiscardFile(t);
+      t->file.Discard();
     }
   }
+  Release(*t);
+  Publish(*t, outcome, int(status), std::move(error));
+}
+
+void CurlHttpClient::Core::Release(Transfer& t) {
   curl_multi_remove_handle(multi, t.easy);
   curl_easy_cleanup(t.easy);
   t.easy = nullptr;
-  Publish(t, outcome, int(status), std::move(error));
+  curl_slist_free_all(t.requestHeaders);
+  t.requestHeaders = nullptr;
 }
 
 void CurlHttpClient::Core::Abort(Transfer& t) {
-  curl_multi_remove_handle(multi, t.easy);
-  curl_easy_cleanup(t.easy);
-  t.easy = nullptr;
-  DiscardFile(t);
+  Release(t);
+  t.file.Interrupted();
 }
 
 void CurlHttpClient::Core::Run() {
@@ -312,13 +524,14 @@ void CurlHttpClient::Core::Run() {
       adding.swap(incoming);
       cancelling.swap(cancelled);
     }
-    for (auto& t : adding) Begin(t);
+    // Aborts first: a download started again at once goes on from what the aborted one kept.
     for (uint64_t id : cancelling) {
       auto it = active.find(id);
       if (it == active.end()) continue;
       Abort(*it->second);
       active.erase(it);
     }
+    for (auto& t : adding) Begin(t);
     int stillRunning = 0;
     curl_multi_perform(multi, &stillRunning);
     int queued = 0;
@@ -328,13 +541,19 @@ void CurlHttpClient::Core::Run() {
       curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &t);
       auto keep = active.at(t->id);
       active.erase(t->id);
-      Complete(*t, msg->data.result);
+      Complete(keep, msg->data.result);  // may start the transfer's next request
     }
     {
       std::lock_guard lock(mutex);
       for (auto& [id, t] : active) {
-        curl_easy_getinfo(t->easy, CURLINFO_SIZE_DOWNLOAD_T, &t->report.received);
-        curl_easy_getinfo(t->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &t->report.total);
+        if (t->fetchingIndex) continue;
+        // A resumed download counts the bytes it already had.
+        curl_off_t received = 0, total = -1;
+        curl_easy_getinfo(t->easy, CURLINFO_SIZE_DOWNLOAD_T, &received);
+        curl_easy_getinfo(t->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &total);
+        curl_off_t base = t->file.Begun() ? curl_off_t(t->file.Base()) : 0;
+        t->report.received = base + received;
+        t->report.total = total >= 0 ? base + total : -1;
       }
       running = active.size();
     }

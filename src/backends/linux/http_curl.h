@@ -1,8 +1,9 @@
 // The HTTP client of the Linux desktop: libcurl's multi interface, driven by one I/O thread that
 // the client owns for all its transfers. Poll() copies what that thread has seen into the requests.
 //
-// Does: plain and TLS GET with curl's defaults plus redirects, a stall limit, image decoding and the
-// file writing of downloads on the I/O thread, file:// reads for packaged files.
+// Does: plain and TLS GET with curl's defaults plus redirects (to http and https only), verified
+// TLS only, a stall limit, a cap on every body kept in memory, image decoding and the file writing
+// of downloads on the I/O thread (only inside the app's folders), file:// reads for packaged files.
 // Does not: request headers, caching, retries, an overall time limit.
 #pragma once
 
@@ -11,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/services/app_folders.h"
 #include "platform/http.h"
 
 namespace orv {
@@ -18,6 +20,15 @@ namespace orv {
 struct CurlHttpOptions {
   long stallSeconds = 60;         // a transfer with no byte for this long is a network failure
   long bufferBytes = 512 * 1024;  // curl's receive buffer; small ones cap loopback throughput
+  // Bodies kept in memory: a longer one is a server failure, found as soon as the headers or the
+  // bytes say so, never after holding it whole.
+  int64_t maxTextBytes = int64_t(1) << 20;    // Get and ReadPackaged: lists and link pages
+  int64_t maxImageBytes = int64_t(16) << 20;  // GetTexture, before decoding
+  AppFolders folders;                         // where downloads may write
+  // TLS peers are always verified (certificate chain and host name); against the system's CA
+  // store unless a PEM file of trusted CAs replaces it here.
+  std::string caFile;
+  bool requireHttps = false;  // plain http requests and redirects to http are refused
 };
 
 class CurlHttpClient final : public HttpClient {

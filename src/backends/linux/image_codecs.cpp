@@ -22,9 +22,7 @@ bool Fail(std::string* error, std::string text) {
   return false;
 }
 
-bool SizeAcceptable(int width, int height) {
-  return width > 0 && height > 0 && width <= kMaxImageSide && height <= kMaxImageSide;
-}
+bool SizeAcceptable(int width, int height) { return WithinImageBudget(width, height); }
 
 struct TjDeleter {
   void operator()(void* h) const { tjDestroy(h); }
@@ -75,6 +73,11 @@ bool DecodePng(std::span<const uint8_t> bytes, Texture& out, std::string* error)
 
 }  // namespace
 
+bool WithinImageBudget(int width, int height) {
+  return width > 0 && height > 0 && width <= kMaxImageSide && height <= kMaxImageSide &&
+         int64_t(width) * height <= kMaxImagePixels;
+}
+
 std::optional<Texture> DecodeImage(std::span<const uint8_t> bytes, std::string* error) {
   Texture texture;
   bool ok = false;
@@ -88,19 +91,27 @@ std::optional<Texture> DecodeImage(std::span<const uint8_t> bytes, std::string* 
   return texture;
 }
 
-std::vector<uint8_t> EncodeJpeg(std::span<const uint8_t> rgb, int width, int height, int quality) {
-  if (!SizeAcceptable(width, height) || rgb.size() < size_t(width) * size_t(height) * 3) return {};
+std::vector<uint8_t> EncodeJpeg(const RgbImage& image, int quality) {
+  if (!SizeAcceptable(image.width, image.height) || (image.bytesPerPixel != 3 && image.bytesPerPixel != 4) ||
+      image.bytes.size() < size_t(image.width) * size_t(image.height) * size_t(image.bytesPerPixel))
+    return {};
   TjHandle tj(tjInitCompress());
   if (!tj) return {};
   unsigned char* jpeg = nullptr;
   unsigned long size = 0;
-  if (tjCompress2(tj.get(), rgb.data(), width, 0, height, TJPF_RGB, &jpeg, &size, TJSAMP_420, quality, 0) != 0) {
+  if (tjCompress2(tj.get(), image.bytes.data(), image.width, 0, image.height,
+                  image.bytesPerPixel == 4 ? TJPF_RGBX : TJPF_RGB, &jpeg, &size, TJSAMP_420, quality,
+                  image.bottomUp ? TJFLAG_BOTTOMUP : 0) != 0) {
     tjFree(jpeg);
     return {};
   }
   std::vector<uint8_t> out(jpeg, jpeg + size);
   tjFree(jpeg);
   return out;
+}
+
+std::vector<uint8_t> EncodeJpeg(std::span<const uint8_t> rgb, int width, int height, int quality) {
+  return EncodeJpeg(RgbImage{.width = width, .height = height, .bytes = rgb}, quality);
 }
 
 std::vector<uint8_t> EncodePng(std::span<const uint8_t> rgba, int width, int height) {

@@ -10,6 +10,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "backends/linux/part_files.h"
+
 namespace orv {
 namespace {
 
@@ -61,14 +63,26 @@ std::optional<std::string> LinuxFileSystem::ReadText(const std::string& path) co
   return ReadWhole<std::string>(path);
 }
 
+std::optional<std::vector<uint8_t>> LinuxFileSystem::ReadStart(const std::string& path, size_t maxBytes) const {
+  std::error_code ec;
+  if (!fs::is_regular_file(path, ec)) return std::nullopt;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::vector<uint8_t> bytes(maxBytes);
+  in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(maxBytes));
+  if (in.bad()) return std::nullopt;
+  bytes.resize(size_t(in.gcount()));
+  return bytes;
+}
+
 Status LinuxFileSystem::WriteAllBytes(const std::string& path, std::span<const uint8_t> bytes) {
+  if (Status inside = folders_.Check(path); !inside) return Failure("write", path, inside.Error());
   std::error_code ec;
   if (fs::is_directory(path, ec)) return Failure("write", path, "is a folder");
-  std::string temp = path + ".XXXXXX";
-  int fd = ::mkstemp(temp.data());
-  if (fd < 0) return Failure("write", path, std::strerror(errno));
-  // mkstemp makes the file private to the user; give it the usual permissions of a data file.
-  ::fchmod(fd, 0644);
+  PartFile part = CreatePartFile(path);
+  if (part.fd < 0) return Failure("write", path, std::strerror(part.error));
+  const std::string& temp = part.path;
+  int fd = part.fd;
   bool written = WriteFully(fd, bytes.data(), bytes.size());
   int writeError = errno;
   if (::close(fd) != 0 && written) {
@@ -92,6 +106,8 @@ Status LinuxFileSystem::WriteText(const std::string& path, const std::string& te
 }
 
 Status LinuxFileSystem::Rename(const std::string& from, const std::string& to) {
+  for (const std::string* path : {&from, &to})
+    if (Status inside = folders_.Check(*path); !inside) return Failure("rename", from, inside.Error());
   std::error_code ec;
   fs::rename(from, to, ec);
   if (ec) return Failure("rename", from, ec.message());
@@ -99,6 +115,7 @@ Status LinuxFileSystem::Rename(const std::string& from, const std::string& to) {
 }
 
 Status LinuxFileSystem::Delete(const std::string& path) {
+  if (Status inside = folders_.Check(path); !inside) return Failure("delete", path, inside.Error());
   std::error_code ec;
   auto status = fs::symlink_status(path, ec);
   if (!fs::exists(status)) return Failure("delete", path, "no such file");
@@ -113,11 +130,17 @@ bool LinuxFileSystem::DirectoryExists(const std::string& path) const {
 }
 
 Status LinuxFileSystem::CreateDirectory(const std::string& path) {
+  if (Status inside = folders_.CheckFolder(path); !inside) return Failure("create folder", path, inside.Error());
   std::error_code ec;
   fs::create_directories(path, ec);
   if (ec) return Failure("create folder", path, ec.message());
   if (!fs::is_directory(path, ec)) return Failure("create folder", path, "a file is in the way");
   return {};
+}
+
+int LinuxFileSystem::RemoveLeftovers(const std::string& folder, const std::string& target) {
+  if (!folders_.CheckFolder(folder) || (!target.empty() && !folders_.Check(target))) return 0;
+  return RemovePartFiles(folder, target);
 }
 
 }  // namespace orv

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "backends/linux/bounded_json.h"
-#include "engine/json_values.h"
+#include "engine/scene_file/json_values.h"
 
 namespace orv {
 namespace {

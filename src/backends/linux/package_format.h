@@ -9,7 +9,7 @@
 //                    named like a material entry uses that entry without being listed)
 //   kind "texture"   file .png, .jpg or .jpeg
 //   kind "material"  file .json: {"shader": "daynight", "color": [1, 1, 1, 1],
-//                                 "textures": {"_MainTex": "<texture entry>"}, "floats": {"_Blend": 0}}
+//                                 "textures": {"dayTexture": "<texture entry>"}, "floats": {"nightBlend": 0}}
 //   kind "text"      any file, UTF-8 (a leading byte-order mark is dropped)
 //   kind "animator"  file .json: {"triggers": {"<trigger>": "<clip>"}}; "clips": "<file .gltf/.glb>"
 //                    brings that model's animations along as the controller's clips
@@ -27,7 +27,7 @@
 namespace orv {
 
 constexpr std::string_view kManifestFile = "manifest.json";
-constexpr size_t kMaxManifestEntries = 100000;
+constexpr size_t kMaxManifestEntries = 10000;
 
 enum class FileForm { Json, Gltf, Glb, Png, Jpeg, Other };
 

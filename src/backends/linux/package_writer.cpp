@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/runtime.h"
+#include "engine/core/runtime.h"
 
 namespace orv {
 namespace {

@@ -5,6 +5,7 @@
 #include <unistd.h>
 #include <zip.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -14,8 +15,8 @@
 #include "backends/linux/bounded_json.h"
 #include "backends/linux/image_codecs.h"
 #include "backends/linux/image_probe.h"
-#include "engine/runtime.h"
-#include "engine/scene_file.h"
+#include "engine/core/runtime.h"
+#include "engine/scene_file/scene_file.h"
 #include "platform/log.h"
 
 namespace orv {
@@ -83,7 +84,7 @@ std::span<const uint8_t> AsBytes(const std::string& s) {
 std::shared_ptr<Texture> DecodeTexture(const std::string& bytes, int maxSide) {
   auto size = ProbeImageSize(AsBytes(bytes));
   if (!size) Fail("not a PNG or JPEG file");
-  if (size->width > maxSide || size->height > maxSide)
+  if (size->width > maxSide || size->height > maxSide || !WithinImageBudget(size->width, size->height))
     Fail("the image is " + std::to_string(size->width) + " x " + std::to_string(size->height) + " (at most " +
          std::to_string(maxSide) + " a side)");
   std::string why;
@@ -134,8 +135,30 @@ struct ZipPackage::Impl {
   std::vector<ManifestEntry> entries;
   std::map<std::string, size_t, std::less<>> byName;
   std::shared_ptr<CacheBucket> cache;
+  int64_t pixelsDecoded = 0;
 
   ~Impl() { Close(); }
+
+  // Every texture's header within the image budget and all of them within the package's, before
+  // anything is decoded. A header the probe cannot place within the first bytes is left to decoding.
+  void CheckPixelBudget() const {
+    constexpr uint64_t kHeaderBytes = 64 * 1024;
+    std::set<std::string, std::less<>> seen;
+    int64_t total = 0;
+    for (const ManifestEntry& e : entries) {
+      if (e.kind != PackageEntryKind::Texture || !seen.insert(e.file).second) continue;
+      auto size = ProbeImageSize(AsBytes(Read(e.file, limits.maxFileBytes, kHeaderBytes)));
+      if (!size) continue;
+      if (size->width > limits.maxImageSide || size->height > limits.maxImageSide ||
+          !WithinImageBudget(size->width, size->height))
+        Fail(e.name + ": the image is " + std::to_string(size->width) + " x " + std::to_string(size->height) +
+             " (at most " + std::to_string(kMaxImagePixels) + " pixels, " + std::to_string(limits.maxImageSide) +
+             " a side)");
+      total += int64_t(size->width) * size->height;
+      if (total > limits.maxPackagePixels)
+        Fail("the package's images come to more than " + std::to_string(limits.maxPackagePixels) + " pixels");
+    }
+  }
 
   void Close() {
     if (archive) zip_discard(archive);
@@ -154,7 +177,10 @@ struct ZipPackage::Impl {
     return index;
   }
 
-  std::string Read(const std::string& file, uint64_t maxBytes) const {
+  // The whole file, or only its first `prefix` bytes. The directory's size is only believed as far
+  // as the bytes bear it out: memory grows with what arrives, a chunk at a time.
+  std::string Read(const std::string& file, uint64_t maxBytes, uint64_t prefix = UINT64_MAX) const {
+    constexpr zip_uint64_t kChunk = 1 << 20;
     if (!archive) Fail("the package is closed");
     zip_uint64_t size = 0;
     zip_int64_t index = Locate(file, &size);
@@ -162,18 +188,20 @@ struct ZipPackage::Impl {
     if (size > maxBytes) Fail("\"" + file + "\" is " + Bytes(size) + " (at most " + Bytes(maxBytes) + ")");
     zip_file_t* f = zip_fopen_index(archive, zip_uint64_t(index), 0);
     if (!f) Fail("cannot read \"" + file + "\": " + zip_strerror(archive));
-    std::string data(size, '\0');
+    const zip_uint64_t wanted = std::min<zip_uint64_t>(size, prefix);
+    std::string data;
     std::string error;
-    zip_uint64_t got = 0;
-    while (got < size) {
-      zip_int64_t n = zip_fread(f, data.data() + got, size - got);
+    while (data.size() < wanted) {
+      size_t at = data.size();
+      data.resize(at + std::min<zip_uint64_t>(kChunk, wanted - at));
+      zip_int64_t n = zip_fread(f, data.data() + at, data.size() - at);
       if (n <= 0) {
         error = n < 0 ? zip_file_strerror(f) : "the file is shorter than the archive's directory says";
         break;
       }
-      got += zip_uint64_t(n);
+      data.resize(at + size_t(n));
     }
-    if (error.empty()) {
+    if (error.empty() && wanted == size) {
       // Reading past the end makes the library check the checksum.
       char extra;
       zip_int64_t n = zip_fread(f, &extra, 1);
@@ -199,6 +227,9 @@ struct ZipPackage::Impl {
     CachedEntry& c = Cached(e);
     if (c.texture) return c.texture;
     auto texture = DecodeTexture(Read(e.file, limits.maxFileBytes), limits.maxImageSide);
+    pixelsDecoded += int64_t(texture->width) * texture->height;
+    if (pixelsDecoded > limits.maxPackagePixels)
+      Fail("the package's images come to more than " + std::to_string(limits.maxPackagePixels) + " pixels");
     texture->name = e.name;
     return c.texture = texture;
   }
@@ -431,7 +462,7 @@ std::shared_ptr<ZipPackage> ZipPackageLoader::OpenZip(const std::string& path, s
       Fail("not a readable zip archive: " + why);
     }
     std::string why;
-    auto entries = ParseManifest(impl->Read(std::string(kManifestFile), limits_.maxDocumentBytes), &why);
+    auto entries = ParseManifest(impl->Read(std::string(kManifestFile), limits_.maxManifestBytes), &why);
     if (!entries) Fail(why);
     impl->entries = std::move(*entries);
 
@@ -453,6 +484,7 @@ std::shared_ptr<ZipPackage> ZipPackageLoader::OpenZip(const std::string& path, s
     for (auto& [file, size] : sizes) total += size;
     if (total > limits_.maxTotalBytes)
       Fail("the entries' files are " + Bytes(total) + " together (at most " + Bytes(limits_.maxTotalBytes) + ")");
+    impl->CheckPixelBudget();
 
     auto& bucket = cache_->byPath[path];
     if (!bucket || !(bucket->stamp == stamp)) bucket = std::make_shared<CacheBucket>(CacheBucket{stamp, {}});

@@ -1,10 +1,12 @@
 // The content-package loader of the Linux desktop: zip archives (libzip) in the format of
 // package_format.h. Open reads the archive's directory and manifest and checks them (every named
-// file is in the archive, no file and not all together larger than the limits). Entries are read
+// file is in the archive, no file and not all together larger than the limits, every texture's
+// stated size and all of them together within the pixel budget). Files are read in bounded chunks
+// and checked against the size the directory states, never allocated from it. Entries are read
 // and decoded when taken; decoded entries are kept for later takes and later opens of the same,
 // unchanged file until ClearCache. Templates go into the current scene's templates, so they last as
 // long as that scene; ClearCache leaves them there, since takers may still hold them, and the next
-// take makes a new one. A template file in the scene-file form is one ObjectSpec (engine/scene_file.h)
+// take makes a new one. A template file in the scene-file form is one ObjectSpec (engine/scene_file/scene_file.h)
 // that names the package's texture and material entries as its assets, refers only into its own
 // tree, and binds only controllers of the current scene.
 //
@@ -28,8 +30,10 @@ namespace orv {
 struct PackageLimits {
   uint64_t maxFileBytes = uint64_t(512) << 20;     // one file of the archive, uncompressed
   uint64_t maxTotalBytes = uint64_t(2) << 30;      // the files the manifest names, together
-  uint64_t maxDocumentBytes = uint64_t(64) << 20;  // manifest, materials, animators, scene-file trees, .gltf
+  uint64_t maxDocumentBytes = uint64_t(64) << 20;  // materials, animators, scene-file trees, .gltf
+  uint64_t maxManifestBytes = uint64_t(1) << 20;   // refused before it is read: kMaxManifestEntries fit
   int maxImageSide = kMaxImageSide;
+  int64_t maxPackagePixels = int64_t(128) << 20;  // the package's textures together, checked at open
   uint64_t maxModelBytes = uint64_t(1) << 30;  // what one model decodes to (GltfLimits::maxBytes)
   uint64_t maxModelItems = 1000000;            // nodes, meshes ... of one model
 };

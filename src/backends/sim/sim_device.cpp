@@ -1,5 +1,7 @@
 #include "backends/sim/sim_device.h"
 
+#include "engine/services/app_folders.h"
+
 namespace orv {
 
 SimDevice::SimDevice(SimDeviceOptions options)
@@ -11,7 +13,7 @@ SimDevice::SimDevice(SimDeviceOptions options)
       localeTag_(std::move(options.localeTag)) {}
 
 bool SimDevice::OpenUrl(const std::string& address) {
-  if (address.empty() || address.front() == '-') return false;
+  if (!AppFolders({dataDir_}).CheckOpenable(address)) return false;
   openedUrls_.push_back(address);
   return true;
 }

@@ -12,7 +12,7 @@ namespace orv {
 
 struct SimDeviceOptions {
   PlatformKind platform = PlatformKind::Android;
-  std::string dataDir;  // DataPath(); the persistent and packaged folders lie below it
+  std::string dataDir;  // AppDataDir(); the persistent and packaged folders lie below it
   bool accelerometer = true;
   bool gyroscope = true;
   Vec2 screenSize{1080, 1920};
@@ -31,10 +31,11 @@ class SimDevice : public Device {
   bool AutoRotateToLandscapeRight() const override { return autoRotate_; }
   void Quit() override { quit_ = true; }
   bool QuitRequested() const override { return quit_; }
-  std::string PersistentDataPath() const override { return dataDir_ + "/Persistent"; }
-  std::string StreamingAssetsPath() const override { return dataDir_ + "/StreamingAssets"; }
-  std::string DataPath() const override { return dataDir_; }
-  // Records the address; refuses what the desktop opener refuses (empty, a leading "-").
+  std::string PrivateDataDir() const override { return dataDir_ + "/Persistent"; }
+  std::string PackagedFilesDir() const override { return dataDir_ + "/Packaged"; }
+  std::string AppDataDir() const override { return dataDir_; }
+  // Records the address; refuses what the desktop device refuses: anything but a web address or a
+  // file inside the data folder.
   bool OpenUrl(const std::string& address) override;
   std::string LocaleTag() const override { return localeTag_; }
 

@@ -10,14 +10,11 @@ CaptureResult SimScreenCapture::ReadScreen(int x, int y, int width, int height) 
     return {{},
             "capture area " + std::to_string(width) + "x" + std::to_string(height) + " at " + std::to_string(x) + "," +
                 std::to_string(y) + " is not on the screen"};
-  CaptureResult result;
-  result.image.width = width;
-  result.image.height = height;
-  result.image.bytes.resize(size_t(width) * size_t(height) * 3);
-  for (size_t i = 0; i < result.image.bytes.size(); i += 3)
-    for (size_t c = 0; c < 3; ++c) result.image.bytes[i + c] = fill_[c];
+  buffer_.resize(size_t(width) * size_t(height) * 3);
+  for (size_t i = 0; i < buffer_.size(); i += 3)
+    for (size_t c = 0; c < 3; ++c) buffer_[i + c] = fill_[c];
   ++captures_;
-  return result;
+  return {{.width = width, .height = height, .bytes = buffer_}, {}};
 }
 
 }  // namespace orv

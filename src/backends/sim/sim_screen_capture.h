@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "platform/capture.h"
 #include "platform/device.h"
@@ -22,6 +23,7 @@ class SimScreenCapture : public ScreenCapture {
   const Device& device_;
   std::array<uint8_t, 3> fill_ = {128, 128, 128};
   int captures_ = 0;
+  std::vector<uint8_t> buffer_;
 };
 
 }  // namespace orv

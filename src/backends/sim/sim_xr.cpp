@@ -22,6 +22,11 @@ Pose SimXr::CentreEyeLocalPose() const {
   return {undo * (head_.position - origin_.position), undo * head_.rotation};
 }
 
+void SimXr::Restart() {
+  LoadDevice("");
+  origin_ = {};
+}
+
 void SimXr::Recentre() {
   origin_ = {head_.position, Heading(head_.rotation)};
   ++recentres_;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/xr_device_base.h"
+#include "engine/xr/xr_device_base.h"
 
 namespace orv {
 
@@ -20,6 +20,8 @@ class SimXr : public XrDeviceBase {
   // The head as the sensors see it, before recentring.
   void SetHeadPose(const Pose& pose) { head_ = pose; }
   int RecentreCount() const { return recentres_; }
+  // As when the app is closed: no viewer loaded and no recentring kept; the head stays where it is.
+  void Restart();
 
  private:
   Pose head_;

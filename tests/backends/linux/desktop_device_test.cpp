@@ -8,13 +8,13 @@ namespace {
 TEST(DesktopDeviceTest, FoldersLieUnderTheDataFolderUnlessGiven) {
   DesktopDevice plain({.dataDir = "/home/u/.local/share/orvanta", .localeTag = "id-ID"});
   EXPECT_EQ(plain.Platform(), PlatformKind::Desktop);
-  EXPECT_EQ(plain.DataPath(), "/home/u/.local/share/orvanta");
-  EXPECT_EQ(plain.PersistentDataPath(), "/home/u/.local/share/orvanta/Persistent");
-  EXPECT_EQ(plain.StreamingAssetsPath(), "/home/u/.local/share/orvanta/StreamingAssets");
+  EXPECT_EQ(plain.AppDataDir(), "/home/u/.local/share/orvanta");
+  EXPECT_EQ(plain.PrivateDataDir(), "/home/u/.local/share/orvanta/Persistent");
+  EXPECT_EQ(plain.PackagedFilesDir(), "/home/u/.local/share/orvanta/Packaged");
   EXPECT_EQ(plain.LocaleTag(), "id-ID");
 
-  DesktopDevice given({.dataDir = "/d", .streamingAssetsDir = "/opt/orvanta/sample"});
-  EXPECT_EQ(given.StreamingAssetsPath(), "/opt/orvanta/sample");
+  DesktopDevice given({.dataDir = "/d", .packagedFilesDir = "/opt/orvanta/sample"});
+  EXPECT_EQ(given.PackagedFilesDir(), "/opt/orvanta/sample");
   given.SetScreenSize({1920, 1080});
   EXPECT_EQ(given.ScreenSize(), (Vec2{1920, 1080}));
 }

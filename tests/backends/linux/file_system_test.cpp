@@ -2,7 +2,10 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <fstream>
 
 #include "backends/linux/linux_file_system.h"
 #include "support/temp_folder.h"
@@ -108,6 +111,51 @@ TEST_F(FileSystemTest, AFailedWriteKeepsTheOldFileAndLeavesNoPartialFile) {
   EXPECT_FALSE(s);
   EXPECT_EQ(files.ReadText(path), "previous package");
   EXPECT_EQ(EntriesIn(dir.Path()), 1);
+}
+
+// Names that a server chose, or a file it wrote, must not reach outside the app's folders; the
+// entry itself may be a link, which is then what changes.
+TEST_F(FileSystemTest, ChangesOutsideTheAppFoldersAreRefused) {
+  const fs::path data = dir / "data";
+  fs::create_directories(data / "PdfFile");
+  const fs::path victim = dir / "victim.txt";
+  std::ofstream(victim) << "keep me";
+  fs::create_directory_symlink(dir.Path(), data / "PdfFile" / "up");
+  fs::create_symlink(victim, data / "PdfFile" / "link.pdf");
+  LinuxFileSystem guarded(AppFolders({data.string()}));
+  for (std::string path : {data.string() + "/PdfFile/../../victim.txt", data.string() + "/PdfFile/up/victim.txt",
+                           victim.string(), data.string() + "/../victim.txt"}) {
+    EXPECT_FALSE(guarded.Delete(path)) << path;
+    EXPECT_FALSE(guarded.WriteText(path, "changed")) << path;
+    EXPECT_FALSE(guarded.Rename(data / "PdfFile" / "link.pdf", path)) << path;
+  }
+  EXPECT_FALSE(guarded.CreateDirectory(dir / "elsewhere"));
+  EXPECT_TRUE(guarded.CreateDirectory(data / "DLC/"));
+  EXPECT_TRUE(guarded.WriteText(data / "PdfFile" / "orvantapdflist.txt", "a.pdf"));
+  EXPECT_TRUE(guarded.Delete(data / "PdfFile" / "link.pdf"));
+  EXPECT_TRUE(fs::exists(victim));
+  std::ifstream in(victim);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "keep me");
+}
+
+TEST_F(FileSystemTest, FilesFollowTheUmask) {
+  mode_t saved = ::umask(027);
+  Status written = files.WriteText(dir / "a.txt", "x");
+  ::umask(saved);
+  ASSERT_TRUE(written);
+  EXPECT_EQ(fs::status(dir / "a.txt").permissions(), fs::perms(0640));
+}
+
+// Part files that an ended process left behind go, the complete files beside them stay.
+TEST_F(FileSystemTest, RemoveLeftoversDeletesPartFilesOnly) {
+  for (const char* name : {"Tower1.pc", "Tower1.pc.part-a1B2c3", "Tower2.pc.part-zzzzzz", "notes.part-1"})
+    std::ofstream(dir / name) << "x";
+  EXPECT_EQ(files.RemoveLeftovers(dir.Path(), dir / "Tower1.pc"), 1);
+  EXPECT_TRUE(fs::exists(dir / "Tower2.pc.part-zzzzzz"));
+  EXPECT_EQ(files.RemoveLeftovers(dir.Path()), 1);
+  EXPECT_EQ(EntriesIn(dir.Path()), 2);
+  EXPECT_TRUE(fs::exists(dir / "Tower1.pc"));
+  EXPECT_TRUE(fs::exists(dir / "notes.part-1"));
 }
 
 }  // namespace

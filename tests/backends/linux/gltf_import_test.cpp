@@ -101,11 +101,11 @@ TEST(GltfImport, BinaryModelGivesNodesMeshesAndTexturedMaterials) {
   ASSERT_EQ(mesh.materials.size(), 2u);
   const Material& glass = *m.materials[size_t(mesh.materials[0])];
   EXPECT_EQ(glass.name, "Glass");
-  auto texture = glass.GetTexture("_MainTex");
+  auto texture = glass.GetTexture("dayTexture");
   ASSERT_TRUE(texture);
   EXPECT_EQ(texture->width, 2);
   EXPECT_EQ(texture->pixels, (std::vector<uint8_t>{255, 0, 0, 255, 0, 0, 255, 255}));
-  EXPECT_FALSE(m.materials[size_t(mesh.materials[1])]->GetTexture("_MainTex")) << "no material: a plain one";
+  EXPECT_FALSE(m.materials[size_t(mesh.materials[1])]->GetTexture("dayTexture")) << "no material: a plain one";
 }
 
 TEST(GltfImport, ModelsThatPointOutsideTheirDataAreRefused) {

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "content_fixture.h"
-#include "engine/runtime.h"
+#include "engine/core/runtime.h"
 
 namespace orv::test {
 namespace {

@@ -8,7 +8,7 @@
 #include "backends/linux/image_codecs.h"
 #include "backends/linux/package_writer.h"
 #include "backends/linux/package_zip.h"
-#include "engine/runtime.h"
+#include "engine/core/runtime.h"
 #include "platform/ui.h"
 #include "support/temp_folder.h"
 
@@ -83,8 +83,8 @@ std::vector<PackageFile> FullPackage() {
   manifest["entries"][4]["clips"] = "unit.gltf";
   json material = {{"shader", "daynight"},
                    {"color", {1, 1, 1, 0.5}},
-                   {"textures", {{"_MainTex", "UnitMat0Tex1"}}},
-                   {"floats", {{"_Blend", 1}}}};
+                   {"textures", {{"dayTexture", "UnitMat0Tex1"}}},
+                   {"floats", {{"nightBlend", 1}}}};
   return {{"manifest.json", manifest.dump()},
           {"unit.gltf", TriangleModel().dump()},
           {"data/mesh.bin", MeshBin()},
@@ -176,8 +176,8 @@ TEST_F(PackageTest, EveryKindOfEntryIsTakenWithItsContent) {
   ASSERT_TRUE(material);
   EXPECT_EQ(material->shader, "daynight");
   EXPECT_EQ(material->color, (Color{1, 1, 1, 0.5f}));
-  EXPECT_EQ(material->GetFloat("_Blend"), 1);
-  EXPECT_EQ(material->GetTexture("_MainTex"), texture) << "the material holds the texture entry itself";
+  EXPECT_EQ(material->GetFloat("nightBlend"), 1);
+  EXPECT_EQ(material->GetTexture("dayTexture"), texture) << "the material holds the texture entry itself";
 
   EXPECT_EQ(package->TakeText("floorUnit"), "3") << "the byte-order mark is not part of the text";
 
@@ -338,13 +338,32 @@ TEST_F(PackageTest, ABrokenArchiveOrManifestFailsToOpenWithItsReason) {
   }
 }
 
+// Images are refused by their stated size when the package opens, one above the budget or all of
+// them together above the package's, before anything is decoded.
+TEST_F(PackageTest, ImagesAboveThePixelBudgetFailTheOpen) {
+  const std::string path = Write(FullPackage(), "images.pc");
+  struct Case {
+    PackageLimits limits;
+    const char* reason;
+  } cases[] = {
+      {{.maxImageSide = 3}, "UnitMat0Tex1: the image is 4 x 2"},
+      {{.maxPackagePixels = 7}, "the package's images come to more than 7 pixels"},
+  };
+  for (const Case& c : cases) {
+    auto result = ZipPackageLoader(c.limits).Open(path);
+    EXPECT_FALSE(result.package) << c.reason;
+    EXPECT_NE(result.error.find(c.reason), std::string::npos) << result.error;
+  }
+  EXPECT_TRUE(ZipPackageLoader({.maxPackagePixels = 8}).Open(path).package);
+}
+
 TEST_F(PackageTest, AMalformedEntryIsNoneWithALogLineNamingIt) {
   auto model = [](auto edit) {
     json m = TriangleModel();
     edit(m);
     return m.dump();
   };
-  const PackageLimits tinyImages{.maxImageSide = 3}, fewItems{.maxModelItems = 3};
+  const PackageLimits fewItems{.maxModelItems = 3};
   struct Case {
     const char* what;
     std::string entry;
@@ -367,12 +386,11 @@ TEST_F(PackageTest, AMalformedEntryIsNoneWithALogLineNamingIt) {
                                          m["extras"] = json::parse(std::string(1000, '[') + std::string(1000, ']'));
                                        })),
        "nested deeper"},
-      {"image too large", "UnitMat0Tex1", FullPackage(), "the image is 4 x 2 (at most 3 a side)", tinyImages},
       {"not an image", "UnitMat0Tex1", With(FullPackage(), "day.png", "GIF89a"), "not a PNG or JPEG"},
-      {"material with a bad number", "UnitMat0", With(FullPackage(), "mat0.json", R"({"floats": {"_Blend": "x"}})"),
-       "mat0.json: /floats/_Blend: expected a number"},
+      {"material with a bad number", "UnitMat0", With(FullPackage(), "mat0.json", R"({"floats": {"nightBlend": "x"}})"),
+       "mat0.json: /floats/nightBlend: expected a number"},
       {"material naming no texture", "UnitMat0",
-       With(FullPackage(), "mat0.json", R"({"textures": {"_MainTex": "Nope"}})"),
+       With(FullPackage(), "mat0.json", R"({"textures": {"dayTexture": "Nope"}})"),
        "\"Nope\", which is not a texture entry"},
       {"text not UTF-8", "floorUnit", With(FullPackage(), "floor.txt", "\xff\xfe"), "not UTF-8"},
       {"trigger without its clip", "animUnit", With(FullPackage(), "anim.json", R"({"triggers": {"Up": "Fall"}})"),
@@ -444,13 +462,43 @@ TEST_F(PackageTest, PackingAFolderStoresCompressedFilesAndRefusesBrokenReference
   EXPECT_NE(archive.find(Png(4, 2)), std::string::npos) << "a PNG is stored as it is";
   EXPECT_EQ(archive.find(TriangleModel().dump()), std::string::npos) << "a text model is deflated";
 
-  std::ofstream(source / "mat0.json") << R"({"textures": {"_MainTex": "Nope"}})";
+  std::ofstream(source / "mat0.json") << R"({"textures": {"dayTexture": "Nope"}})";
   std::string refused = folder / "refused.pc";
   report = PackFolder(source.string(), refused);
   ASSERT_FALSE(report.problems.empty());
-  EXPECT_NE(report.problems.back().find("UnitMat0: texture property _MainTex names \"Nope\""), std::string::npos)
+  EXPECT_NE(report.problems.back().find("UnitMat0: texture property dayTexture names \"Nope\""), std::string::npos)
       << report.problems.back();
   EXPECT_FALSE(fs::exists(refused));
+}
+
+TEST_F(PackageTest, TheCheckNamesWhatTheManagersLookUpAndWhatTheyNeverDo) {
+  auto has = [](const std::vector<std::string>& lines, const std::string& text) {
+    for (const std::string& l : lines)
+      if (l.find(text) != std::string::npos) return true;
+    return false;
+  };
+  // A tour package of one room whose right half is misspelt.
+  const char* room = R"json({"rect": {}, "children": [{"name": "Room0", "rect": {}, "children": [
+    {"name": "Move0", "rect": {}, "children": [{"name": "Frame", "rect": {}},
+      {"name": "Button", "rect": {}, "components": [{"type": "Image"}, {"type": "Button"}, {"type": "EventTrigger"}]},
+      {"name": "Loading", "rect": {}}]}]}]})json";
+  json tour = {{"entries",
+                {Entry("objectmoveroomTour", "template", "room.json"), Entry("Tourroom0tex1", "texture", "a.png"),
+                 Entry("TourRoom0tex2", "texture", "a.png")}}};
+  PackageReport report =
+      CheckPackage(Write({{"manifest.json", tour.dump()}, {"room.json", room}, {"a.png", Png(4, 2)}}, "Tour.pc"));
+  EXPECT_TRUE(has(report.problems, "Tourroom0tex2: missing; the app looks up this texture for room 0's right half"));
+  EXPECT_TRUE(has(report.notes, "TourRoom0tex2: no package manager looks this texture up"));
+  EXPECT_FALSE(has(report.problems, "Tourroom0tex1"));
+
+  // A show unit with one day/night material but no night texture, and a count that is no number.
+  json unit = json::parse(FullPackage()[0].bytes);
+  unit["entries"].push_back(Entry("infochangedayanightUnit", "text", "count.txt"));
+  auto files = With(With(FullPackage(), "manifest.json", unit.dump()), "count.txt", "1");
+  report = CheckPackage(Write(files, "Unit.pc"));
+  EXPECT_TRUE(has(report.problems, "UnitMat0Tex2: missing; the app looks up this texture for day/night material 0's night texture"));
+  report = CheckPackage(Write(With(files, "count.txt", "one"), "Unit.pc"));
+  EXPECT_TRUE(has(report.problems, "infochangedayanightUnit: \"one\" is not a whole number"));
 }
 
 }  // namespace

@@ -80,12 +80,27 @@ TEST_F(UrlOpenerTest, ReportsAMissingOrFailingOpener) {
   ::unsetenv("OPENER_EXIT");
 }
 
-TEST_F(UrlOpenerTest, TheDesktopDeviceOpensThroughItsOpener) {
+// The opener gets web addresses and the app's own files only: what a link page or a forged list
+// names elsewhere never starts a program.
+TEST_F(UrlOpenerTest, TheDesktopDeviceOpensWebAddressesAndItsOwnFilesOnly) {
+  const std::string pdf = dir / "data/PdfFile/a b.pdf";
+  fs::create_directories(fs::path(pdf).parent_path());
+  std::ofstream(pdf) << "%PDF-1.4";
+  std::ofstream(dir / "outside.pdf") << "%PDF-1.4";
   DesktopDevice device({.dataDir = dir / "data", .opener = {.program = script, .waitForExit = true}});
-  EXPECT_TRUE(device.OpenUrl("/data/PdfFile/a b.pdf"));
-  EXPECT_EQ(ArgumentsSeen(), std::vector<std::string>{"/data/PdfFile/a b.pdf"});
-  EXPECT_FALSE(device.OpenUrl("-x"));
-  EXPECT_FALSE(device.LastOpenStatus().Error().empty());
+  EXPECT_TRUE(device.OpenUrl(pdf));
+  EXPECT_EQ(ArgumentsSeen(), std::vector<std::string>{pdf});
+  EXPECT_TRUE(device.OpenUrl("HTTPS://example.com/a?b#c"));
+  fs::remove(dir / "args");
+  for (const std::string address :
+       {std::string("file:///etc/passwd"), std::string("/usr/bin/xterm"), std::string("--help"), std::string("-x"),
+        dir / "outside.pdf", dir / "data/PdfFile/../../outside.pdf", dir / "data/PdfFile/missing.pdf",
+        std::string("javascript:alert(1)"), std::string("http:///nohost"), std::string("http://a b/"),
+        std::string("mailto:x@example.com"), std::string("")}) {
+    EXPECT_FALSE(device.OpenUrl(address)) << address;
+    EXPECT_FALSE(device.LastOpenStatus().Error().empty()) << address;
+  }
+  EXPECT_FALSE(fs::exists(dir / "args")) << "the opener never started";
 }
 
 }  // namespace

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/runtime.h"
-#include "engine/services.h"
+#include "engine/core/runtime.h"
+#include "engine/services/services.h"
 
 namespace orv {
 namespace {
@@ -40,7 +40,7 @@ class SimArTest : public testing::Test {
     return &t;
   }
   bool Shown(const ImageTarget& t) const {
-    return t.GetObject().ActiveSelf() && t.GetTransform().GetChild(0).GetObject().ActiveSelf();
+    return t.GetObject().Active() && t.GetTransform().GetChild(0).GetObject().Active();
   }
 
   Runtime runtime;

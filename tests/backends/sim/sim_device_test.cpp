@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/services.h"
+#include "engine/services/services.h"
 #include "platform/numbers.h"
 
 namespace orv {
@@ -22,11 +22,13 @@ TEST(SimDeviceTest, TheRegionalNumberFormatFollowsTheDeviceLocale) {
 
 TEST(SimDeviceTest, RecordsOpenedAddressesAndRefusesOptionLikeOnes) {
   SimDevice device({.platform = PlatformKind::IOS, .dataDir = "/run/data"});
-  EXPECT_EQ(device.PersistentDataPath(), "/run/data/Persistent");
-  EXPECT_TRUE(device.OpenUrl("http://host/OrvantaSelu/PDF/a b.pdf"));
+  EXPECT_EQ(device.PrivateDataDir(), "/run/data/Persistent");
+  EXPECT_TRUE(device.OpenUrl("http://host/OrvantaSelu/PDF/a%20b.pdf"));
   EXPECT_FALSE(device.OpenUrl("-x"));
   EXPECT_FALSE(device.OpenUrl(""));
-  EXPECT_EQ(device.OpenedUrls(), std::vector<std::string>{"http://host/OrvantaSelu/PDF/a b.pdf"});
+  EXPECT_FALSE(device.OpenUrl("file:///etc/passwd"));
+  EXPECT_FALSE(device.OpenUrl("/usr/bin/xterm"));
+  EXPECT_EQ(device.OpenedUrls(), std::vector<std::string>{"http://host/OrvantaSelu/PDF/a%20b.pdf"});
 }
 
 }  // namespace

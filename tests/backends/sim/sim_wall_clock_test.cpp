@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/runtime.h"
+#include "engine/core/runtime.h"
 
 namespace orv {
 namespace {

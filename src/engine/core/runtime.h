@@ -1,0 +1,93 @@
+// The running app: the current scene, the frame loop with its clocks and task scheduler, the
+// input state the hosts feed, the diagnostic log and the list of scenes by build index.
+// One runtime is current at a time; the platform API's free functions act on it.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/scene.h"
+#include "engine/core/scheduler.h"
+#include "platform/input.h"
+#include "platform/scene_loading.h"
+
+namespace orv {
+
+struct InputState {
+  bool backPending = false;  // set by the host, taken by the next frame
+  bool backDown = false;
+  std::vector<Touch> touches;
+};
+
+// The newest lines only: a run that logs for days, or a server that makes it log at every retry,
+// keeps a bounded amount.
+class LogBuffer {
+ public:
+  static constexpr size_t kMaxLines = 5000;
+  void Add(std::string line);
+  const std::deque<std::string>& Lines() const { return lines_; }
+  bool Contains(std::string_view text) const;
+  bool echo = false;  // also print each line to standard error
+
+ private:
+  std::deque<std::string> lines_;
+};
+
+class Runtime {
+ public:
+  using SceneFactory = std::function<std::unique_ptr<Scene>()>;
+
+  Runtime();
+  ~Runtime();
+  Runtime(const Runtime&) = delete;
+  Runtime& operator=(const Runtime&) = delete;
+  static Runtime& Current();
+  static bool HasCurrent();
+
+  Scene& GetScene() { return *scene_; }
+  bool HasScene() const { return scene_ != nullptr; }
+  // Replaces the current scene and runs the new one's start-up phases.
+  void SetScene(std::unique_ptr<Scene> scene);
+  void SetBuildScenes(std::vector<SceneFactory> scenes) { buildScenes_ = std::move(scenes); }
+  int BuildSceneCount() const { return int(buildScenes_.size()); }
+  void LoadScene(int buildIndex);
+  std::shared_ptr<SceneLoad> LoadSceneInBackground(int buildIndex, bool holdActivation);
+
+  // Screen size in pixels, set by the host; the UI lays out its screen canvases for it.
+  Vec2 ScreenSize() const { return screenSize_; }
+  void SetScreenSize(Vec2 size) { screenSize_ = size; }
+
+  Clock& GetClock() { return clock_; }
+  Scheduler& Tasks() { return scheduler_; }
+  InputState& Input() { return input_; }
+  LogBuffer& Log() { return log_; }
+
+  // Work the frame loop does besides the scene: pollers run in step 1 (HTTP progress and
+  // completions), the renderer in step 4.
+  void AddPoller(std::function<void()> poll) { pollers_.push_back(std::move(poll)); }
+  void SetRenderer(std::function<void()> render) { render_ = std::move(render); }
+
+  // One frame of `dt` seconds of unscaled time.
+  void Frame(float dt);
+
+ private:
+  class PendingLoad;
+  void AdvanceLoads();
+
+  Vec2 screenSize_{1080, 1920};
+  Clock clock_;
+  Scheduler scheduler_{clock_};
+  InputState input_;
+  LogBuffer log_;
+  std::unique_ptr<Scene> scene_;
+  std::vector<SceneFactory> buildScenes_;
+  std::vector<std::shared_ptr<PendingLoad>> loads_;
+  std::vector<std::function<void()>> pollers_;
+  std::function<void()> render_;
+  Runtime* previous_ = nullptr;
+};
+
+}  // namespace orv

@@ -1,0 +1,430 @@
+#include "engine/core/scene.h"
+
+#include <algorithm>
+#include <cassert>
+#include <stdexcept>
+
+#include "engine/core/scheduler.h"
+#include "engine/ui/ui_rect.h"
+#include "platform/frame.h"
+#include "platform/ui.h"
+
+namespace orv {
+
+// ---- Object -------------------------------------------------------------------------------
+
+Object::Object(Scene& scene, std::string name, bool rect) : scene_(&scene), name_(std::move(name)) {
+  std::unique_ptr<Transform> t = rect ? std::make_unique<PanelRect>() : std::make_unique<Transform>();
+  transform_ = t.get();
+  t->object_ = this;
+  components_.push_back(std::move(t));
+}
+
+Object::~Object() = default;
+
+PanelRect* Object::GetPanelRect() const { return dynamic_cast<PanelRect*>(transform_); }
+
+Component* Object::GetComponent(std::string_view typeName) const {
+  for (auto& c : components_)
+    if (c->TypeName() == typeName) return c.get();
+  return nullptr;
+}
+
+Component& Object::AddComponent(std::unique_ptr<Component> component) {
+  assert(!dynamic_cast<Transform*>(component.get()) && "an object has exactly one transform");
+  component->object_ = this;
+  Component& added = *component;
+  components_.push_back(std::move(component));
+  scene_->OnComponentAdded(added);
+  return added;
+}
+
+void Object::SetActive(bool active) {
+  if (active_ == active) return;
+  active_ = active;
+  Transform* parent = transform_->parent_;
+  std::vector<Object*> changed;
+  RefreshActiveInTree(parent ? parent->GetObject().activeInTree_ : true, changed);
+  scene_->OnActivityChanged(changed);
+}
+
+void Object::RefreshActiveInTree(bool parentActive, std::vector<Object*>& changed) {
+  bool now = parentActive && active_;
+  if (now != activeInTree_) {
+    activeInTree_ = now;
+    changed.push_back(this);
+  }
+  for (auto& child : transform_->children_) child->RefreshActiveInTree(now, changed);
+}
+
+std::string Object::Path() const {
+  std::string path = name_;
+  for (Transform* p = transform_->Parent(); p; p = p->Parent()) path = p->GetObject().Name() + "/" + path;
+  return path;
+}
+
+// ---- Transform ----------------------------------------------------------------------------
+
+namespace {
+
+// A panel rectangle sits where its layout puts it, even before the layout pass has run.
+Vec3 PlacedLocalPosition(const Transform& t) {
+  if (auto* r = dynamic_cast<const PanelRect*>(&t); r && RectParent(*r)) {
+    Vec2 p = PivotInParent(*r);
+    return {p.x, p.y, t.LocalPosition().z};
+  }
+  return t.LocalPosition();
+}
+
+}  // namespace
+
+Transform* Transform::Parent() const {
+  if (!parent_) return nullptr;
+  const Object& p = parent_->GetObject();
+  Scene& scene = p.GetScene();
+  if (&p == &scene.Root() || &p == &scene.Store()) return nullptr;
+  return parent_;
+}
+
+Transform& Transform::GetChild(int index) const {
+  assert(index >= 0 && index < ChildCount() && "child index out of range");
+  return children_[size_t(index)]->GetTransform();
+}
+
+int Transform::GetSiblingIndex() const {
+  if (!parent_) return 0;
+  auto& siblings = parent_->children_;
+  for (size_t i = 0; i < siblings.size(); ++i)
+    if (siblings[i].get() == &GetObject()) return int(i);
+  return 0;
+}
+
+void Transform::SetSiblingIndex(int index) {
+  if (!parent_) return;
+  auto& siblings = parent_->children_;
+  int from = GetSiblingIndex();
+  index = std::clamp(index, 0, int(siblings.size()) - 1);
+  auto moved = std::move(siblings[size_t(from)]);
+  siblings.erase(siblings.begin() + from);
+  siblings.insert(siblings.begin() + index, std::move(moved));
+}
+
+void Transform::SetAsLastSibling() {
+  if (parent_) SetSiblingIndex(int(parent_->children_.size()) - 1);
+}
+
+Transform* Transform::Find(std::string_view path) const {
+  const Transform* node = this;
+  while (!path.empty()) {
+    size_t slash = path.find('/');
+    std::string_view name = path.substr(0, slash);
+    const Transform* next = nullptr;
+    for (auto& child : node->children_)
+      if (child->Name() == name) {
+        next = &child->GetTransform();
+        break;
+      }
+    if (!next) return nullptr;
+    node = next;
+    path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+  }
+  return const_cast<Transform*>(node);
+}
+
+bool Transform::IsChildOf(const Transform& ancestor) const {
+  for (const Transform* t = this; t; t = t->parent_)
+    if (t == &ancestor) return true;
+  return false;
+}
+
+Vec3 Transform::TransformPoint(Vec3 local) const {
+  Vec3 p = PlacedLocalPosition(*this) + localRotation_ * Scale(localScale_, local);
+  return Parent() ? Parent()->TransformPoint(p) : p;
+}
+
+Vec3 Transform::InverseTransformPoint(Vec3 world) const {
+  Vec3 p = Parent() ? Parent()->InverseTransformPoint(world) : world;
+  Vec3 unrotated = localRotation_.Inverse() * (p - PlacedLocalPosition(*this));
+  auto safeDiv = [](float a, float b) { return b == 0 ? 0.f : a / b; };
+  return {safeDiv(unrotated.x, localScale_.x), safeDiv(unrotated.y, localScale_.y), safeDiv(unrotated.z, localScale_.z)};
+}
+
+Vec3 Transform::Position() const {
+  Vec3 local = PlacedLocalPosition(*this);
+  return Parent() ? Parent()->TransformPoint(local) : local;
+}
+
+void Transform::SetPosition(Vec3 p) { localPosition_ = Parent() ? Parent()->InverseTransformPoint(p) : p; }
+
+Quat Transform::Rotation() const { return Parent() ? Parent()->Rotation() * localRotation_ : localRotation_; }
+
+void Transform::SetRotation(Quat q) { localRotation_ = Parent() ? Parent()->Rotation().Inverse() * q : q; }
+
+Vec3 Transform::WorldScale() const { return Parent() ? Scale(Parent()->WorldScale(), localScale_) : localScale_; }
+
+void Transform::Rotate(Vec3 eulerDegrees, bool worldSpace) {
+  Quat r = Quat::Euler(eulerDegrees);
+  if (worldSpace)
+    SetRotation(r * Rotation());
+  else
+    localRotation_ = localRotation_ * r;
+}
+
+void Transform::LookAt(Vec3 worldTarget, Vec3 up) { SetRotation(Quat::LookRotation(worldTarget - Position(), up)); }
+
+void Transform::SetParent(Transform* parent, bool keepWorld) {
+  Object& self = GetObject();
+  Scene& scene = self.GetScene();
+  Transform* newParent = parent ? parent : &scene.Root().GetTransform();
+  assert(!newParent->IsChildOf(*this) && "cannot parent an object below itself");
+  if (newParent == parent_) return;
+  Vec3 worldPos = Position();
+  Quat worldRot = Rotation();
+  Vec3 worldScale = WorldScale();
+
+  auto& oldSiblings = parent_->children_;
+  auto it = std::find_if(oldSiblings.begin(), oldSiblings.end(), [&](auto& o) { return o.get() == &self; });
+  std::unique_ptr<Object> owned = std::move(*it);
+  oldSiblings.erase(it);
+  newParent->children_.push_back(std::move(owned));
+  parent_ = newParent;
+
+  if (keepWorld) {
+    SetPosition(worldPos);
+    SetRotation(worldRot);
+    Vec3 ps = Parent() ? Parent()->WorldScale() : Vec3::One();
+    auto safeDiv = [](float a, float b) { return b == 0 ? 0.f : a / b; };
+    localScale_ = {safeDiv(worldScale.x, ps.x), safeDiv(worldScale.y, ps.y), safeDiv(worldScale.z, ps.z)};
+  }
+  std::vector<Object*> changed;
+  self.RefreshActiveInTree(newParent->GetObject().ActiveInTree(), changed);
+  scene.OnActivityChanged(changed);
+}
+
+const std::string& Template::Name() const { return root_->Name(); }
+
+// ---- Scene --------------------------------------------------------------------------------
+
+Scene::Scene(std::string name) : name_(std::move(name)) {
+  root_.reset(new Object(*this, "", false));
+  root_->activeInTree_ = true;
+  store_.reset(new Object(*this, "", false));
+  store_->active_ = false;
+}
+
+Scene::~Scene() {
+  // Destroy live objects first, with their hooks, while the scene is still whole.
+  while (root_->GetTransform().ChildCount() > 0) Destroy(root_->GetTransform().GetChild(0).GetObject());
+  for (auto& c : root_->Components()) StopAllTasks(*c);
+}
+
+std::vector<Object*> Scene::RootObjects() const {
+  std::vector<Object*> roots;
+  for (auto& o : root_->GetTransform().children_) roots.push_back(o.get());
+  return roots;
+}
+
+Object& Scene::CreateObject(std::string name, Transform* parent, bool rect) {
+  Transform& p = parent ? *parent : root_->GetTransform();
+  assert(&p.GetObject().GetScene() == this && "parent belongs to another scene");
+  std::unique_ptr<Object> o(new Object(*this, std::move(name), rect));
+  Object& created = *o;
+  created.transform_->parent_ = &p;
+  created.activeInTree_ = p.GetObject().activeInTree_;
+  p.children_.push_back(std::move(o));
+  OnComponentAdded(*created.transform_);
+  return created;
+}
+
+Object& Scene::CreateDetached(std::string name, Transform& parent, bool rect, bool active) {
+  std::unique_ptr<Object> o(new Object(*this, std::move(name), rect));
+  Object& created = *o;
+  created.active_ = active;
+  created.transform_->parent_ = &parent;
+  parent.children_.push_back(std::move(o));
+  return created;
+}
+
+Component& Scene::AttachDetached(Object& object, std::unique_ptr<Component> component) {
+  component->object_ = &object;
+  Component& added = *component;
+  object.components_.push_back(std::move(component));
+  return added;
+}
+
+void Scene::Attach(Object& root) {
+  std::vector<Object*> ignored;
+  Transform* parent = root.GetTransform().parent_;
+  root.RefreshActiveInTree(parent->GetObject().ActiveInTree(), ignored);
+  if (!started_ || !IsLive(root)) return;
+  std::vector<Ref<Component>> created;
+  std::vector<Object*> stack{&root};
+  while (!stack.empty()) {
+    Object* o = stack.back();
+    stack.pop_back();
+    for (auto& c : o->Components()) created.emplace_back(c.get());
+    auto& children = o->GetTransform().children_;
+    for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(it->get());
+  }
+  for (auto& c : created)
+    if (c) c->OnCreate();
+  for (auto& c : created)
+    if (c) pendingStart_.push_back(c);
+}
+
+Template& Scene::AddTemplate(std::string name, bool rect) {
+  Object& root = CreateObject(std::move(name), &store_->GetTransform(), rect);
+  templates_.push_back(std::make_unique<Template>(root));
+  return *templates_.back();
+}
+
+Template* Scene::FindTemplate(std::string_view name) const {
+  for (auto& t : templates_)
+    if (t->Name() == name) return t.get();
+  return nullptr;
+}
+
+std::shared_ptr<Asset> Scene::FindAsset(std::string_view name) const {
+  auto it = assets.find(name);
+  return it == assets.end() ? nullptr : it->second;
+}
+
+bool Scene::IsLive(const Object& object) const {
+  const Transform* t = &object.GetTransform();
+  while (t->parent_) t = t->parent_;
+  return &t->GetObject() == root_.get() && &object != root_.get();
+}
+
+void Scene::ForEachLiveObject(const std::function<void(Object&)>& visit) const {
+  std::vector<Object*> stack;
+  auto roots = RootObjects();
+  for (auto it = roots.rbegin(); it != roots.rend(); ++it) stack.push_back(*it);
+  while (!stack.empty()) {
+    Object* o = stack.back();
+    stack.pop_back();
+    visit(*o);
+    auto& children = o->GetTransform().children_;
+    for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(it->get());
+  }
+}
+
+std::vector<Component*> Scene::LiveComponents() const {
+  std::vector<Component*> all;
+  ForEachLiveObject([&](Object& o) {
+    for (auto& c : o.Components()) all.push_back(c.get());
+  });
+  return all;
+}
+
+void Scene::Start() {
+  assert(!started_ && "a scene starts once");
+  started_ = true;
+  std::vector<Ref<Component>> all;
+  for (Component* c : LiveComponents()) all.emplace_back(c);
+  for (auto& c : all)
+    if (c) c->OnCreate();
+  for (auto& c : all)
+    if (c) c->OnSceneStart();
+}
+
+void Scene::RunPendingStarts() {
+  while (!pendingStart_.empty()) {
+    auto batch = std::move(pendingStart_);
+    pendingStart_.clear();
+    for (auto& c : batch)
+      if (c) c->OnSceneStart();
+  }
+}
+
+void Scene::RunFrameSteps() {
+  std::vector<Ref<Component>> active;
+  ForEachLiveObject([&](Object& o) {
+    if (!o.ActiveInTree()) return;
+    for (auto& c : o.Components()) active.emplace_back(c.get());
+  });
+  for (auto& c : active)
+    if (c && c->GetObject().ActiveInTree()) c->OnFrame();
+}
+
+void Scene::OnComponentAdded(Component& component) {
+  if (!started_ || !IsLive(component.GetObject())) return;
+  Ref<Component> ref(component);
+  component.OnCreate();
+  if (ref) pendingStart_.push_back(ref);
+}
+
+void Scene::OnActivityChanged(const std::vector<Object*>& changed) {
+  if (!started_ || changed.empty() || !IsLive(*changed.front())) return;
+  std::vector<Ref<Component>> hooks;
+  for (Object* o : changed)
+    for (auto& c : o->Components()) hooks.emplace_back(c.get());
+  for (auto& c : hooks) {
+    if (!c) continue;
+    if (c->GetObject().ActiveInTree())
+      c->OnActivated();
+    else
+      c->OnDeactivated();
+  }
+}
+
+Component* Scene::FindController(std::string_view typeName) {
+  std::string key(typeName);
+  auto it = controllerCache_.find(key);
+  if (it != controllerCache_.end() && it->second) return it->second.get();
+  Component* found = nullptr;
+  ForEachLiveObject([&](Object& o) {
+    if (!found) found = o.GetComponent(typeName);
+  });
+  if (found) controllerCache_[key] = Ref<Component>(found);
+  return found;
+}
+
+void Scene::Destroy(Object& object) {
+  assert(&object != root_.get() && &object != store_.get() && "the scene's own roots are not destroyed");
+  bool live = started_ && IsLive(object);
+  std::vector<Object*> subtree;
+  std::vector<Object*> stack{&object};
+  while (!stack.empty()) {
+    Object* o = stack.back();
+    stack.pop_back();
+    subtree.push_back(o);
+    for (auto& child : o->GetTransform().children_) stack.push_back(child.get());
+  }
+  for (Object* o : subtree)
+    for (auto& c : o->Components()) {
+      StopAllTasks(*c);
+      if (live) c->OnDestroy();
+    }
+  for (auto& t : templates_)
+    if (&t->Root() == &object) {
+      templates_.erase(std::find(templates_.begin(), templates_.end(), t));
+      break;
+    }
+  auto& siblings = object.GetTransform().parent_->children_;
+  auto it = std::find_if(siblings.begin(), siblings.end(), [&](auto& o) { return o.get() == &object; });
+  if (it != siblings.end()) {
+    std::unique_ptr<Object> doomed = std::move(*it);
+    siblings.erase(it);
+  }
+}
+
+// ---- free functions of the platform API -----------------------------------------------------
+
+Object& CreateObject(std::string name, Transform* parent, bool rect) {
+  return CurrentScene().CreateObject(std::move(name), parent, rect);
+}
+
+void Destroy(Object& object) { object.GetScene().Destroy(object); }
+
+Component* FindController(std::string_view typeName) { return CurrentScene().FindController(typeName); }
+
+std::vector<Camera*> EnabledCameras() {
+  std::vector<Camera*> cameras;
+  CurrentScene().ForEachLiveObject([&](Object& o) {
+    if (!o.ActiveInTree()) return;
+    if (auto* camera = o.GetComponent<Camera>()) cameras.push_back(camera);
+  });
+  return cameras;
+}
+
+}  // namespace orv

@@ -1,0 +1,77 @@
+// The scene: a hidden root whose children are the root objects, a store of templates outside
+// the scene, named assets, the start-up phases and the per-frame walk over components.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/scene.h"
+
+namespace orv {
+
+class Scene {
+ public:
+  explicit Scene(std::string name = "scene");
+  ~Scene();
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
+
+  const std::string& Name() const { return name_; }
+  Object& Root() { return *root_; }
+  std::vector<Object*> RootObjects() const;
+  Object& CreateObject(std::string name, Transform* parent, bool rect);
+
+  // Templates: object trees kept inactive outside the scene.
+  Template& AddTemplate(std::string name, bool rect = false);
+  Template* FindTemplate(std::string_view name) const;
+  const std::vector<std::unique_ptr<Template>>& Templates() const { return templates_; }
+  // A holder for trees that belong to the scene but are not in it (package templates).
+  Object& Store() { return *store_; }
+
+  std::map<std::string, std::shared_ptr<Asset>, std::less<>> assets;
+  std::shared_ptr<Asset> FindAsset(std::string_view name) const;
+
+  // Runs both start-up phases over every component in the scene.
+  void Start();
+  bool Started() const { return started_; }
+  // OnSceneStart of components created after the start, before the next frame.
+  void RunPendingStarts();
+  // OnFrame of every component active in the tree, in tree order.
+  void RunFrameSteps();
+  // Components of live objects (in the scene, not in templates), in tree order.
+  std::vector<Component*> LiveComponents() const;
+  void ForEachLiveObject(const std::function<void(Object&)>& visit) const;
+
+  bool IsLive(const Object& object) const;
+  Component* FindController(std::string_view typeName);
+  void Destroy(Object& object);
+
+  // Instancing builds a tree without hooks, then attaches it: OnCreate runs for every component
+  // of a live tree, and OnSceneStart before the next frame.
+  Object& CreateDetached(std::string name, Transform& parent, bool rect, bool active);
+  Component& AttachDetached(Object& object, std::unique_ptr<Component> component);
+  void Attach(Object& root);
+
+  // Called by Object when components appear or activity changes.
+  void OnComponentAdded(Component& component);
+  void OnActivityChanged(const std::vector<Object*>& changed);
+
+ private:
+  std::string name_;
+  std::unique_ptr<Object> root_;
+  std::unique_ptr<Object> store_;
+  std::vector<std::unique_ptr<Template>> templates_;
+  bool started_ = false;
+  std::vector<Ref<Component>> pendingStart_;
+  std::unordered_map<std::string, Ref<Component>> controllerCache_;
+};
+
+// The scene of the running app; set by the runtime.
+Scene& CurrentScene();
+bool HasCurrentScene();
+
+}  // namespace orv

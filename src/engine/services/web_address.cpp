@@ -1,0 +1,38 @@
+#include "platform/web_address.h"
+
+#include <cstdio>
+
+namespace orv {
+
+std::string EncodePathSegment(std::string_view segment) {
+  std::string out;
+  for (unsigned char c : segment) {
+    bool unreserved = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+                      c == '.' || c == '_' || c == '~';
+    if (unreserved) {
+      out += char(c);
+    } else {
+      char escaped[4];
+      std::snprintf(escaped, sizeof escaped, "%%%02X", c);
+      out += escaped;
+    }
+  }
+  return out;
+}
+
+bool IsWebAddress(std::string_view address) {
+  size_t colon = address.find("://");
+  if (colon == std::string_view::npos) return false;
+  std::string scheme(address.substr(0, colon));
+  for (char& c : scheme)
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+  if (scheme != "http" && scheme != "https") return false;
+  for (unsigned char c : address)
+    if (c <= 0x20 || c >= 0x7f) return false;
+  std::string_view rest = address.substr(colon + 3);
+  std::string_view authority = rest.substr(0, rest.find_first_of("/?#"));
+  std::string_view host = authority.substr(authority.rfind('@') == std::string_view::npos ? 0 : authority.rfind('@') + 1);
+  return !host.empty() && host.front() != ':';
+}
+
+}  // namespace orv

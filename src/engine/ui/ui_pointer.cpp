@@ -1,0 +1,205 @@
+// Event triggers, delivery of pointer events up the parents, and the hit list under a point.
+#include "engine/ui/ui_pointer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "engine/core/runtime.h"
+#include "engine/services/services.h"
+#include "engine/ui/ui_rect.h"
+#include "platform/xr.h"
+
+namespace orv {
+namespace {
+
+bool Handles(const Object& object, PointerEventType type) {
+  for (auto& c : object.Components()) {
+    if (auto* trigger = dynamic_cast<const EventTrigger*>(c.get())) {
+      auto& entries = trigger->entries;
+      if (std::any_of(entries.begin(), entries.end(), [&](auto& e) { return e.type == type; })) return true;
+    }
+    if (type == PointerEventType::Click &&
+        (dynamic_cast<const Button*>(c.get()) || dynamic_cast<const Toggle*>(c.get())))
+      return true;
+  }
+  return false;
+}
+
+bool IsHitTarget(const Object& object) {
+  for (auto& c : object.Components())
+    if (auto* g = dynamic_cast<const Graphic*>(c.get()); g && g->hitTarget) return true;
+  return false;
+}
+
+bool LetsInputThrough(const Object& object) {
+  for (auto& c : object.Components())
+    if (auto* group = dynamic_cast<const CanvasGroup*>(c.get()); group && !group->blocksInput) return true;
+  return false;
+}
+
+// Hits in and below a canvas element in drawing order: parents before children, children in
+// order. Objects without a rectangle end the canvas's tree.
+void CollectHits(Object& object, Vec2 point, std::vector<Object*>& hits) {
+  PanelRect* rect = object.GetPanelRect();
+  if (!rect || !object.ActiveInTree() || LetsInputThrough(object)) return;
+  if (IsHitTarget(object) && rect->ScreenRect().Contains(point)) hits.push_back(&object);
+  for (int i = 0; i < rect->ChildCount(); ++i) CollectHits(rect->GetChild(i).GetObject(), point, hits);
+}
+
+}  // namespace
+
+void EventTrigger::Add(PointerEventType type, std::function<void()> listener) {
+  entries.push_back({.type = type});
+  entries.back().callback.AddListener(std::move(listener));
+}
+
+// By index and with a watch on the trigger: a callback may add entries or destroy the trigger.
+void EventTrigger::Raise(PointerEventType type) const {
+  Ref<EventTrigger> self(const_cast<EventTrigger*>(this));
+  for (size_t i = 0; self && i < entries.size(); ++i)
+    if (entries[i].type == type) entries[i].callback.Invoke();
+}
+
+Object* PointerHandlerOf(Object& target, PointerEventType type) {
+  for (Transform* t = &target.GetTransform(); t; t = t->Parent())
+    if (Handles(t->GetObject(), type)) return &t->GetObject();
+  return nullptr;
+}
+
+namespace {
+Vec2 eventPosition;
+}  // namespace
+
+Vec2 PointerEventPosition() { return eventPosition; }
+
+void SendPointerEvent(Object& target, PointerEventType type) {
+  PanelRect* rect = target.GetPanelRect();
+  Rect r = rect ? rect->ScreenRect() : Rect{};
+  SendPointerEvent(target, type, {r.x + r.width / 2, r.y + r.height / 2});
+}
+
+// The handling object's components take the event in their order on it. A handler may send
+// events of its own, so the point of this one is put back afterwards.
+void SendPointerEvent(Object& target, PointerEventType type, Vec2 screenPoint) {
+  Object* handler = PointerHandlerOf(target, type);
+  if (!handler) return;
+  struct Restore {
+    Vec2 saved = eventPosition;
+    ~Restore() { eventPosition = saved; }
+  } restore;
+  eventPosition = screenPoint;
+  std::vector<Ref<Component>> components;
+  for (auto& c : handler->Components()) components.emplace_back(c.get());
+  for (auto& c : components) {
+    if (auto* trigger = dynamic_cast<EventTrigger*>(c.get())) trigger->Raise(type);
+    if (type != PointerEventType::Click) continue;
+    if (auto* button = dynamic_cast<Button*>(c.get())) button->Press();
+    if (auto* toggle = dynamic_cast<Toggle*>(c.get())) toggle->Press();
+  }
+}
+
+namespace {
+
+bool StereoOn() {
+  XrDevices* xr = InstalledServices().xr;
+  return xr && xr->StereoEnabled();
+}
+
+// The one the renderer draws last: the highest depth, the later of equal ones.
+const Camera* TopCamera(Scene& scene) {
+  const Camera* top = nullptr;
+  scene.ForEachLiveObject([&](Object& object) {
+    auto* camera = object.GetComponent<Camera>();
+    if (camera && object.ActiveInTree() && (!top || camera->depth >= top->depth)) top = camera;
+  });
+  return top;
+}
+
+// Through the point as the renderer projects: the vertical field of view over the screen's
+// height, the screen's aspect, the camera looking along its forward.
+Vec3 ScreenRayDirection(const Camera& camera, Vec2 screenPoint, Vec2 screen) {
+  float halfHeight = std::tan(camera.fieldOfView * std::numbers::pi_v<float> / 360.f);
+  float halfWidth = halfHeight * screen.x / screen.y;
+  Vec3 local{(2 * screenPoint.x / screen.x - 1) * halfWidth, (2 * screenPoint.y / screen.y - 1) * halfHeight, 1};
+  return Normalized(camera.GetTransform().Rotation() * local);
+}
+
+// Each canvas's hits stay together, front-most first; the canvases nearest first.
+std::vector<Object*> WorldHits(Scene& scene, Vec2 screenPoint) {
+  Vec2 screen = Runtime::Current().ScreenSize();
+  if (screen.x <= 0 || screen.y <= 0 || StereoOn()) return {};
+  const Camera* top = TopCamera(scene);
+  std::vector<WorldCanvasHits> met;
+  scene.ForEachLiveObject([&](Object& object) {
+    PanelRect* rect = object.GetPanelRect();
+    if (!rect || RectParent(*rect) || !object.ActiveInTree()) return;
+    auto* canvas = object.GetComponent<Canvas>();
+    if (!canvas || !canvas->worldSpace) return;
+    const Camera* camera = canvas->camera ? canvas->camera.get() : top;
+    if (!camera || !camera->GetObject().ActiveInTree()) return;
+    Vec3 direction = ScreenRayDirection(*camera, screenPoint, screen);
+    auto hits = RayCanvasHits(object, camera->GetTransform().Position(), direction, camera->farClip);
+    if (hits && !hits->elements.empty()) met.push_back(std::move(*hits));
+  });
+  std::stable_sort(met.begin(), met.end(), [](auto& a, auto& b) { return a.distance < b.distance; });
+  std::vector<Object*> hits;
+  for (auto& canvas : met) hits.insert(hits.end(), canvas.elements.begin(), canvas.elements.end());
+  return hits;
+}
+
+}  // namespace
+
+// Screen canvases by sort order, higher first; equal orders, and elements within a canvas, later
+// drawn first. World canvases lie behind them all.
+std::vector<Object*> ElementsUnder(Scene& scene, Vec2 screenPoint) {
+  struct Layer {
+    int32_t sortOrder;
+    std::vector<Object*> hits;
+  };
+  std::vector<Layer> layers;
+  scene.ForEachLiveObject([&](Object& object) {
+    PanelRect* rect = object.GetPanelRect();
+    if (!rect || RectParent(*rect) || !object.ActiveInTree()) return;
+    auto* canvas = object.GetComponent<Canvas>();
+    if (!canvas || canvas->worldSpace) return;
+    Layer layer{canvas->sortOrder, {}};
+    CollectHits(object, screenPoint, layer.hits);
+    layers.push_back(std::move(layer));
+  });
+  std::reverse(layers.begin(), layers.end());
+  std::stable_sort(layers.begin(), layers.end(), [](auto& a, auto& b) { return a.sortOrder > b.sortOrder; });
+  std::vector<Object*> hits;
+  for (auto& layer : layers) hits.insert(hits.end(), layer.hits.rbegin(), layer.hits.rend());
+  auto world = WorldHits(scene, screenPoint);
+  hits.insert(hits.end(), world.begin(), world.end());
+  return hits;
+}
+
+std::vector<Object*> CanvasHits(Object& canvasRoot, Vec2 point) {
+  std::vector<Object*> hits;
+  CollectHits(canvasRoot, point, hits);
+  std::reverse(hits.begin(), hits.end());
+  return hits;
+}
+
+std::optional<WorldCanvasHits> RayCanvasHits(Object& canvasRoot, Vec3 origin, Vec3 direction, float maxDistance) {
+  Transform& t = canvasRoot.GetTransform();
+  Quat undo = t.Rotation().Inverse();
+  Vec3 o = undo * (origin - t.Position());
+  Vec3 d = undo * direction;
+  if (std::abs(d.z) < 1e-6f) return std::nullopt;
+  float along = -o.z / d.z;
+  if (along <= 0 || along > maxDistance) return std::nullopt;
+  Vec3 scale = t.WorldScale();
+  if (std::abs(scale.x) < 1e-9f || std::abs(scale.y) < 1e-9f) return std::nullopt;
+  Vec3 p = o + d * along;
+  return WorldCanvasHits{along, CanvasHits(canvasRoot, {p.x / scale.x, p.y / scale.y})};
+}
+
+std::vector<Object*> ElementsUnder(Vec2 screenPoint) {
+  if (!HasCurrentScene()) return {};
+  return ElementsUnder(CurrentScene(), screenPoint);
+}
+
+}  // namespace orv

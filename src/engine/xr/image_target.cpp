@@ -1,0 +1,144 @@
+#include "engine/xr/image_target.h"
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace orv {
+namespace {
+
+class ImageTargetRegistry : public ImageTrackingListener {
+ public:
+  void Add(ImageTarget& target) {
+    if (std::find(targets_.begin(), targets_.end(), &target) == targets_.end()) targets_.push_back(&target);
+  }
+  void Remove(ImageTarget& target) { std::erase(targets_, &target); }
+
+  // The pose of a tracked image (none when it was reported without one); false when not tracked.
+  bool Tracked(std::string_view image, std::optional<Pose>& pose) const {
+    auto it = tracked_.find(image);
+    if (it == tracked_.end()) return false;
+    pose = it->second;
+    return true;
+  }
+
+  void OnImageFound(std::string_view image, std::optional<Pose> pose) override {
+    auto& known = tracked_[std::string(image)];
+    if (pose) known = pose;
+    for (auto& t : TargetsOf(image))
+      if (t) t->ImageFound(pose);
+  }
+
+  void OnImageLost(std::string_view image) override {
+    auto it = tracked_.find(image);
+    if (it != tracked_.end()) tracked_.erase(it);
+    for (auto& t : TargetsOf(image))
+      if (t) t->ImageLost();
+  }
+
+  std::vector<ReferenceImage> ReferenceImages() const override {
+    std::vector<ReferenceImage> images;
+    for (const ImageTarget* t : targets_) {
+      if (!t->referenceImage) continue;
+      bool known = std::any_of(images.begin(), images.end(), [&](auto& i) { return i.name == t->imageName; });
+      if (!known) images.push_back({t->imageName, t->referenceImage, t->imageWidth});
+    }
+    return images;
+  }
+
+  void OnTrackingStopped() override {
+    tracked_.clear();
+    for (auto& t : Snapshot([](const ImageTarget&) { return true; }))
+      if (t) t->TrackingStopped();
+  }
+
+ private:
+  // Hooks run by a target may destroy other targets, so reports go to a watched copy.
+  template <class Pred>
+  std::vector<Ref<ImageTarget>> Snapshot(Pred pred) const {
+    std::vector<Ref<ImageTarget>> copy;
+    for (ImageTarget* t : targets_)
+      if (pred(*t)) copy.emplace_back(t);
+    return copy;
+  }
+  std::vector<Ref<ImageTarget>> TargetsOf(std::string_view image) const {
+    return Snapshot([&](const ImageTarget& t) { return t.imageName == image; });
+  }
+
+  std::vector<ImageTarget*> targets_;
+  std::map<std::string, std::optional<Pose>, std::less<>> tracked_;
+};
+
+ImageTargetRegistry& Registry() {
+  // Never destroyed: targets of scenes torn down at exit still unregister.
+  static auto* registry = new ImageTargetRegistry;
+  return *registry;
+}
+
+}  // namespace
+
+ImageTrackingListener& ImageTargetTracking() { return Registry(); }
+
+ImageTarget::~ImageTarget() { Registry().Remove(*this); }
+
+void ImageTarget::OnCreate() {
+  Registry().Add(*this);
+  std::optional<Pose> pose;
+  if (Registry().Tracked(imageName, pose))
+    ImageFound(pose);
+  else
+    ImageLost();
+}
+
+void ImageTarget::OnDestroy() { Registry().Remove(*this); }
+
+void ImageTarget::OnFrame() {
+  if (hidePending_) ImageLost();
+}
+
+void ImageTarget::OnDeactivated() {
+  if (hidePending_) ImageLost();
+}
+
+void ImageTarget::ImageFound(std::optional<Pose> pose) {
+  tracked = true;
+  hidePending_ = false;
+  if (pose) {
+    GetTransform().SetLocalPosition(pose->position);
+    GetTransform().SetLocalRotation(pose->rotation);
+  }
+  Show(true);
+}
+
+void ImageTarget::ImageLost() {
+  tracked = false;
+  hidePending_ = false;
+  Show(false);
+}
+
+void ImageTarget::TrackingStopped() {
+  tracked = false;
+  if (GetObject().ActiveInTree())
+    hidePending_ = true;
+  else
+    ImageLost();
+}
+
+void ImageTarget::Show(bool shown) {
+  Transform& node = GetTransform();
+  std::vector<Ref<Object>> children;
+  for (int i = 0; i < node.ChildCount(); ++i) children.emplace_back(node.GetChild(i).GetObject());
+  // Children first when showing and last when hiding, so their hooks run in one batch with
+  // the target's own. A hook may destroy the target.
+  Ref<ImageTarget> self(this);
+  if (!shown) GetObject().SetActive(false);
+  for (auto& child : children)
+    if (child) child->SetActive(shown);
+  if (shown && self) GetObject().SetActive(true);
+}
+
+ORV_REGISTER_COMPONENT(ImageTarget);
+ORV_REGISTER_COMPONENT(ArCameraBackground);
+
+}  // namespace orv

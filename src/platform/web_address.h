@@ -1,0 +1,18 @@
+// Web addresses made from, or handed over from, what a server sent: a name put into an address as
+// one path segment, and the test that an address is a web address before the system opens it.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace orv {
+
+// Every byte but the unreserved ones (letters, digits, "-", ".", "_", "~") as %XX, so that any
+// file name, with blanks, "#", "?", "%", "/" or bytes above 127, stays one path segment.
+std::string EncodePathSegment(std::string_view segment);
+
+// An "http://" or "https://" address (scheme in any case) with a host, and no blank, control
+// character or byte above 127: the only addresses the system's opener is given from a server.
+bool IsWebAddress(std::string_view address);
+
+}  // namespace orv

@@ -1,0 +1,111 @@
+#include "backends/linux/content_publish.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "backends/linux/package_index.h"
+#include "backends/linux/sha256.h"
+#include "support/temp_folder.h"
+
+namespace orv {
+namespace {
+
+namespace fs = std::filesystem;
+
+void Write(const fs::path& file, const std::string& text) {
+  fs::create_directories(file.parent_path());
+  std::ofstream(file, std::ios::binary) << text;
+}
+
+std::string Read(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// A source with one list and one package of one text entry.
+void WriteSource(const fs::path& src, const std::string& note) {
+  Write(src / "content/OrvantaSelu/banner.php", "a.png;b.jpg");
+  Write(src / "packages/VirtualTour/Tiny/manifest.json",
+        R"({"entries": [{"name": "Note", "kind": "text", "file": "note.txt"}]})");
+  Write(src / "packages/VirtualTour/Tiny/note.txt", note);
+}
+
+TEST(Publish, WritesEveryPlatformSuffixAndAnIndexThatMatchesTheFiles) {
+  test::TempFolder dir;
+  WriteSource(dir.Path() / "src", "first");
+  const fs::path out = dir.Path() / "site";
+  PublishReport report = PublishContent(dir / "src", out.string());
+  ASSERT_TRUE(report.problems.empty()) << report.problems.front();
+  EXPECT_EQ(report.packages, 1);
+  EXPECT_EQ(Read(out / "OrvantaSelu/banner.php"), "a.png;b.jpg");
+
+  std::string error;
+  auto index = ParsePackageIndex(Read(out / "OrvantaSelu/VirtualTour/index.json"), &error);
+  ASSERT_TRUE(index) << error;
+  ASSERT_EQ(index->size(), 3u);
+  for (const char* name : {"Tiny.pc", "Tiny.andro", "Tiny.ios"}) {
+    auto digest = DigestFile((out / "OrvantaSelu/VirtualTour" / name).string());
+    ASSERT_TRUE(digest) << name;
+    ASSERT_TRUE(index->contains(name)) << name;
+    EXPECT_EQ(index->at(name).size, digest->size) << name;
+    EXPECT_EQ(index->at(name).sha256, digest->sha256) << name;
+  }
+  // Nothing is left beside the result.
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 2);
+}
+
+TEST(Publish, ABrokenPackageLeavesTheEarlierPublicationWhole) {
+  test::TempFolder dir;
+  WriteSource(dir.Path() / "src", "first");
+  const fs::path out = dir.Path() / "site";
+  ASSERT_TRUE(PublishContent(dir / "src", out.string()).problems.empty());
+  const std::string published = Read(out / "OrvantaSelu/VirtualTour/index.json");
+
+  Write(dir.Path() / "src/content/OrvantaSelu/banner.php", "changed");
+  fs::remove(dir.Path() / "src/packages/VirtualTour/Tiny/note.txt");
+  PublishReport report = PublishContent(dir / "src", out.string());
+  ASSERT_FALSE(report.problems.empty());
+  EXPECT_NE(report.problems.front().find("note.txt"), std::string::npos) << report.problems.front();
+  EXPECT_EQ(Read(out / "OrvantaSelu/VirtualTour/index.json"), published);
+  EXPECT_EQ(Read(out / "OrvantaSelu/banner.php"), "a.png;b.jpg");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 2);
+}
+
+TEST(PackageIndex, OnlyWellFormedEntriesAreAccepted) {
+  const std::string hash(64, 'a');
+  struct Case {
+    std::string text;
+    bool good;
+  };
+  const Case cases[] = {
+      {R"({"files": {"A.pc": {"size": 3, "sha256": ")" + hash + R"("}}})", true},
+      {R"({"files": {}})", true},
+      {R"({"files": {"A.pc": {"size": -3, "sha256": ")" + hash + R"("}}})", false},
+      {R"({"files": {"A.pc": {"size": 3, "sha256": "ABC"}}})", false},
+      {R"({"files": {"A.pc": {"sha256": ")" + hash + R"("}}})", false},
+      {R"({"files": [1]})", false},
+      {"not json", false},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_EQ(ParsePackageIndex(c.text, &error).has_value(), c.good) << c.text << ": " << error;
+  }
+}
+
+TEST(PackageIndex, LivesInTheFolderOfTheFile) {
+  auto found = IndexFor("https://cdn.example/OrvantaSelu/VirtualTour/TowerC.andro");
+  ASSERT_TRUE(found);
+  EXPECT_EQ(found->indexUrl, "https://cdn.example/OrvantaSelu/VirtualTour/index.json");
+  EXPECT_EQ(found->name, "TowerC.andro");
+  EXPECT_FALSE(IndexFor("http://cdn.example"));
+  EXPECT_FALSE(IndexFor("http://cdn.example/folder/"));
+  EXPECT_FALSE(IndexFor("http://cdn.example/a.pc?x=1"));
+}
+
+}  // namespace
+}  // namespace orv

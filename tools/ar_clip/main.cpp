@@ -1,0 +1,97 @@
+// orvanta-ar-clip target SEED OUT.jpg          a textured picture to print or to stand in for a
+//                                               printed target (640 x 480, PNG or JPEG by name)
+// orvanta-ar-clip clip TARGET WIDTH OUT [FOV]   a 6-second clip at 30 fps of the picture TARGET,
+//                                               printed WIDTH metres wide, lying on a table before
+//                                               a camera with FOV degrees across (default 60):
+//   0-1 s no target; 1-2 s it slides in from the left; 2-4 s it is held 0.5 m ahead, turning a
+//   little; 4-5 s it slides out to the right; 5-6 s no target.
+// OUT is a video (.avi, Motion JPEG) or, ending in "/", a folder of PNG frames.
+#include <cstdio>
+#include <filesystem>
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/videoio.hpp>
+#include <string>
+
+#include "backends/camera/synthetic_view.h"
+
+namespace {
+
+constexpr int kRate = 30;
+constexpr int kFrames = 6 * kRate;
+constexpr double kDistance = 0.5;
+constexpr double kTableTilt = -35;  // the top edge leans away from the camera
+
+int Usage() {
+  std::fprintf(stderr,
+               "usage: orvanta-ar-clip target SEED OUT.jpg\n"
+               "       orvanta-ar-clip clip TARGET WIDTH OUT.avi|OUTDIR/ [FOV]\n");
+  return 2;
+}
+
+// Across the view in metres: out of sight at the left, to the centre, held, out at the right.
+double Across(int frame) {
+  double t = double(frame) / kRate;
+  if (t < 2) return -0.6 + 0.6 * std::max(0.0, t - 1);
+  if (t < 4) return 0;
+  return 0.6 * (t - 4);
+}
+
+int Clip(const std::string& targetPath, double width, const std::string& out, double fov) {
+  cv::Mat picture = cv::imread(targetPath, cv::IMREAD_COLOR);
+  if (picture.empty()) {
+    std::fprintf(stderr, "orvanta-ar-clip: %s: not a readable image\n", targetPath.c_str());
+    return 1;
+  }
+  orv::CameraIntrinsics camera = orv::CameraIntrinsics::FromFieldOfView(640, 480, float(fov));
+  cv::Mat background = orv::MakeBackgroundPicture(11, {640, 480});
+  bool folder = out.ends_with('/');
+  cv::VideoWriter video;
+  if (folder) {
+    std::filesystem::create_directories(out);
+  } else if (!video.open(out, cv::VideoWriter::fourcc('M', 'J', 'P', 'G'), kRate, {640, 480})) {
+    std::fprintf(stderr, "orvanta-ar-clip: %s: cannot write a Motion JPEG video\n", out.c_str());
+    return 1;
+  }
+  cv::RNG rng(7);
+  for (int i = 0; i < kFrames; ++i) {
+    double t = double(i) / kRate;
+    std::vector<orv::PlacedTarget> targets;
+    double x = Across(i);
+    if (std::abs(x) < 0.59)
+      targets.push_back({picture, float(width),
+                         orv::PoseFacingCamera(kDistance, kTableTilt + 5 * std::sin(t * 2), 8 * std::sin(t * 1.3), 0,
+                                               {x, 0.03})});
+    cv::Mat frame = orv::RenderView(background, targets, camera, {.blur = 0.6, .noise = 2}, rng);
+    if (folder) {
+      char name[32];
+      std::snprintf(name, sizeof name, "frame%03d.png", i);
+      if (!cv::imwrite(out + name, frame)) {
+        std::fprintf(stderr, "orvanta-ar-clip: %s%s: cannot write\n", out.c_str(), name);
+        return 1;
+      }
+    } else {
+      video.write(frame);
+    }
+  }
+  std::printf("%s: %d frames at %d fps\n", out.c_str(), kFrames, kRate);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 4 && std::string(argv[1]) == "target") {
+    int seed = std::atoi(argv[2]);
+    if (!cv::imwrite(argv[3], orv::MakeTargetPicture(seed), {cv::IMWRITE_JPEG_QUALITY, 92})) {
+      std::fprintf(stderr, "orvanta-ar-clip: %s: cannot write\n", argv[3]);
+      return 1;
+    }
+    return 0;
+  }
+  if ((argc == 5 || argc == 6) && std::string(argv[1]) == "clip") {
+    double width = std::atof(argv[3]), fov = argc == 6 ? std::atof(argv[5]) : 60;
+    if (!(width > 0) || !(fov > 1 && fov < 179)) return Usage();
+    return Clip(argv[2], width, argv[4], fov);
+  }
+  return Usage();
+}
