@@ -70,10 +70,19 @@ int main(int argc, char** argv) {
       paths.push_back(a);
   }
   if (!suffix.empty() && suffix != ".pc" && suffix != ".andro" && suffix != ".ios") return Usage();
-  if (check) return paths.size() == 1 && suffix.empty() ? Print(paths[0], orv::CheckPackage(paths[0], identity)) : Usage();
+  if (check) {
+    if (paths.size() != 1 || !suffix.empty()) return Usage();
+    identity.name = orv::PackageNameOfPath(paths[0]);
+    if (identity.content == orv::PackageContent::Unknown) identity.content = orv::ContentOfPath(paths[0]);
+    return Print(paths[0], orv::CheckPackage(paths[0], identity));
+  }
   if (paths.size() != 2) return Usage();
   const std::string base = WithoutSuffix(paths[1]);
   identity.name = orv::PackageNameOfPath(base + ".pc");
+  // The kind from the folder the source folder is in (packages/VirtualTour/N), else from OUT's.
+  if (identity.content == orv::PackageContent::Unknown)
+    identity.content = orv::ContentOfPath((std::filesystem::path(paths[0]).lexically_normal() / "").parent_path().string());
+  if (identity.content == orv::PackageContent::Unknown) identity.content = orv::ContentOfPath(base + ".pc");
   const std::string first = base + (suffix.empty() ? ".pc" : suffix);
   if (auto parent = std::filesystem::path(first).parent_path(); !parent.empty()) {
     std::error_code ec;

@@ -101,10 +101,9 @@ PackageReport CheckPackage(const std::string& path, const PackageLimits& limits)
   return CheckPackage(path, {ContentOfPath(path), PackageNameOfPath(path)}, limits);
 }
 
-PackageReport CheckPackage(const std::string& path, PackageIdentity identity, const PackageLimits& limits) {
+PackageReport CheckPackage(const std::string& path, const PackageIdentity& identity, const PackageLimits& limits) {
   PackageReport report;
-  if (identity.name.empty()) identity.name = PackageNameOfPath(path);
-  if (identity.content == PackageContent::Unknown) identity.content = ContentOfPath(path);
+
   // A runtime of its own: templates need a scene, and failures arrive as log lines.
   Runtime runtime;
   runtime.SetScene(std::make_unique<Scene>("package-check"));
@@ -129,22 +128,21 @@ PackageReport CheckPackage(const std::string& path, PackageIdentity identity, co
     total.entries++;
     total.bytes += sizes[e.file];
   }
-  NamesReport names = CheckEntryNames(*package, identity.content, identity.name);
-  report.problems.insert(report.problems.end(), names.problems.begin(), names.problems.end());
-  report.notes = std::move(names.notes);
+  if (!identity.name.empty()) {
+    NamesReport names = CheckEntryNames(*package, identity.content, identity.name);
+    report.problems.insert(report.problems.end(), names.problems.begin(), names.problems.end());
+    report.notes = std::move(names.notes);
+  }
   package->Close();
   std::error_code ec;
   report.packageBytes = fs::file_size(path, ec);
   return report;
 }
 
-PackageReport PackFolder(const std::string& folder, const std::string& out, PackageIdentity identity,
+PackageReport PackFolder(const std::string& folder, const std::string& out, const PackageIdentity& identity,
                          const PackageLimits& limits) {
   PackageReport report;
-  if (identity.name.empty()) identity.name = PackageNameOfPath(out);
-  if (identity.content == PackageContent::Unknown)
-    identity.content = ContentOfPath((fs::path(folder).lexically_normal() / "").parent_path().string());
-  if (identity.content == PackageContent::Unknown) identity.content = ContentOfPath(out);
+
   std::error_code ec;
   fs::path manifestPath = fs::path(folder) / kManifestFile;
   if (!fs::is_regular_file(manifestPath, ec)) {

@@ -36,22 +36,21 @@ struct PackageReport {
   std::vector<std::string> notes;     // entries the package managers never look up
 };
 
-// What a package holds and its name N, for the check of the entry names; left out, they come from
-// the package file's folder and name.
+// What a package holds and its name N, for the check of the entry names the package managers look
+// up; with no name the names are not checked.
 struct PackageIdentity {
-  PackageContent content = PackageContent::Unknown;
+  PackageContent content = PackageContent::Unknown;  // told from the entries when unknown
   std::string name;
 };
 
-// Opens the package, takes every entry, in a scene of its own, and checks the entry names the
-// package managers look up for `identity` (by default the file's own folder and name).
+// Opens the package and takes every entry, in a scene of its own. The first form also checks the
+// entry names, for the package's own folder (VirtualTour/ or InteractiveObject/) and file name.
 PackageReport CheckPackage(const std::string& path, const PackageLimits& limits = {});
-PackageReport CheckPackage(const std::string& path, PackageIdentity identity, const PackageLimits& limits = {});
+PackageReport CheckPackage(const std::string& path, const PackageIdentity& identity, const PackageLimits& limits = {});
 
-// Packs every file below `folder` into `out` and checks the result; `out` is written only when
-// there are no problems. The content, unless given, comes from the folder the source folder is in
-// (packages/VirtualTour/N) or else from `out`'s.
-PackageReport PackFolder(const std::string& folder, const std::string& out, PackageIdentity identity = {},
+// Packs every file below `folder` into `out` and checks the result as CheckPackage does with
+// `identity`; `out` is written only when there are no problems.
+PackageReport PackFolder(const std::string& folder, const std::string& out, const PackageIdentity& identity = {},
                          const PackageLimits& limits = {});
 
 }  // namespace orv
