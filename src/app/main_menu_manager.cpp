@@ -2,9 +2,13 @@
 
 #include <sstream>
 
+#include "app/message_panels.h"
 #include "platform/device.h"
 #include "platform/input.h"
 #include "platform/log.h"
+#include "screenshot/screenshot_system.h"
+#include "showunit/inter_o_manager.h"
+#include "tour/virtual_tour_manager.h"
 
 namespace orv {
 
@@ -77,12 +81,8 @@ void MainMenuManager::PlaySound(int32_t number) {
   audioSource->Play();
 }
 
-// Re-activating restarts the panel's appear animation, so a second message shows afresh; the
-// animation also fades it out, nothing here hides it.
 void MainMenuManager::SendMessageNotification(std::string message) {
-  txtNotification->text = std::move(message);
-  panelNotification->SetActive(false);
-  panelNotification->SetActive(true);
+  ShowNotification(*panelNotification, *txtNotification, std::move(message));
 }
 
 void MainMenuManager::CheckDevice() {

@@ -10,11 +10,12 @@
 
 #include "platform/scene.h"
 #include "platform/ui.h"
-#include "screenshot/screenshot_system.h"
-#include "showunit/inter_o_manager.h"
-#include "tour/virtual_tour_manager.h"
 
 namespace orv {
+
+class InterOManager;
+class ScreenshotSystem;
+class VirtualTourManager;
 
 class MainMenuManager : public Component {
   ORV_COMPONENT(MainMenuManager)

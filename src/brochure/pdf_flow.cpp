@@ -2,7 +2,9 @@
 // replace tasks.
 #include "brochure/pdf_manager.h"
 
-#include "platform/content_storage.h"
+#include "app/main_menu_manager.h"
+#include "app/message_panels.h"
+#include "content/package_storage.h"
 #include "platform/device.h"
 #include "platform/file_system.h"
 #include "platform/http.h"
@@ -65,11 +67,8 @@ void PdfManager::RetrySync() {
   StartTask(*this, device == StatusDevice::DeviceIos ? GetPdfIos() : GetPdfAndroidPc());
 }
 
-// Re-activating restarts the panel's appear animation, so a second message shows afresh.
 void PdfManager::SendMessageNotification(std::string message) {
-  txtNotification->text = std::move(message);
-  panelNotification->SetActive(false);
-  panelNotification->SetActive(true);
+  ShowNotification(*panelNotification, *txtNotification, std::move(message));
 }
 
 void PdfManager::SendMessageChoice(std::string message, Ref<Button> btnChoiceYes) {
@@ -116,8 +115,7 @@ void PdfManager::OpenWithSystem(const std::string& address) {
 }
 
 void PdfManager::WarningDiskFull() {
-  txtWarning->text = kLowDiskSpace;
-  panelWarning->SetActive(true);
+  ShowWarning(*panelWarning, *txtWarning, kLowDiskSpace);
 }
 
 Task PdfManager::DeleteOldPdf() {

@@ -1,6 +1,7 @@
 // PdfManager: paths, the list file and its sync with the server, and the button's looks.
 #include "brochure/pdf_manager.h"
 
+#include "app/main_menu_manager.h"
 #include "platform/device.h"
 #include "platform/file_system.h"
 #include "platform/http.h"

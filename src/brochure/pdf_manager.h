@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <string>
 
-#include "app/main_menu_manager.h"
 #include "platform/frame.h"
 #include "platform/java_bridge.h"
 #include "platform/scene.h"
@@ -17,6 +16,8 @@
 #include "platform/ui.h"
 
 namespace orv {
+
+class MainMenuManager;
 
 ORV_ENUM(StatusDevice, DevicePc, DeviceAndroid, DeviceIos)
 ORV_ENUM(statusPdf, WaitingData, NoInternet, ServerMaintenance, OpenPdf, DownloadPdf, DeletaOldDownloadNewPdf,

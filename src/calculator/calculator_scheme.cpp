@@ -1,4 +1,5 @@
 // Opening and leaving the calculator, the readiness of Calculate and the money text.
+#include "app/message_panels.h"
 #include "calculator/calculator_scheme.h"
 
 #include <algorithm>
@@ -116,10 +117,7 @@ void CalculatorScheme::MoneyText(const Decimal& amount, std::string& money) {
 }
 
 void CalculatorScheme::ShowNotification(const std::string& message) {
-  txtNotification->text = message;
-  // Off and on again restarts the panel's appear animation for a repeated message.
-  panelNotification->SetActive(false);
-  panelNotification->SetActive(true);
+  orv::ShowNotification(*panelNotification, *txtNotification, message);
 }
 
 }  // namespace orv

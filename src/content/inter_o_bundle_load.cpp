@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "content/inter_o_dlc_manager.h"
+#include "content/package_storage.h"
 #include "platform/content_package.h"
-#include "platform/content_storage.h"
 #include "platform/log.h"
 #include "platform/package_entry_names.h"
 #include "showunit/inter_o_active_on_screen.h"

@@ -1,8 +1,9 @@
 #include "content/inter_o_dlc_manager.h"
 
 #include "app/main_menu_manager.h"
+#include "app/message_panels.h"
+#include "content/package_storage.h"
 #include "platform/content_package.h"
-#include "platform/content_storage.h"
 #include "platform/file_system.h"
 #include "platform/http.h"
 #include "platform/log.h"
@@ -197,12 +198,7 @@ void InterODlcManager::CheckDevice() {
   std::string folder = PackageFolder();
   headerpath = folder + "/";
   tailpath = PackageSuffix();
-  FileSystem& files = GetFiles();
-  if (!files.DirectoryExists(folder))
-    if (Status made = files.CreateDirectory(folder); !made)
-      Log("Content: cannot create the package folder " + folder + ": " + made.Error());
-  // What downloads cut short by the end of the process left behind.
-  files.RemoveLeftovers(folder);
+  PreparePackageFolder(folder);
 }
 
 std::string InterODlcManager::SetPathDevice(const std::string& bundlename) const {
@@ -222,15 +218,11 @@ bool InterODlcManager::CheckDiskSpace(int32_t noTower, int32_t noObject) {
 }
 
 void InterODlcManager::WarningDiskFull([[maybe_unused]] int32_t noTower, [[maybe_unused]] int32_t noObject) {
-  txtWarning->text = kLowDiskSpace;
-  panelWarning->SetActive(true);
+  ShowWarning(*panelWarning, *txtWarning, kLowDiskSpace);
 }
 
 void InterODlcManager::SendMessageNotification(std::string message) {
-  txtNotification->text = std::move(message);
-  // Off and on again, so that a panel already shown starts over with the new message.
-  panelNotification->SetActive(false);
-  panelNotification->SetActive(true);
+  ShowNotification(*panelNotification, *txtNotification, std::move(message));
 }
 
 }  // namespace orv

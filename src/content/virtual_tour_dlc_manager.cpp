@@ -4,12 +4,15 @@
 #include <cassert>
 #include <memory>
 
+#include "app/main_menu_manager.h"
+#include "app/message_panels.h"
+#include "content/package_storage.h"
 #include "platform/content_package.h"
-#include "platform/content_storage.h"
 #include "platform/file_system.h"
 #include "platform/http.h"
 #include "platform/log.h"
 #include "platform/package_entry_names.h"
+#include "tour/virtual_tour_manager.h"
 
 namespace orv {
 namespace {
@@ -264,12 +267,7 @@ const std::string& VirtualTourDlcManager::NameOf(int32_t noVirtual) const {
 void VirtualTourDlcManager::CheckDevice() {
   headerpath = PackageFolder();
   tailpath = PackageSuffix();
-  FileSystem& files = GetFiles();
-  if (!files.DirectoryExists(headerpath))
-    if (Status made = files.CreateDirectory(headerpath); !made)
-      Log("Content: cannot create the package folder " + headerpath + ": " + made.Error());
-  // What downloads cut short by the end of the process left behind.
-  files.RemoveLeftovers(headerpath);
+  PreparePackageFolder(headerpath);
 }
 
 std::string VirtualTourDlcManager::SetPathDevice(const std::string& bundlename) const {
@@ -293,15 +291,11 @@ bool VirtualTourDlcManager::CheckDiskSpace(int32_t noVirtual) {
 }
 
 void VirtualTourDlcManager::WarningDiskFull([[maybe_unused]] int32_t noVirtual) {
-  txtWarning->text = kLowDiskSpace;
-  panelWarning->SetActive(true);
+  ShowWarning(*panelWarning, *txtWarning, kLowDiskSpace);
 }
 
 void VirtualTourDlcManager::SendMessageNotification(std::string message) {
-  txtNotification->text = std::move(message);
-  // Off and on again, so that a panel already shown starts over with the new message.
-  panelNotification->SetActive(false);
-  panelNotification->SetActive(true);
+  ShowNotification(*panelNotification, *txtNotification, std::move(message));
 }
 
 }  // namespace orv

@@ -127,8 +127,3 @@ class VirtualTourDlcManager : public Component {
 };
 
 }  // namespace orv
-
-// The controllers referred to above, complete for the reflection of their references. They refer
-// back to this header, so they come after the class.
-#include "app/main_menu_manager.h"
-#include "tour/virtual_tour_manager.h"

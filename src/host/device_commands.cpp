@@ -42,10 +42,7 @@ std::string JavaCheck(const SimPlatform& sim, const std::string& quoted) {
 }
 
 std::string DeviceCommand(SimPlatform& sim, const std::vector<std::string>& args) {
-  if (args.size() != 2)
-    return "usage: device free-space MB | gyro on|off | accelerometer on|off | gallery SAVED|DENIED|NOTSAVED | "
-           "locale TAG | clock YYYY-MM-DDTHH:MM:SS | opened \"ADDRESS\" | opened-end \"ADDRESS END\" | "
-           "shared \"PATH END\" | android-sdk LEVEL | java \"CALLS\"";
+  if (args.size() != 2) return script::ScriptRunner::kWrongUsage;
   const std::string& what = args[0];
   const std::string& value = args[1];
   if (what == "free-space") {
@@ -94,11 +91,10 @@ std::string DeviceCommand(SimPlatform& sim, const std::vector<std::string>& args
 // "ar found PATH [X Y Z [EX EY EZ]]": the image is tracked at that position and Euler angles,
 // relative to the targets' parent; without them the target stays where it is.
 std::string ArCommand(SimPlatform& sim, const std::vector<std::string>& args) {
-  constexpr const char* kUsage = "usage: ar found PATH [X Y Z [EX EY EZ]] | ar lost PATH";
   bool found = !args.empty() && args[0] == "found";
   if (args.size() < 2 || (!found && (args[0] != "lost" || args.size() != 2)) ||
       (found && args.size() != 2 && args.size() != 5 && args.size() != 8))
-    return kUsage;
+    return script::ScriptRunner::kWrongUsage;
   std::optional<Pose> pose;
   if (args.size() > 2) {
     float v[6] = {};
@@ -134,9 +130,8 @@ std::string XrCheck(const SimPlatform& sim, const std::string& what, const std::
 
 // The simulated viewer's head, as its sensors see it: yaw, pitch and roll in degrees.
 std::string XrCommand(SimPlatform& sim, const std::vector<std::string>& args) {
-  constexpr const char* kUsage = "usage: xr head YAW PITCH [ROLL] | device NAME|none | stereo on|off";
   if (args.size() == 2 && (args[0] == "device" || args[0] == "stereo")) return XrCheck(sim, args[0], args[1]);
-  if ((args.size() != 3 && args.size() != 4) || args[0] != "head") return kUsage;
+  if ((args.size() != 3 && args.size() != 4) || args[0] != "head") return script::ScriptRunner::kWrongUsage;
   float angles[3] = {0, 0, 0};
   for (size_t i = 1; i < args.size(); ++i) {
     const std::string& word = args[i];
@@ -150,12 +145,16 @@ std::string XrCommand(SimPlatform& sim, const std::vector<std::string>& args) {
 }  // namespace
 
 void AddDeviceCommands(script::ScriptRunner& runner, SimPlatform& sim, bool simulatedAr) {
-  runner.AddCommand("device", [&sim](const std::vector<std::string>& args) { return DeviceCommand(sim, args); });
-  runner.AddCommand("ar", [&sim, simulatedAr](const std::vector<std::string>& args) -> std::string {
+  runner.AddCommand("device",
+                    "device free-space MB | gyro on|off | accelerometer on|off | gallery SAVED|DENIED|NOTSAVED | "
+                    "locale TAG | clock YYYY-MM-DDTHH:MM:SS | opened \"ADDRESS\" | opened-end \"ADDRESS END\" | "
+                    "shared \"PATH END\" | android-sdk LEVEL | java \"CALLS\"",
+                    [&sim](const std::vector<std::string>& args) { return DeviceCommand(sim, args); });
+  runner.AddCommand("ar", "ar found PATH [X Y Z [EX EY EZ]] | ar lost PATH", [&sim, simulatedAr](const std::vector<std::string>& args) -> std::string {
     if (!simulatedAr) return "ar found and ar lost drive the simulated kit; this run tracks the camera";
     return ArCommand(sim, args);
   });
-  runner.AddCommand("xr", [&sim](const std::vector<std::string>& args) { return XrCommand(sim, args); });
+  runner.AddCommand("xr", "xr head YAW PITCH [ROLL] | device NAME|none | stereo on|off", [&sim](const std::vector<std::string>& args) { return XrCommand(sim, args); });
 }
 
 }  // namespace orv

@@ -136,8 +136,8 @@ int RunHeadless(const HostOptions& options) {
   if (rendering) AddRenderCommands(runner, *rendering);
   AddServerCommands(runner, serving);
   // The app starts again on the same data folder, as a user would close and reopen it.
-  runner.AddCommand("restart", [&runtime, &sim](const std::vector<std::string>& args) -> std::string {
-    if (!args.empty()) return "usage: restart";
+  runner.AddCommand("restart", "restart", [&runtime, &sim](const std::vector<std::string>& args) -> std::string {
+    if (!args.empty()) return script::ScriptRunner::kWrongUsage;
     sim.xr.Restart();
     runtime.LoadScene(0);
     return {};

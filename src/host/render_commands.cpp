@@ -84,8 +84,8 @@ bool ScriptTakesScreenshots(const std::string& script) {
 }
 
 void AddRenderCommands(script::ScriptRunner& runner, HeadlessRendering& rendering) {
-  runner.AddCommand("screenshot", [&rendering](const std::vector<std::string>& args) -> std::string {
-    if (args.size() != 1) return "usage: screenshot FILE";
+  runner.AddCommand("screenshot", "screenshot FILE", [&rendering](const std::vector<std::string>& args) -> std::string {
+    if (args.size() != 1) return script::ScriptRunner::kWrongUsage;
     std::string path = args[0];
     if (path.front() == '"') {
       std::string error;

@@ -1,5 +1,6 @@
 #include "host/script_runner.h"
 
+#include <algorithm>
 #include <cmath>
 #include <ostream>
 #include <sstream>
@@ -107,72 +108,37 @@ std::vector<std::string> SplitWords(const std::string& line, std::string* error)
   return words;
 }
 
-ScriptRunner::ScriptRunner(Options options) : options_(std::move(options)) {}
-
-void ScriptRunner::Frames(int n) {
-  for (int i = 0; i < n; ++i) options_.frame();
-}
-
-int ScriptRunner::Run(const std::string& text, const std::string& name) {
-  name_ = name;
-  std::istringstream lines(text);
-  std::string line;
-  int number = 0;
-  while (std::getline(lines, line)) {
-    ++number;
-    std::string code = Trim(StripComment(line));
-    if (code.empty()) continue;
-    std::string error = Execute(code, number);
-    if (!error.empty()) {
-      *options_.out << name_ << ":" << number << ": script error: " << error << "\n";
-      return 2;
-    }
-    if (options_.ended && options_.ended()) {
-      *options_.out << name_ << ":" << number << ": the app quit; the rest of the script is not run\n";
-      break;
-    }
-  }
-  return failures_ > 0 ? 1 : 0;
-}
-
-std::string ScriptRunner::Execute(const std::string& line, int number) {
-  std::string error;
-  auto words = SplitWords(line, &error);
-  if (!error.empty()) return error;
-  const std::string verb = words[0];
-  std::vector<std::string> args(words.begin() + 1, words.end());
-  auto argc = [&](size_t n, const char* usage) -> std::string {
-    return args.size() == n ? "" : std::string("usage: ") + usage;
-  };
-
-  if (verb == "wait") {
-    if (auto e = argc(1, "wait SECONDS"); !e.empty()) return e;
+ScriptRunner::ScriptRunner(Options options) : options_(std::move(options)) {
+  AddCommand("wait", "wait SECONDS", [this](const std::vector<std::string>& args) -> std::string {
+    if (args.size() != 1) return kWrongUsage;
     auto s = Number(args[0]);
     if (!s || *s < 0) return "wait takes a number of seconds";
     Frames(int(std::ceil(*s / options_.frameSeconds - 1e-6)));
     return {};
-  }
-  if (verb == "frames") {
-    if (auto e = argc(1, "frames N"); !e.empty()) return e;
+  });
+  AddCommand("frames", "frames N", [this](const std::vector<std::string>& args) -> std::string {
+    if (args.size() != 1) return kWrongUsage;
     auto n = Number(args[0]);
     if (!n || *n < 0 || *n != std::floor(*n)) return "frames takes a whole number";
     Frames(int(*n));
     return {};
-  }
-  if (verb == "click") {
-    if (auto e = argc(1, "click PATH"); !e.empty()) return e;
+  });
+  AddCommand("click", "click PATH", [this](const std::vector<std::string>& args) -> std::string {
+    std::string error;
+    if (args.size() != 1) return kWrongUsage;
     Object* o = ObjectAt(args[0], &error);
     if (!o) return error;
     if (auto* button = o->GetComponent<Button>()) return button->Press() ? "" : NotClickable(args[0], *o, *button);
     if (auto* toggle = o->GetComponent<Toggle>()) return toggle->Press() ? "" : NotClickable(args[0], *o, *toggle);
     return args[0] + " is not a button or toggle";
-  }
-  if (verb == "call") {
-    std::string rest = Trim(line.substr(4));
+  });
+  AddCommand("call", "call Controller.Handler(arguments)", [this](const std::vector<std::string>&) -> std::string {
+    std::string error;
+    std::string rest = Trim(line_->substr(4));
     size_t open = rest.find('(');
     size_t dot = rest.find('.');
     if (open == std::string::npos || rest.back() != ')' || dot == std::string::npos || dot > open)
-      return "usage: call Controller.Handler(arguments)";
+      return kWrongUsage;
     std::string controllerName = rest.substr(0, dot);
     std::string handlerName = rest.substr(dot + 1, open - dot - 1);
     Component* controller = FindController(controllerName);
@@ -208,15 +174,15 @@ std::string ScriptRunner::Execute(const std::string& line, int number) {
       return {};
     }
     return controllerName + " has no handler " + handlerName;
-  }
-  if (verb == "key") {
-    if (args.size() != 1 || args[0] != "back") return "usage: key back";
+  });
+  AddCommand("key", "key back", [this](const std::vector<std::string>& args) -> std::string {
+    if (args.size() != 1 || args[0] != "back") return kWrongUsage;
     Runtime::Current().Input().backPending = true;
     Frames(1);
     return {};
-  }
-  if (verb == "drag") {
-    if (args.size() != 3 && args.size() != 5) return "usage: drag DX DY FRAMES [X Y]";
+  });
+  AddCommand("drag", "drag DX DY FRAMES [X Y]", [this](const std::vector<std::string>& args) -> std::string {
+    if (args.size() != 3 && args.size() != 5) return kWrongUsage;
     auto dx = Number(args[0]), dy = Number(args[1]), n = Number(args[2]);
     if (!dx || !dy || !n || *n < 1) return "drag takes two distances in pixels and a number of frames";
     Vec2 screen = Runtime::Current().ScreenSize();
@@ -227,38 +193,40 @@ std::string ScriptRunner::Execute(const std::string& line, int number) {
       start = {float(*x), float(*y)};
     }
     return Gesture({start}, {float(*dx / *n), float(*dy / *n)}, int(*n));
-  }
-  if (verb == "pinch") {
-    if (auto e = argc(2, "pinch D FRAMES"); !e.empty()) return e;
+  });
+  AddCommand("pinch", "pinch D FRAMES", [this](const std::vector<std::string>& args) -> std::string {
+    if (args.size() != 2) return kWrongUsage;
     auto d = Number(args[0]), n = Number(args[1]);
     if (!d || !n || *n < 1) return "pinch takes a distance in pixels and a number of frames";
     Vec2 screen = Runtime::Current().ScreenSize();
     float half = float(*d / *n / 2);
     return Gesture({{screen.x / 2 - 100, screen.y / 2}, {screen.x / 2 + 100, screen.y / 2}}, {-half, 0, half, 0}, int(*n));
-  }
-  if (verb == "pointer") {
+  });
+  AddCommand("pointer", "pointer enter|exit|down|up|click PATH", [this](const std::vector<std::string>& args) -> std::string {
+    std::string error;
     static const std::map<std::string, PointerEventType> types{{"enter", PointerEventType::Enter},
                                                                {"exit", PointerEventType::Exit},
                                                                {"down", PointerEventType::Down},
                                                                {"up", PointerEventType::Up},
                                                                {"click", PointerEventType::Click}};
-    if (args.size() != 2 || !types.count(args[0])) return "usage: pointer enter|exit|down|up|click PATH";
+    if (args.size() != 2 || !types.count(args[0])) return kWrongUsage;
     Object* o = ObjectAt(args[1], &error);
     if (!o) return error;
     SendPointerEvent(*o, types.at(args[0]));
     return {};
-  }
-  if (verb == "tap") {
-    if (auto e = argc(2, "tap X Y"); !e.empty()) return e;
+  });
+  AddCommand("tap", "tap X Y", [this](const std::vector<std::string>& args) -> std::string {
+    if (args.size() != 2) return kWrongUsage;
     auto x = Number(args[0]), y = Number(args[1]);
     if (!x || !y) return "tap takes a screen point";
     Vec2 point{float(*x), float(*y)};
     auto hits = ElementsUnder(point);
     if (!hits.empty()) SendPointerEvent(*hits.front(), PointerEventType::Click, point);
     return {};
-  }
-  if (verb == "type") {
-    if (auto e = argc(2, "type PATH \"text\""); !e.empty()) return e;
+  });
+  AddCommand("type", "type PATH \"text\"", [this](const std::vector<std::string>& args) -> std::string {
+    std::string error;
+    if (args.size() != 2) return kWrongUsage;
     auto* field = ControlAt<InputField>(args[0], &error, "input field");
     if (!field) return error;
     auto text = ParseValue(args[1], &error);
@@ -267,52 +235,111 @@ std::string ScriptRunner::Execute(const std::string& line, int number) {
       return NotClickable(args[0], field->GetObject(), *field);
     field->Type(text->text);
     return {};
-  }
-  if (verb == "toggle") {
-    if (args.size() != 2 || (args[1] != "on" && args[1] != "off")) return "usage: toggle PATH on|off";
+  });
+  AddCommand("toggle", "toggle PATH on|off", [this](const std::vector<std::string>& args) -> std::string {
+    std::string error;
+    if (args.size() != 2 || (args[1] != "on" && args[1] != "off")) return kWrongUsage;
     auto* toggle = ControlAt<Toggle>(args[0], &error, "toggle");
     if (!toggle) return error;
     bool on = args[1] == "on";
     if (toggle->isOn == on) return {};
     return toggle->Press() ? "" : NotClickable(args[0], toggle->GetObject(), *toggle);
-  }
-  if (verb == "set") {
-    if (auto e = argc(2, "set PATH VALUE"); !e.empty()) return e;
+  });
+  AddCommand("set", "set PATH VALUE", [this](const std::vector<std::string>& args) -> std::string {
+    std::string error;
+    if (args.size() != 2) return kWrongUsage;
     auto target = Resolve(args[0], &error);
     if (!target) return error;
     auto value = ParseValue(args[1], &error);
     if (!value) return error;
     std::string failed = Write(*target, *value);
     return failed.empty() ? "" : args[0] + ": " + failed;
-  }
-  if (verb == "expect" || verb == "until") return Expect(args, line, number, verb == "until");
-  if (verb == "print") {
-    if (auto e = argc(1, "print PATH"); !e.empty()) return e;
+  });
+  AddCommand("expect", "expect PATH == != < <= > >= contains VALUE",
+           [this](const std::vector<std::string>& args) { return Expect(args, false); });
+  AddCommand("until", "until PATH == != < <= > >= contains VALUE",
+           [this](const std::vector<std::string>& args) { return Expect(args, true); });
+  AddCommand("print", "print PATH", [this](const std::vector<std::string>& args) -> std::string {
+    std::string error;
+    if (args.size() != 1) return kWrongUsage;
     auto target = Resolve(args[0], &error);
     if (!target) return error;
     *options_.out << args[0] << " = " << Format(Read(*target)) << std::endl;
     return {};
-  }
-  if (verb == "log") {
-    if (args.size() != 2 || args[0] != "contains") return "usage: log contains \"text\"";
+  });
+  AddCommand("log", "log contains \"text\"", [this](const std::vector<std::string>& args) -> std::string {
+    std::string error;
+    if (args.size() != 2 || args[0] != "contains") return kWrongUsage;
     auto text = ParseValue(args[1], &error);
     if (!text || text->kind != ScriptValue::Kind::String) return "log contains takes a quoted text";
     if (!Runtime::Current().Log().Contains(text->text)) {
       ++failures_;
-      *options_.out << name_ << ":" << number << ": expectation failed: log contains " << Format(*text) << "\n";
+      *options_.out << name_ << ":" << number_ << ": expectation failed: log contains " << Format(*text) << "\n";
     }
     return {};
-  }
-  auto it = commands_.find(verb);
-  if (it == commands_.end()) return "unknown command " + verb;
-  return it->second(args);
+  });
 }
 
-std::string ScriptRunner::Expect(const std::vector<std::string>& args, const std::string& line, int number,
-                                 bool until) {
+void ScriptRunner::Frames(int n) {
+  for (int i = 0; i < n; ++i) options_.frame();
+}
+
+int ScriptRunner::Run(const std::string& text, const std::string& name) {
+  name_ = name;
+  std::istringstream lines(text);
+  std::string line;
+  int number = 0;
+  while (std::getline(lines, line)) {
+    ++number;
+    std::string code = Trim(StripComment(line));
+    if (code.empty()) continue;
+    std::string error = Execute(code, number);
+    if (!error.empty()) {
+      *options_.out << name_ << ":" << number << ": script error: " << error << "\n";
+      return 2;
+    }
+    if (options_.ended && options_.ended()) {
+      *options_.out << name_ << ":" << number << ": the app quit; the rest of the script is not run\n";
+      break;
+    }
+  }
+  return failures_ > 0 ? 1 : 0;
+}
+
+const std::string ScriptRunner::kWrongUsage = "usage";
+
+void ScriptRunner::AddCommand(std::string verb, std::string usage, Command command) {
+  auto same = [&](const auto& entry) { return entry.verb == verb; };
+  if (auto it = std::find_if(verbs_.begin(), verbs_.end(), same); it != verbs_.end()) {
+    it->usage = std::move(usage);
+    it->run = std::move(command);
+    return;
+  }
+  verbs_.push_back({std::move(verb), std::move(usage), std::move(command)});
+}
+
+std::string ScriptRunner::Usage() const {
+  std::string text;
+  for (auto& v : verbs_) text += "  " + v.usage + "\n";
+  return text;
+}
+
+std::string ScriptRunner::Execute(const std::string& line, int number) {
+  std::string error;
+  auto words = SplitWords(line, &error);
+  if (!error.empty()) return error;
+  const std::string& verb = words[0];
+  auto it = std::find_if(verbs_.begin(), verbs_.end(), [&](const auto& v) { return v.verb == verb; });
+  if (it == verbs_.end()) return "unknown command " + verb + "; the commands are:\n" + Usage();
+  line_ = &line;
+  number_ = number;
+  std::string result = it->run(std::vector<std::string>(words.begin() + 1, words.end()));
+  return result == kWrongUsage ? "usage: " + it->usage : result;
+}
+
+std::string ScriptRunner::Expect(const std::vector<std::string>& args, bool until) {
   static const std::vector<std::string> ops{"==", "!=", "<", "<=", ">", ">=", "contains"};
-  if (args.size() != 3 || std::find(ops.begin(), ops.end(), args[1]) == ops.end())
-    return std::string("usage: ") + (until ? "until" : "expect") + " PATH == != < <= > >= contains VALUE";
+  if (args.size() != 3 || std::find(ops.begin(), ops.end(), args[1]) == ops.end()) return kWrongUsage;
   std::string error;
   auto expected = ParseValue(args[2], &error);
   if (!expected) return error;
@@ -344,7 +371,7 @@ std::string ScriptRunner::Expect(const std::vector<std::string>& args, const std
   }
   if (!ok) {
     ++failures_;
-    *options_.out << name_ << ":" << number << ": expectation failed: " << Trim(line) << "\n"
+    *options_.out << name_ << ":" << number_ << ": expectation failed: " << Trim(*line_) << "\n"
                   << "  path:     " << args[0] << "\n"
                   << "  expected: " << op << " " << Format(*expected) << "\n"
                   << "  actual:   " << Format(actual) << "\n";

@@ -6,7 +6,6 @@
 
 #include <functional>
 #include <iosfwd>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -14,9 +13,10 @@ namespace orv::script {
 
 class ScriptRunner {
  public:
-  // An extra command (`device`, `ar`, `server`, `screenshot` ...): gets the words after the
-  // verb and returns an error text, empty on success.
+  // A command gets the words after its verb and returns an error text, empty on success, or
+  // kWrongUsage when the words do not fit: the runner then answers with the verb's usage.
   using Command = std::function<std::string(const std::vector<std::string>& args)>;
+  static const std::string kWrongUsage;
 
   struct Options {
     std::function<void()> frame;  // runs one frame
@@ -26,7 +26,11 @@ class ScriptRunner {
   };
 
   explicit ScriptRunner(Options options);
-  void AddCommand(std::string verb, Command command) { commands_[std::move(verb)] = std::move(command); }
+  // One table holds every verb, the built-in ones first; `usage` is the verb's form as a script
+  // writes it ("drag DX DY FRAMES [X Y]"). A verb added again replaces the earlier one.
+  void AddCommand(std::string verb, std::string usage, Command command);
+  // Every verb's usage, one a line, in the order they were added.
+  std::string Usage() const;
 
   // Runs a script; returns the exit code: 0, 1 (an expectation failed) or 2 (script error).
   int Run(const std::string& text, const std::string& name);
@@ -37,11 +41,20 @@ class ScriptRunner {
   void Frames(int n);
   // `until` runs frames, pausing a moment of real time after each, until the expectation holds:
   // what real I/O brings in (a download) is awaited this way.
-  std::string Expect(const std::vector<std::string>& words, const std::string& rest, int number, bool until);
+  std::string Expect(const std::vector<std::string>& args, bool until);
   std::string Gesture(const std::vector<std::vector<float>>& startPositions, std::vector<float> step, int frames);
 
+  struct Verb {
+    std::string verb;
+    std::string usage;
+    Command run;
+  };
+
   Options options_;
-  std::map<std::string, Command> commands_;
+  std::vector<Verb> verbs_;
+  // The line being run, for the verbs that read more than their words (call, expect, log).
+  const std::string* line_ = nullptr;
+  int number_ = 0;
   std::string name_;
   int failures_ = 0;
 };

@@ -5,23 +5,22 @@
 namespace orv {
 namespace {
 
-constexpr const char* kUsage =
-    "usage: server stop | server start | server fault PATH STATUS|drop|slow|stall|none | server serve DIR";
+constexpr const char* kUsage = "server stop | server start | server fault PATH STATUS|drop|slow|stall|none | server serve DIR";
 
 std::string ServerCommand(ContentServer* server, const std::vector<std::string>& args) {
-  if (args.empty()) return kUsage;
+  if (args.empty()) return script::ScriptRunner::kWrongUsage;
   const std::string& verb = args[0];
-  if (verb != "stop" && verb != "start" && verb != "fault") return kUsage;
+  if (verb != "stop" && verb != "start" && verb != "fault") return script::ScriptRunner::kWrongUsage;
   if (!server) return "server " + verb + ": this run uses an outside content server (--server), not the embedded one";
   if (verb == "stop" || verb == "start") {
-    if (args.size() != 1) return kUsage;
+    if (args.size() != 1) return script::ScriptRunner::kWrongUsage;
     if (verb == "stop") {
       server->Stop();
       return {};
     }
     return server->Start() ? "" : server->Error();
   }
-  if (args.size() != 3) return kUsage;
+  if (args.size() != 3) return script::ScriptRunner::kWrongUsage;
   const std::string& path = args[1];
   if (!path.starts_with("/")) return "server fault: the URL path starts with /, not " + path;
   auto fault = ParseFault(args[2]);
@@ -54,13 +53,13 @@ std::string ServeFolder(ContentServing& serving, const std::string& root) {
 }  // namespace
 
 void AddServerCommands(script::ScriptRunner& runner, ContentServer* server) {
-  runner.AddCommand("server", [server](const std::vector<std::string>& args) { return ServerCommand(server, args); });
+  runner.AddCommand("server", kUsage, [server](const std::vector<std::string>& args) { return ServerCommand(server, args); });
 }
 
 void AddServerCommands(script::ScriptRunner& runner, ContentServing& serving) {
-  runner.AddCommand("server", [&serving](const std::vector<std::string>& args) -> std::string {
+  runner.AddCommand("server", kUsage, [&serving](const std::vector<std::string>& args) -> std::string {
     if (args.empty() || args[0] != "serve") return ServerCommand(serving.embedded.get(), args);
-    if (args.size() != 2) return kUsage;
+    if (args.size() != 2) return script::ScriptRunner::kWrongUsage;
     return ServeFolder(serving, args[1]);
   });
 }

@@ -92,13 +92,17 @@ class WebRequest {
 class HttpClient {
  public:
   virtual ~HttpClient() = default;
-  // The body is kept in memory.
+  // The body is kept in memory. Asking for the same address again in a run may be answered from
+  // what the client kept when the server says it is unchanged (the request still succeeds).
   virtual WebRequest Get(const std::string& url) = 0;
   // The body is decoded (PNG or JPEG) into Image(); Bytes() stays empty.
   virtual WebRequest GetTexture(const std::string& url) = 0;
   // The body is streamed into a temporary file beside devicePath and renamed onto it once complete;
-  // until then an existing file stays untouched, and on any failure no partial file is left.
-  // Bytes() stays empty.
+  // until then an existing file stays untouched. A download cut short keeps what arrived in a file
+  // that does not count as devicePath, and the next download of the same address goes on from it
+  // (Progress() counting those bytes) when the file did not change on the server. When the server
+  // publishes sizes and digests beside the file, a file that differs is a server failure and
+  // nothing is kept. Bytes() stays empty.
   virtual WebRequest Download(const std::string& url, const std::string& devicePath) = 0;
   // A file packaged with the app, by file:// URL or plain path; a missing file is a network failure
   // as it is for a request that got no response.

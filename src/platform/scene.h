@@ -119,13 +119,18 @@ class Mesh : public Asset {
 // ---- components ---------------------------------------------------------------------------
 // Inside a component class: ORV_COMPONENT(ClassName). The class may define
 // `template <class V> void Reflect(V& v)`; a derived class calls its base's Reflect first.
+// The field walk is defined in one source file by ORV_COMPONENT_FIELDS (or ORV_REGISTER_COMPONENT,
+// which includes it), so a header may hold references to classes it only forward-declares.
 #define ORV_COMPONENT(Class)                                                  \
  public:                                                                     \
   static constexpr std::string_view kTypeName = #Class;                      \
   std::string_view TypeName() const override { return kTypeName; }          \
-  void VisitFields(::orv::Reflector& r) override { this->Reflect(r); }       \
+  void VisitFields(::orv::Reflector& r) override;                            \
                                                                              \
  private:
+#define ORV_COMPONENT_FIELDS(Class)                                     \
+  void Class::VisitFields(::orv::Reflector& r) { this->Reflect(r); } \
+  static_assert(true)
 
 class Component : public Lifetime {
  public:
@@ -166,6 +171,7 @@ bool RegisterComponentType(ComponentType type);
 const ComponentType* FindComponentType(std::string_view name);
 
 #define ORV_REGISTER_COMPONENT(Class)                                                         \
+  ORV_COMPONENT_FIELDS(Class);                                                                \
   [[maybe_unused]] static const bool orv_registered_##Class = ::orv::RegisterComponentType( \
       {std::string(Class::kTypeName), []() -> std::unique_ptr<::orv::Component> { return std::make_unique<Class>(); }})
 

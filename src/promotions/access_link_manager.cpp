@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "app/message_panels.h"
 #include "platform/device.h"
 #include "platform/http.h"
 #include "platform/log.h"
@@ -138,11 +139,8 @@ void AccessLinkManager::ButtonAccessLink(int32_t noButtonAccesLink) {
   }
 }
 
-// Re-activating restarts the panel's appear animation, so a repeated message shows afresh.
 void AccessLinkManager::SendMessageNotification(std::string message) {
-  txtNotification->text = std::move(message);
-  panelNotification->SetActive(false);
-  panelNotification->SetActive(true);
+  ShowNotification(*panelNotification, *txtNotification, std::move(message));
 }
 
 }  // namespace orv

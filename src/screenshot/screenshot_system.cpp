@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "app/message_panels.h"
 #include "platform/capture.h"
 #include "platform/device.h"
 #include "platform/file_system.h"
@@ -95,11 +96,8 @@ void ScreenshotSystem::ButtonDeleteImage() {
   SendMessageNotification(kDeletedMessage);
 }
 
-// Re-activating restarts the panel's appear animation, so a repeated message shows afresh.
 void ScreenshotSystem::SendMessageNotification(std::string message) {
-  txtNotification->text = std::move(message);
-  panelNotification->SetActive(false);
-  panelNotification->SetActive(true);
+  ShowNotification(*panelNotification, *txtNotification, std::move(message));
 }
 
 }  // namespace orv

@@ -1,4 +1,5 @@
 #include "showunit/inter_o_active_on_screen.h"
+#include "showunit/inter_o_manager.h"
 
 namespace orv {
 

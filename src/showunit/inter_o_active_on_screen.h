@@ -6,9 +6,10 @@
 #include <cstdint>
 
 #include "platform/scene.h"
-#include "showunit/inter_o_manager.h"
 
 namespace orv {
+
+class InterOManager;
 
 class InterOActiveOnScreen : public Component {
   ORV_COMPONENT(InterOActiveOnScreen)

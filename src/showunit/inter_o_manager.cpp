@@ -4,8 +4,10 @@
 #include <cassert>
 #include <utility>
 
+#include "content/inter_o_dlc_manager.h"
 #include "platform/ar.h"
 #include "platform/log.h"
+#include "showunit/inter_o_moving_object.h"
 
 namespace orv {
 

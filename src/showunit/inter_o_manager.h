@@ -10,15 +10,15 @@
 #include <string>
 #include <vector>
 
-#include "content/inter_o_dlc_manager.h"
 #include "platform/frame.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
-#include "showunit/inter_o_moving_object.h"
 
 namespace orv {
 
 class InterOActiveOnScreen;
+class InterODlcManager;
+class InterOMovingObject;
 
 class InterOManager : public Component {
   ORV_COMPONENT(InterOManager)

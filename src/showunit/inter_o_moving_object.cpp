@@ -1,3 +1,4 @@
+#include "showunit/inter_o_input_touch.h"
 #include "showunit/inter_o_moving_object.h"
 
 #include <algorithm>

@@ -4,9 +4,10 @@
 #pragma once
 
 #include "platform/scene.h"
-#include "showunit/inter_o_input_touch.h"
 
 namespace orv {
+
+class InterOInputTouch;
 
 class InterOMovingObject : public Component {
   ORV_COMPONENT(InterOMovingObject)

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "showunit/inter_o_manager.h"
+#include "showunit/inter_o_moving_object.h"
 
 namespace orv {
 namespace {

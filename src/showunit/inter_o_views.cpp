@@ -2,6 +2,7 @@
 // the view's buttons show, and the reset that every start and every lost image runs.
 #include "showunit/inter_o_active_on_screen.h"
 #include "showunit/inter_o_manager.h"
+#include "showunit/inter_o_moving_object.h"
 
 namespace orv {
 

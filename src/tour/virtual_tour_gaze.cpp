@@ -2,6 +2,7 @@
 // the pointer exit, and the dwell task that acts once the gaze has rested for 3 seconds.
 #include <cassert>
 
+#include "content/virtual_tour_dlc_manager.h"
 #include "platform/log.h"
 #include "tour/virtual_tour_manager.h"
 

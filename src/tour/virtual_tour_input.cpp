@@ -5,6 +5,7 @@
 
 #include "platform/input.h"
 #include "platform/xr.h"
+#include "tour/virtual_tour_manager.h"
 
 namespace orv {
 namespace {

@@ -54,6 +54,3 @@ class VirtualTourInput : public Component {
 };
 
 }  // namespace orv
-
-// Complete for the reflection of the reference above; it refers back to this header.
-#include "tour/virtual_tour_manager.h"

@@ -4,7 +4,10 @@
 
 #include <cassert>
 
+#include "app/main_menu_manager.h"
+#include "content/virtual_tour_dlc_manager.h"
 #include "platform/device.h"
+#include "tour/virtual_tour_input.h"
 
 namespace orv {
 namespace {

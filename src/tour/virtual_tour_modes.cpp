@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "content/virtual_tour_dlc_manager.h"
 #include "platform/device.h"
 #include "platform/log.h"
 #include "platform/xr.h"

@@ -2,6 +2,7 @@
 // start, the iOS path, failed syncs and unsafe names from the server.
 #include <algorithm>
 
+#include "app/main_menu_manager.h"
 #include "brochure_fixture.h"
 
 namespace orv::test {

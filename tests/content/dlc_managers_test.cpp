@@ -8,11 +8,11 @@
 #include "backends/linux/linux_file_system.h"
 #include "backends/sim/sim_platform.h"
 #include "content/inter_o_dlc_manager.h"
+#include "content/package_storage.h"
 #include "content/virtual_tour_dlc_manager.h"
 #include "engine/core/runtime.h"
 #include "engine/services/services.h"
 #include "engine/services/settings.h"
-#include "platform/content_storage.h"
 #include "support/temp_folder.h"
 
 namespace orv {

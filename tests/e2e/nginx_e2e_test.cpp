@@ -100,5 +100,26 @@ TEST_F(NginxEndToEnd, TourAndShowUnitDownloadsOverHttps) {
   }
 }
 
+// Slowed down so that closing the app drops the download halfway; the restarted app resumes it.
+TEST_F(NginxEndToEnd, DroppedDownloadResumesAfterARestart) {
+  NginxServer nginx;
+  ASSERT_EQ(nginx.Start({.root = content, .limitRate = "4k"}), "");
+  AppRun run = RunApp(ORVANTA_SOURCE_DIR "/tests/e2e/resume.txt", {"--server", nginx.BaseAddress()}, dir);
+  EXPECT_EQ(run.code, 0) << run.output;
+}
+
+TEST_F(NginxEndToEnd, PackageChangedAfterPublishingIsRefused) {
+  const std::string package = content + "/OrvantaSelu/VirtualTour/TowerCPenthouse.andro";
+  {
+    std::fstream file(package, std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp(100);
+    file.put('\x5a');
+  }
+  NginxServer nginx;
+  ASSERT_EQ(nginx.Start({.root = content}), "");
+  AppRun run = RunApp(ORVANTA_SOURCE_DIR "/tests/e2e/tampered.txt", {"--server", nginx.BaseAddress()}, dir);
+  EXPECT_EQ(run.code, 0) << run.output;
+}
+
 }  // namespace
 }  // namespace orv::test

@@ -129,9 +129,10 @@ TEST_F(ScriptRunnerTest, ScriptErrorsStopTheRun) {
       {"set ProbeController.btnGo.active false\nclick ProbeController.btnGo", "not active in the tree"},
       {"set ProbeController.btnGo.interactable false\nclick ProbeController.btnGo", "not interactable"},
       {"call ProbeController.SetLabel(1)", "expects 2 argument(s)"},
-      {"expect ProbeController.speed ~ 1", "usage: expect"},
+      {"expect ProbeController.speed ~ 1", "usage: expect PATH == != < <= > >= contains VALUE"},
+      {"drag 1 2", "usage: drag DX DY FRAMES [X Y]"},
       {"type ProbeController.txtLabel \"x\"", "has no input field"},
-      {"jump", "unknown command jump"},
+      {"jump", "unknown command jump; the commands are:\n  wait SECONDS\n  frames N\n"},
   };
   for (const auto& c : cases) {
     SetUp();

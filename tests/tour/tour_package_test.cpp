@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "backends/linux/package_writer.h"
-#include "platform/content_storage.h"
+#include "content/package_storage.h"
 #include "tour_fixture.h"
 
 namespace orv {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "tour/virtual_tour_input.h"
 #include "tour_fixture.h"
 
 namespace orv {

@@ -16,6 +16,7 @@ class TouchPointer : public Component {
   Ref<Object> pressed;
   Ref<Object> hovered;
 };
+ORV_COMPONENT_FIELDS(TouchPointer);
 
 TouchPointer& PointerOf(Scene& scene) {
   auto* pointer = scene.Root().GetComponent<TouchPointer>();

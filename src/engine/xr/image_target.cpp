@@ -104,6 +104,11 @@ void ImageTarget::OnDeactivated() {
 void ImageTarget::ImageFound(std::optional<Pose> pose) {
   tracked = true;
   hidePending_ = false;
+  // Shown where it was lost, then moved: what its hooks place on it in world terms is placed
+  // against the same node rotation that it was taken off, and then follows the image.
+  Ref<ImageTarget> self(this);
+  if (!GetObject().Active()) Show(true);
+  if (!self) return;
   if (pose) {
     GetTransform().SetLocalPosition(pose->position);
     GetTransform().SetLocalRotation(pose->rotation);

@@ -10,6 +10,7 @@ namespace {
 class Owner : public Component {
   ORV_COMPONENT(Owner)
 };
+ORV_COMPONENT_FIELDS(Owner);
 
 Task FetchText(HttpClient* http, std::string url, std::vector<std::string>* log) {
   WebRequest request = http->Get(url);

@@ -17,6 +17,7 @@ class Watcher : public Component {
   void OnDeactivated() override { log->push_back("off"); }
   std::vector<std::string>* log = nullptr;
 };
+ORV_COMPONENT_FIELDS(Watcher);
 
 class SimArTest : public testing::Test {
  protected:

@@ -4,14 +4,15 @@
 #include "engine/core/test_components.h"
 
 namespace orv {
+namespace test {
+ORV_REGISTER_COMPONENT(HookRecorder);
+ORV_REGISTER_COMPONENT(Linker);
+}  // namespace test
 namespace {
 
 using test::HookLog;
 using test::HookRecorder;
 using test::Linker;
-
-ORV_REGISTER_COMPONENT(HookRecorder);
-ORV_REGISTER_COMPONENT(Linker);
 
 HookRecorder& AddRecorder(Object& o, std::string label) {
   auto& r = o.AddComponent<HookRecorder>();

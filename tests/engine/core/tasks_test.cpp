@@ -15,6 +15,7 @@ class Trace : public Component {
   void Add(const std::string& what) { events.push_back("F" + std::to_string(FrameCount()) + " " + what); }
   std::vector<std::string> events;
 };
+ORV_COMPONENT_FIELDS(Trace);
 
 class TasksTest : public testing::Test {
  protected:

@@ -2,11 +2,12 @@
 #include "engine/ui/ui_test_support.h"
 
 namespace orv {
+namespace test {
+ORV_REGISTER_COMPONENT(UiProbe);
+}  // namespace test
 namespace {
 
 using test::UiProbe;
-
-ORV_REGISTER_COMPONENT(UiProbe);
 
 class UiControlsTest : public test::UiTest {
  protected:

@@ -2,8 +2,8 @@
 // downloading controller shares: the package folder and platform suffix of each platform kind,
 // the free-space check made before a download starts, and the removal of a package's files.
 //
-// Not here: downloading (http.h), reading a package (content_package.h), the controllers' own
-// paths and messages.
+// Not here: downloading (platform/http.h), reading a package (platform/content_package.h), the
+// controllers' own paths and messages.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +16,9 @@ namespace orv {
 std::string PackageFolder();
 // ".andro", ".ios" or ".pc".
 std::string PackageSuffix();
+// Makes the package folder ready at scene start: created when missing, and cleared of what
+// downloads cut short by the end of the process left behind.
+void PreparePackageFolder(const std::string& folder);
 
 // The free space of the external storage and the verdict on it, taken once before a download;
 // space is not tested again while the download runs.

@@ -1,4 +1,4 @@
-#include "platform/content_storage.h"
+#include "content/package_storage.h"
 
 #include "platform/content_package.h"
 #include "platform/device.h"
@@ -42,6 +42,14 @@ std::string PackageSuffix() {
       return ".pc";
   }
   return {};
+}
+
+void PreparePackageFolder(const std::string& folder) {
+  FileSystem& files = GetFiles();
+  if (!files.DirectoryExists(folder))
+    if (Status made = files.CreateDirectory(folder); !made)
+      Log("Content: cannot create the package folder " + folder + ": " + made.Error());
+  files.RemoveLeftovers(folder);
 }
 
 DownloadSpace MeasureDownloadSpace() {
