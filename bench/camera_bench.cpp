@@ -176,6 +176,16 @@ void Speed() {
     tracker.SetTargets({Model("type36", scene.picture)});
     Costs costs = TrackedClip(scene, tracker, 300);
     std::vector<double> searching = SearchingClip(scene, tracker, 100);
+    // Found from nothing on every frame: the whole detection path with the target in view.
+    std::vector<double> finding;
+    for (int i = 0; i < 60; ++i) {
+      cv::Mat gray = scene.Gray({{scene.picture, kWidth, scene.Held(i * 5)}});
+      tracker.Reset();
+      auto start = Clock::now();
+      tracker.Process(gray);
+      finding.push_back(Ms(Clock::now() - start));
+    }
+    std::printf("  one target   found from nothing %6.2f / %6.2f (60 frames)\n", Median(finding), Max(finding));
     std::printf("  one target   tracking only %6.2f / %6.2f (%zu frames)   with detection %6.2f / %6.2f (%zu)   "
                 "searching %6.2f / %6.2f\n",
                 Median(costs.tracking), Max(costs.tracking), costs.tracking.size(), Median(costs.detecting),

@@ -25,6 +25,7 @@ constexpr const char* kDownloadNoInternet = "Download e-brochure failed. \n No i
 constexpr const char* kDownloadServerMaintenance =
     "Download e-brochure failed. \n Server maintenance, please try again latter";
 constexpr const char* kLowDiskSpace = "Low Disk Space. Try to free some Space on Drive";
+constexpr const char* kNotOpened = "The e-brochure could not be opened";
 
 // Every PDF file starts so.
 bool IsPdf(const std::string& path) {
@@ -109,31 +110,50 @@ void PdfManager::OpenWithSystem(const std::string& address) {
                           : IsBrochureName(DataListUsing) && GetFiles().Exists(headerPathDevice + DataListUsing);
   if (!usable) {
     Log("Pdf: not handed to the system: \"" + Excerpt(address) + "\"");
+  } else if (GetDevice().OpenUrl(address)) {
     return;
+  } else {
+    Log("Pdf: the system did not take " + Excerpt(address));
   }
-  if (!GetDevice().OpenUrl(address)) Log("Pdf: the system did not take " + Excerpt(address));
+  SendMessageNotification(kNotOpened);
 }
 
 void PdfManager::WarningDiskFull() {
   ShowWarning(*panelWarning, *txtWarning, kLowDiskSpace);
 }
 
-Task PdfManager::DeleteOldPdf() {
-  RemovePackageFiles(headerPathDevice + DataListDevice);
-  co_await EndOfFrame();
-  co_await OverwriteListandDownloadPdf();
-}
+Task PdfManager::DeleteOldPdf() { co_await ReplacePdf(true); }
 
-Task PdfManager::OverwriteListandDownloadPdf() {
+Task PdfManager::OverwriteListandDownloadPdf() { co_await ReplacePdf(false); }
+
+// The brochure on the device and the list that names it stay until the new one is complete: a
+// failed download leaves both, and the same offer for the next press.
+Task PdfManager::ReplacePdf(bool deleteOld) {
+  bool complete = false;
+  co_await FetchPdf(&complete);
+  if (!complete) co_return;
+  if (deleteOld && DataListDevice != DataListUsing) RemovePackageFiles(headerPathDevice + DataListDevice);
+  co_await EndOfFrame();
   bool written = false;
   co_await OverwriteList(&written);
-  if (!written) co_return;
-  status = statusPdf::DownloadPdf;
-  StartTask(*this, DownloadPdf());
-  co_await NextFrame();
+  // Without the new list the brochure still opens now; the next start offers it again.
+  DownloadCompleted();
 }
 
 Task PdfManager::DownloadPdf() {
+  bool complete = false;
+  co_await FetchPdf(&complete);
+  if (complete) DownloadCompleted();
+}
+
+void PdfManager::DownloadCompleted() {
+  status = statusPdf::OpenPdf;
+  SendMessageNotification(kDownloadCompleted);
+  UpdateButton(1.0f, false, true);
+}
+
+Task PdfManager::FetchPdf(bool* complete) {
+  *complete = false;
   if (!MeasureDownloadSpace().enough) {
     WarningDiskFull();
     UpdateButton(0.5f, false, true);
@@ -158,9 +178,7 @@ Task PdfManager::DownloadPdf() {
   }
   switch (outcome) {
     case RequestOutcome::Success:
-      status = statusPdf::OpenPdf;
-      SendMessageNotification(kDownloadCompleted);
-      UpdateButton(1.0f, false, true);
+      *complete = true;
       co_return;
     case RequestOutcome::ServerFailure:
       Log("Pdf: download of " + name + " answered " + std::to_string(request.StatusCode()) + ": " + request.Error());

@@ -128,6 +128,11 @@ class PdfManager : public Component {
   static constexpr size_t kMaxNameBytes = 255;
 
  private:
+  // The download of the brochure named by DataListUsing; complete when it is on the device. The
+  // failures are reported and the button is given back here.
+  Task FetchPdf(bool* complete);
+  Task ReplacePdf(bool deleteOld);
+  void DownloadCompleted();
   // Whether a list names a brochure: one plain file name in the brochure folder, not the list
   // file itself. Both lists pass through it, since the server writes the device one.
   bool IsBrochureName(const std::string& name) const;

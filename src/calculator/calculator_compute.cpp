@@ -1,4 +1,6 @@
 // The instalment computation of the three schemes and the result panel.
+#include <algorithm>
+#include <string>
 #include <string_view>
 
 #include "calculator/calculator_scheme.h"
@@ -21,6 +23,17 @@ std::string ParseMessage(std::string_view input, DecimalError error) {
   return Message(input, error == DecimalError::BadFormat ? "is not a number" : "is too large");
 }
 
+// Past the inputs, an amount out of range comes from them together, not from one of them.
+constexpr const char* kTooLargeToCompute = "The figures are too large to compute";
+
+// A percentage takes "," as its decimal point as well as ".", in every region: buyers type
+// "10,5" and "10.5" alike, and neither is ever a thousands group.
+DecimalResult ParsePercent(std::string_view text) {
+  std::string plain(text);
+  std::replace(plain.begin(), plain.end(), ',', '.');
+  return Decimal::Parse(plain, NumberFormat{});
+}
+
 }  // namespace
 
 void CalculatorScheme::ButtonCalculate() {
@@ -38,11 +51,10 @@ void CalculatorScheme::ButtonCalculate() {
 
 std::optional<std::string> CalculatorScheme::Compute() {
   const NumberFormat regional = CurrentNumberFormat();
-  const NumberFormat fixed;  // "." before the fraction on every device
 
   DecimalResult price = Decimal::Parse(infieldUnitPrice->text, regional);
   if (!price) return ParseMessage(kUnitPrice, price.Error());
-  DecimalResult downpaymentPercent = Decimal::Parse(infieldDownpayment->text, fixed);
+  DecimalResult downpaymentPercent = ParsePercent(infieldDownpayment->text);
   if (!downpaymentPercent) return ParseMessage(kDownpayment, downpaymentPercent.Error());
   DecimalResult downpayment = (price / 100) * downpaymentPercent;
   DecimalResult financed = price - downpayment;
@@ -55,7 +67,7 @@ std::optional<std::string> CalculatorScheme::Compute() {
     return Message(kLoanDuration, "must be at most " + std::to_string(kMaxLoanYears) + " years");
   if (*months <= Decimal(0)) return Message(kLoanDuration, "must be more than 0");
 
-  DecimalResult rate = Decimal::Parse(infieldInterestYear->text, fixed);
+  DecimalResult rate = ParsePercent(infieldInterestYear->text);
   if (!rate) return ParseMessage(kInterestRate, rate.Error());
 
   PriceUnit = *price;
@@ -77,7 +89,7 @@ std::optional<std::string> CalculatorScheme::ComputeScheme() {
       DecimalResult credit = main + interest;
       DecimalResult totalInterest = interest * DurationLoan;
       DecimalResult total = credit * DurationLoan;
-      if (!totalInterest || !total) return Message(kUnitPrice, "is too large");
+      if (!totalInterest || !total) return kTooLargeToCompute;
       PriceCreditMain = *main;
       PriceCreditInterest = *interest;
       PriceCredit = *credit;
@@ -87,7 +99,7 @@ std::optional<std::string> CalculatorScheme::ComputeScheme() {
     }
     case StatusScheme::Efective: {
       DecimalResult main = PriceKpr / DurationLoan;
-      if (!main) return Message(kUnitPrice, "is too large");
+      if (!main) return kTooLargeToCompute;
       PriceCreditMain = *main;
       panelOutCreditPrice->SetActive(false);
       break;
@@ -100,14 +112,14 @@ std::optional<std::string> CalculatorScheme::ComputeScheme() {
       if (factor.Error() == DecimalError::DivideByZero)
         return Message(kInterestRate, "must be more than 0 for Bunga Anuitas");
       DecimalResult credit = (PriceKpr * (InterestMonth / 100)) * factor;
-      if (!credit) return Message(kUnitPrice, "is too large");
+      if (!credit) return kTooLargeToCompute;
       PriceCredit = *credit;
       break;
     }
     default:
       return std::nullopt;
   }
-  if (SetDataViewerDetailResult() != DecimalError::None) return Message(kUnitPrice, "is too large");
+  if (SetDataViewerDetailResult() != DecimalError::None) return kTooLargeToCompute;
   return std::nullopt;
 }
 

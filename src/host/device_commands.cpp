@@ -53,7 +53,7 @@ std::string DeviceCommand(SimPlatform& sim, const std::vector<std::string>& args
     return {};
   }
   if (what == "gyro" || what == "accelerometer") {
-    bool on;
+    bool on = false;
     if (auto e = OnOff(value, &on); !e.empty()) return e;
     if (what == "gyro") sim.device.SetSensors(sim.device.HasAccelerometer(), on);
     else sim.device.SetSensors(on, sim.device.HasGyroscope());
@@ -64,6 +64,11 @@ std::string DeviceCommand(SimPlatform& sim, const std::vector<std::string>& args
     else if (value == "DENIED") sim.gallery.SetAnswer(GalleryAnswer::Denied);
     else if (value == "NOTSAVED") sim.gallery.SetAnswer(GalleryAnswer::NotSaved);
     else return "gallery answers SAVED, DENIED or NOTSAVED";
+    return {};
+  }
+  if (what == "opener") {
+    if (value != "present" && value != "missing") return "opener is present or missing, not " + value;
+    sim.device.SetOpenerPresent(value == "present");
     return {};
   }
   if (what == "locale") {
@@ -122,7 +127,7 @@ std::string XrCheck(const SimPlatform& sim, const std::string& what, const std::
     if (loaded == (value == "none" ? "" : value)) return {};
     return "xr device: expected " + value + ", loaded " + (loaded.empty() ? std::string("none") : loaded);
   }
-  bool on;
+  bool on = false;
   if (auto e = OnOff(value, &on); !e.empty()) return e;
   if (sim.xr.StereoEnabled() == on) return {};
   return "xr stereo: expected " + value + ", it is " + (on ? "off" : "on");
@@ -148,7 +153,7 @@ void AddDeviceCommands(script::ScriptRunner& runner, SimPlatform& sim, bool simu
   runner.AddCommand("device",
                     "device free-space MB | gyro on|off | accelerometer on|off | gallery SAVED|DENIED|NOTSAVED | "
                     "locale TAG | clock YYYY-MM-DDTHH:MM:SS | opened \"ADDRESS\" | opened-end \"ADDRESS END\" | "
-                    "shared \"PATH END\" | android-sdk LEVEL | java \"CALLS\"",
+                    "shared \"PATH END\" | android-sdk LEVEL | java \"CALLS\" | opener present|missing",
                     [&sim](const std::vector<std::string>& args) { return DeviceCommand(sim, args); });
   runner.AddCommand("ar", "ar found PATH [X Y Z [EX EY EZ]] | ar lost PATH", [&sim, simulatedAr](const std::vector<std::string>& args) -> std::string {
     if (!simulatedAr) return "ar found and ar lost drive the simulated kit; this run tracks the camera";

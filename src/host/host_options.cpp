@@ -33,6 +33,10 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
       return true;
     };
     std::string v;
+    if (a == "--help" || a == "-h") {
+      o.help = true;
+      return o;
+    }
     if (a == "--headless") {
       o.headless = true;
     } else if (a == "--verbose") {

@@ -11,6 +11,7 @@
 namespace orv {
 
 struct HostOptions {
+  bool help = false;  // --help: print the usage and do nothing else
   bool headless = false;
   std::string scene;    // a development, scene manifest or scene file; empty: the sample development
   std::string dataDir;  // empty: a fresh temporary folder

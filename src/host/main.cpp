@@ -12,5 +12,9 @@ int main(int argc, char** argv) {
     std::cerr << "orvanta: " << error << "\n" << orv::kHostUsage;
     return 2;
   }
+  if (options->help) {
+    std::cout << orv::kHostUsage;
+    return 0;
+  }
   return options->headless ? orv::RunHeadless(*options) : orv::RunWindow(*options);
 }

@@ -124,10 +124,12 @@ void AccessLinkManager::ButtonAccessLink(int32_t noButtonAccesLink) {
   switch (button.status) {
     case StatusLink::Success:
       // The opener takes the address as one argument and refuses one that reads as an option.
-      if (GetDevice().OpenUrl(button.ResultAccess))
+      if (GetDevice().OpenUrl(button.ResultAccess)) {
         Log("AccessLink: opened " + Excerpt(button.ResultAccess));
-      else
+      } else {
         Log("AccessLink: the system refused to open \"" + Excerpt(button.ResultAccess) + "\"");
+        SendMessageNotification(kNotOpenedMessage);
+      }
       return;
     case StatusLink::NoConnection:
       SendMessageNotification(kNetworkMessage);

@@ -27,6 +27,7 @@ class AccessLinkManager : public Component {
   static constexpr double kRetrySeconds = 3;
   static constexpr const char* kNetworkMessage = "Network error. please check your internet connection";
   static constexpr const char* kMaintenanceMessage = "Server on maintenance, please try again later";
+  static constexpr const char* kNotOpenedMessage = "The link could not be opened";
 
   struct AccessLinkButton {
     std::string AccessName;

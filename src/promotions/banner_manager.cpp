@@ -33,6 +33,14 @@ void BannerManager::OnSceneStart() {
   StartTask(*this, GetListBanneOnline());
 }
 
+// The 4 x 4 image a banner starts with, before anything is decoded into it.
+std::shared_ptr<Texture> BannerManager::EmptyBannerImage() {
+  auto texture = std::make_shared<Texture>();
+  texture->width = texture->height = 4;
+  texture->pixels.assign(4 * 4 * 4, 0);
+  return texture;
+}
+
 int BannerManager::DownloadedCount() const { return transBanners->ChildCount() - totalDefaultBanner; }
 
 // A banner fills the visible area of the carousel as it is now, and gets its page dot.
@@ -82,6 +90,9 @@ Task BannerManager::GetListBanneOnline() {
     StartTask(*this, DoneDownloadImage());
     co_return;
   }
+  // An empty path names no banner (a list ending with ";" has one): asking for it would ask the
+  // server's folder itself.
+  std::erase_if(paths, [](const std::string& path) { return path.empty(); });
   int32_t count = int32_t(paths.size());
   if (DownloadedCount() < count)
     for (int32_t k = 0; k < count; ++k) StartTask(*this, GetImageOnline(paths[size_t(k)], count, k));
@@ -90,8 +101,17 @@ Task BannerManager::GetListBanneOnline() {
 Task BannerManager::GetImageOnline(std::string path, int32_t bannerPathLength, int32_t noIndex) {
   WebRequest request = GetHttp().GetTexture(ServerURL + path);
   co_await request;
-  if (request.Succeeded() && request.Image()) {
+  // A complete answer that does not decode counts as arrived: asking again would get the same
+  // bytes and the carousel would never start. Its banner shows the empty image.
+  const bool answered = request.StatusCode() >= 200 && request.StatusCode() < 300 &&
+                        request.Outcome() != RequestOutcome::NetworkFailure;
+  if (request.Succeeded() || answered) {
     std::shared_ptr<Texture> texture = request.Image();
+    if (!texture) {
+      Log("Banner: image " + std::to_string(noIndex) + " \"" + Excerpt(path) + "\" does not decode: " +
+          request.Error());
+      texture = EmptyBannerImage();
+    }
     texture->name = path;  // names the banner in scripts and state dumps
     AddBanner(std::move(texture));
     if (DownloadedCount() == bannerPathLength) {

@@ -70,6 +70,7 @@ class BannerManager : public Component {
  private:
   void AddBanner(std::shared_ptr<Texture> texture);
   int DownloadedCount() const;
+  static std::shared_ptr<Texture> EmptyBannerImage();
 };
 
 }  // namespace orv

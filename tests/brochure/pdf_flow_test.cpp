@@ -122,12 +122,13 @@ TEST_F(Flow, ANewBrochureReplacesTheOldOneAndTheDeviceList) {
                                              : "Do you want to download e-brochure ?");
     Confirm();
     EXPECT_FALSE(pdf->panelChoice->Active());
-    EXPECT_FALSE(fs::exists(DeviceFolder() / kOld)) << "the old brochure goes first";
-    EXPECT_FALSE(fs::exists(DeviceFolder() / (std::string(kOld) + ".meta")));
-    ASSERT_TRUE(FramesUntil([&] { return pdf->status == statusPdf::DownloadPdf; }));
-    EXPECT_EQ(ReadFile(DeviceFolder() / "orvantapdflist.txt"), kNew) << "no byte-order mark, no line break";
+    EXPECT_EQ(fs::exists(DeviceFolder() / kOld), oldHeld) << "the old brochure stays until the new one is complete";
+    EXPECT_EQ(ReadFile(DeviceFolder() / "orvantapdflist.txt"), kOld);
     ASSERT_TRUE(FramesUntil([&] { return pdf->status == statusPdf::OpenPdf; }));
     ASSERT_TRUE(Settled());
+    EXPECT_FALSE(fs::exists(DeviceFolder() / kOld));
+    EXPECT_FALSE(fs::exists(DeviceFolder() / (std::string(kOld) + ".meta")));
+    EXPECT_EQ(ReadFile(DeviceFolder() / "orvantapdflist.txt"), kNew) << "no byte-order mark, no line break";
     EXPECT_EQ(pdf->txtNotification->text, "Download e-brochure completed");
     EXPECT_EQ(ReadFile(DeviceFolder() / kNew), "%PDF-1.4 new");
     EXPECT_EQ(DeviceFiles(), (std::vector<std::string>{kNew, "orvantapdflist.txt"}));

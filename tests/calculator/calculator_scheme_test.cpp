@@ -179,7 +179,7 @@ TEST_F(CalculatorSchemeTest, FractionsOfAYearGiveMonthsAndAFractionOfAMonthOneMo
   EXPECT_EQ(RowTexts(1), (Row{"2", "Rp. 200", "Rp. 1.000", "Rp. 0", "Rp. 1.000", "Rp. -800"}));
 }
 
-TEST_F(CalculatorSchemeTest, PriceAndDurationFollowTheRegionRateAndDownPaymentDoNot) {
+TEST_F(CalculatorSchemeTest, PriceAndDurationFollowTheRegionRateAndDownPaymentReadACommaAsTheDecimalPoint) {
   struct Case {
     const char* locale;
     Inputs in;
@@ -190,7 +190,9 @@ TEST_F(CalculatorSchemeTest, PriceAndDurationFollowTheRegionRateAndDownPaymentDo
       {"en-US", {.price = "1,000,000,000", .downpayment = "20.5", .years = "1.5"}, "Rp. 205.000.000", 18},
       {"id-ID", {.price = "1.000.000.000", .downpayment = "20.5", .years = "1,5"}, "Rp. 205.000.000", 18},
       {"id-ID", {.price = "1000000000,5", .downpayment = "20", .years = "10"}, "Rp. 200.000.000", 120},
-      {"id-ID", {.price = "1000000000", .downpayment = "2,000", .years = "10"}, "Rp. 20.000.000.000", 120},
+      {"id-ID", {.price = "1000000000", .downpayment = "10,5", .years = "10"}, "Rp. 105.000.000", 120},
+      {"en-US", {.price = "1000000000", .downpayment = "10,5", .years = "10"}, "Rp. 105.000.000", 120},
+      {"en-US", {.price = "1000000000", .downpayment = "10.5", .years = "10", .rate = "7,5"}, "Rp. 105.000.000", 120},
       {"de-DE", {.price = "1.000.000.000", .rate = "7.5"}, "Rp. 200.000.000", 120},
       {"en-US", {.price = "1.000.000.000"}, nullptr, 0},
       {"id-ID", {.price = "1,000,000,000"}, nullptr, 0},
@@ -207,6 +209,12 @@ TEST_F(CalculatorSchemeTest, PriceAndDurationFollowTheRegionRateAndDownPaymentDo
     }
     EXPECT_EQ(calc->txtOutDownpaymentPrice->text, c.downpayment);
     EXPECT_EQ(calc->DurationLoan, Decimal(c.months));
+  }
+  for (const char* rate : {"10,5", "10.5"}) {
+    sim.device.SetLocaleTag("id-ID");
+    calc->ButtonCalculateScheme();
+    Calculate({.rate = rate});
+    EXPECT_EQ(calc->InterestYear, *Decimal::Parse("10.5")) << rate;
   }
 }
 
@@ -330,7 +338,9 @@ TEST_F(CalculatorSchemeTest, AComputationThatCannotCompleteKeepsTheInputAndNames
       {{.rate = "0", .scheme = StatusScheme::Anuitas}, "Interest rate must be more than 0 for Bunga Anuitas"},
       {{.years = "100", .rate = "100000", .scheme = StatusScheme::Anuitas},
        "Interest rate is out of range for this loan duration"},
-      {{.price = "79228162514264337593543950335", .scheme = StatusScheme::Efective}, "Unit price is too large"},
+      {{.price = "79228162514264337593543950335", .scheme = StatusScheme::Efective},
+       "The figures are too large to compute"},
+      {{.rate = "1000000000000000000000"}, "The figures are too large to compute"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);

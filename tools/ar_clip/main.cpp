@@ -21,12 +21,18 @@ constexpr int kFrames = 6 * kRate;
 constexpr double kDistance = 0.5;
 constexpr double kTableTilt = -35;  // the top edge leans away from the camera
 
+constexpr const char* kUsage =
+    "usage: orvanta-ar-clip target SEED OUT.jpg\n"
+    "       orvanta-ar-clip clip TARGET WIDTH OUT.avi|OUTDIR/ [FOV]\n";
+
 int Usage() {
-  std::fprintf(stderr,
-               "usage: orvanta-ar-clip target SEED OUT.jpg\n"
-               "       orvanta-ar-clip clip TARGET WIDTH OUT.avi|OUTDIR/ [FOV]\n");
+  std::fputs(kUsage, stderr);
   return 2;
 }
+bool AsksForHelp(int argc, char** argv) {
+  return argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h");
+}
+
 
 // Across the view in metres: out of sight at the left, to the centre, held, out at the right.
 double Across(int frame) {
@@ -80,6 +86,7 @@ int Clip(const std::string& targetPath, double width, const std::string& out, do
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (AsksForHelp(argc, argv)) return std::fputs(kUsage, stdout) < 0;
   if (argc == 4 && std::string(argv[1]) == "target") {
     int seed = std::atoi(argv[2]);
     if (!cv::imwrite(argv[3], orv::MakeTargetPicture(seed), {cv::IMWRITE_JPEG_QUALITY, 92})) {

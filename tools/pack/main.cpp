@@ -18,11 +18,17 @@ namespace {
 
 constexpr const char* kSuffixes[] = {".pc", ".andro", ".ios"};
 
+constexpr const char* kUsage =
+    "usage: orvanta-pack [--tour|--showunit] [--suffix .pc|.andro|.ios] DIR OUT\n"
+    "       orvanta-pack [--tour|--showunit] --check FILE\n";
+
 int Usage() {
-  std::fprintf(stderr,
-               "usage: orvanta-pack [--tour|--showunit] [--suffix .pc|.andro|.ios] DIR OUT\n"
-               "       orvanta-pack [--tour|--showunit] --check FILE\n");
+  std::fputs(kUsage, stderr);
   return 2;
+}
+
+bool AsksForHelp(int argc, char** argv) {
+  return argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h");
 }
 
 int Print(const std::string& what, const orv::PackageReport& report) {
@@ -50,6 +56,7 @@ std::string WithoutSuffix(const std::string& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (AsksForHelp(argc, argv)) return std::fputs(kUsage, stdout) < 0;
   orv::PackageIdentity identity;
   std::string suffix;
   bool check = false;

@@ -8,9 +8,17 @@
 
 #include "backends/linux/content_publish.h"
 
+namespace {
+
+constexpr const char* kUsage = "usage: orvanta-publish SRC OUT\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h"))
+    return std::fputs(kUsage, stdout) < 0;
   if (argc != 3 || std::string(argv[1]).starts_with("-") || std::string(argv[2]).starts_with("-")) {
-    std::fprintf(stderr, "usage: orvanta-publish SRC OUT\n");
+    std::fputs(kUsage, stderr);
     return 2;
   }
   orv::PublishReport report = orv::PublishContent(argv[1], argv[2]);

@@ -12,14 +12,21 @@
 
 namespace {
 
+constexpr const char* kUsage = "usage: orvanta-serve DIR [--port N] [--fault PATH=none|drop|slow|stall|400..599]...\n";
+
 int Usage() {
-  std::fprintf(stderr, "usage: orvanta-serve DIR [--port N] [--fault PATH=none|drop|slow|stall|400..599]...\n");
+  std::fputs(kUsage, stderr);
   return 2;
 }
+bool AsksForHelp(int argc, char** argv) {
+  return argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h");
+}
+
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (AsksForHelp(argc, argv)) return std::fputs(kUsage, stdout) < 0;
   orv::ServeOptions options;
   std::vector<std::pair<std::string, orv::Fault>> faults;
   for (int i = 1; i < argc; ++i) {

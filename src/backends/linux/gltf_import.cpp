@@ -110,7 +110,8 @@ bool LoadImage(tinygltf::Image* image, const int index, std::string* err, std::s
     *err += what + " is not a PNG or JPEG file";
     return false;
   }
-  if (dims->width > ctx.limits.maxImageSide || dims->height > ctx.limits.maxImageSide) {
+  if (dims->width > ctx.limits.maxImageSide || dims->height > ctx.limits.maxImageSide ||
+      !WithinImageBudget(dims->width, dims->height)) {
     *err += what + " is " + std::to_string(dims->width) + " x " + std::to_string(dims->height) + " (at most " +
             std::to_string(ctx.limits.maxImageSide) + " a side)";
     return false;

@@ -527,7 +527,11 @@ void CurlHttpClient::Core::Run() {
     // Aborts first: a download started again at once goes on from what the aborted one kept.
     for (uint64_t id : cancelling) {
       auto it = active.find(id);
-      if (it == active.end()) continue;
+      if (it == active.end()) {
+        // Dropped before it began: it never starts.
+        std::erase_if(adding, [id](const std::shared_ptr<Transfer>& t) { return t->id == id; });
+        continue;
+      }
       Abort(*it->second);
       active.erase(it);
     }

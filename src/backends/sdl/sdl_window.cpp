@@ -1,6 +1,7 @@
 #include "backends/sdl/sdl_window.h"
 
 #include <SDL2/SDL.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
@@ -10,6 +11,19 @@
 
 namespace orv {
 namespace {
+
+void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+// Without a sound card ALSA prints a screen of errors while SDL looks for one; the app then just
+// has no sound, which its log says once. ALSA's error handler is one for the whole process, so
+// setting it through our own handle on the library also quiets the copy SDL loads. The handle
+// stays open for as long as the handler is needed, which is the whole run.
+void QuietAlsa() {
+  void* alsa = dlopen("libasound.so.2", RTLD_LAZY);
+  if (!alsa) return;
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  if (auto set = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler"))) set(IgnoreAlsaError);
+}
 
 constexpr int kTargetFrameMs = 16;
 
@@ -72,6 +86,7 @@ bool SdlWindow::Open(const std::string& title, Vec2 size, std::string* error) {
 }
 
 std::string SdlWindow::OpenAudio(AudioMixer& mixer) {
+  QuietAlsa();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return std::string("Audio: no sound: ") + SDL_GetError();
   SDL_AudioSpec want{};
   want.freq = mixer.Rate();

@@ -13,7 +13,7 @@ SimDevice::SimDevice(SimDeviceOptions options)
       localeTag_(std::move(options.localeTag)) {}
 
 bool SimDevice::OpenUrl(const std::string& address) {
-  if (!AppFolders({dataDir_}).CheckOpenable(address)) return false;
+  if (!openerPresent_ || !AppFolders({dataDir_}).CheckOpenable(address)) return false;
   openedUrls_.push_back(address);
   return true;
 }

@@ -34,9 +34,10 @@ class SimDevice : public Device {
   std::string PrivateDataDir() const override { return dataDir_ + "/Persistent"; }
   std::string PackagedFilesDir() const override { return dataDir_ + "/Packaged"; }
   std::string AppDataDir() const override { return dataDir_; }
-  // Records the address; refuses what the desktop device refuses: anything but a web address or a
-  // file inside the data folder.
+  // Records the address; refuses what the desktop device refuses (anything but a web address or a
+  // file inside the data folder), and everything while the opener is missing.
   bool OpenUrl(const std::string& address) override;
+  void SetOpenerPresent(bool present) { openerPresent_ = present; }
   std::string LocaleTag() const override { return localeTag_; }
 
   void SetPlatform(PlatformKind platform) { platform_ = platform; }
@@ -59,6 +60,7 @@ class SimDevice : public Device {
   std::string localeTag_;
   std::vector<std::string> openedUrls_;
   bool autoRotate_ = true;
+  bool openerPresent_ = true;
   bool quit_ = false;
 };
 

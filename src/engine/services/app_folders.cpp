@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "platform/log.h"
 #include "platform/web_address.h"
 
 namespace orv {
@@ -52,8 +53,8 @@ Status AppFolders::CheckFolder(const std::string& folder) const {
 Status AppFolders::CheckOpenable(const std::string& address) const {
   if (IsWebAddress(address)) return {};
   std::error_code ec;
-  if (folders_.empty() || address.empty() || address.front() != '/' || !fs::is_regular_file(address, ec))
-    return Status::Failure("open: refused '" + address + "': neither a web address nor a file of the app");
+  if (folders_.empty() || address.empty() || address.front() == '-' || !fs::is_regular_file(address, ec))
+    return Status::Failure("open: refused '" + Excerpt(address) + "': neither a web address nor a file of the app");
   if (Status inside = Check(address); !inside) return Status::Failure("open: " + inside.Error());
   return {};
 }

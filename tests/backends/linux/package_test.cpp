@@ -299,6 +299,9 @@ TEST_F(PackageTest, ABrokenArchiveOrManifestFailsToOpenWithItsReason) {
   std::string good = archive(FullPackage());
   std::string oversized = good;
   StateSize(oversized, "unit.gltf", 600u << 20);
+  // A manifest of a few hundred thousand entries is refused by its stated size, before it is read.
+  std::string longManifest = good;
+  StateSize(longManifest, "manifest.json", 2u << 20);
   // Five files of 500 MiB each stay below the limit of one file but not below the total.
   const std::vector<std::string> largeNames = {"a.txt", "b.txt", "c.txt", "d.txt", "e.txt"};
   std::vector<json> large;
@@ -326,6 +329,7 @@ TEST_F(PackageTest, ABrokenArchiveOrManifestFailsToOpenWithItsReason) {
        "not a relative path inside the package"},
       {"file too large", oversized, "Unit: \"unit.gltf\" is 629145600 bytes (at most 536870912 bytes)"},
       {"files too large together", overTotal, "together (at most 2147483648 bytes)"},
+      {"manifest too long", longManifest, "\"manifest.json\" is 2097152 bytes (at most 1048576 bytes)"},
   };
   for (const Case& c : cases) {
     std::string path = folder / (std::string(c.what) + ".pc");
@@ -336,6 +340,19 @@ TEST_F(PackageTest, ABrokenArchiveOrManifestFailsToOpenWithItsReason) {
     EXPECT_TRUE(result.error.starts_with(path + ": ")) << c.what << ": " << result.error;
     EXPECT_TRUE(Logged("Loader: " + path + ": ")) << c.what;
   }
+}
+
+// A 16 KB package may state a file of 400 MB: the take fails on the bytes that are really there,
+// and memory grows only with them.
+TEST_F(PackageTest, AFileStatedLargerThanItIsFailsItsTake) {
+  std::string zip = ReadAll(Write(FullPackage(), "stated.pc"));
+  StateSize(zip, "floor.txt", 400u << 20);
+  const std::string path = folder / "stated-large.pc";
+  std::ofstream(path, std::ios::binary) << zip;
+  auto result = loader.Open(path);
+  ASSERT_TRUE(result.package) << result.error;
+  EXPECT_FALSE(result.package->TakeText("floorUnit"));
+  EXPECT_TRUE(Logged("Loader: " + path + ": floorUnit: cannot read \"floor.txt\""));
 }
 
 // Images are refused by their stated size when the package opens, one above the budget or all of

@@ -1,0 +1,1 @@
+Banner/banner1.png;Banner/broken.png;
