@@ -19,14 +19,17 @@ constexpr int kAtlasSide = 1024;
 constexpr int kTextureQuality = 82;
 constexpr int kPanoramaQuality = 86;
 
+constexpr const char* kUsage = "usage: orvanta-sample [--only units|tours|print] MODEL SAMPLE_DIR\n";
+
 int Usage() {
-  std::fprintf(stderr, "usage: orvanta-sample [--only units|tours|print] MODEL SAMPLE_DIR\n");
+  std::fputs(kUsage, stderr);
   return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) return std::fputs(kUsage, stdout) < 0;
   std::string only, model, out;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
