@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cassert>
+#include <chrono>
 #include <cstdint>
+#include <future>
 #include <map>
 #include <memory>
 #include <string>
@@ -69,12 +71,43 @@ class Asset {
 };
 
 // An RGBA image with 8 bits per channel, rows top to bottom.
+// Bytes that are left unset when a buffer grows: decoders write every byte they are given.
+template <class T>
+struct UninitialisedAllocator : std::allocator<T> {
+  template <class U>
+  struct rebind {
+    using other = UninitialisedAllocator<U>;
+  };
+  using std::allocator<T>::allocator;
+  template <class U, class... Args>
+  void construct(U* p, Args&&... args) {
+    if constexpr (sizeof...(Args) == 0)
+      ::new (static_cast<void*>(p)) U;
+    else
+      ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+};
+using PixelBuffer = std::vector<uint8_t, UninitialisedAllocator<uint8_t>>;
+
+// RGBA rows top to bottom. A loader may hand out a texture whose pixels a worker is still
+// decoding: its size is known at once, its pixels through Pixels(), which waits for them.
 class Texture : public Asset {
  public:
   static constexpr std::string_view kTypeName = "Texture";
   int width = 0;
   int height = 0;
-  std::vector<uint8_t> pixels;
+  PixelBuffer pixels;
+  std::shared_future<void> decoding;  // valid while `pixels` may still be written by a worker
+  // Where a GPU keeps the texture, the renderer frees `pixels` once they are uploaded.
+  bool releaseAfterUpload = false;
+
+  const PixelBuffer& Pixels() const {
+    if (decoding.valid()) decoding.wait();
+    return pixels;
+  }
+  bool Decoding() const {
+    return decoding.valid() && decoding.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
+  }
 };
 
 class Sprite : public Asset {

@@ -29,9 +29,7 @@ TextureCache::~TextureCache() {
 }
 
 GLuint TextureCache::Get(const std::shared_ptr<Texture>& texture) {
-  if (!texture || texture->width <= 0 || texture->height <= 0 ||
-      texture->pixels.size() < size_t(texture->width) * size_t(texture->height) * 4)
-    return white_;
+  if (!texture) return white_;
   auto it = entries_.find(texture.get());
   // Another texture may have taken the address of one that is gone.
   if (it != entries_.end() && it->second.owner.lock() == texture) return it->second.id;
@@ -39,8 +37,12 @@ GLuint TextureCache::Get(const std::shared_ptr<Texture>& texture) {
     glDeleteTextures(1, &it->second.id);
     entries_.erase(it);
   }
-  GLuint id = Upload(texture->width, texture->height, texture->pixels.data());
+  const PixelBuffer& pixels = texture->Pixels();  // a texture still decoding is waited for
+  if (texture->width <= 0 || texture->height <= 0 || pixels.size() < size_t(texture->width) * size_t(texture->height) * 4)
+    return white_;
+  GLuint id = Upload(texture->width, texture->height, pixels.data());
   entries_[texture.get()] = {texture, id};
+  if (texture->releaseAfterUpload) PixelBuffer().swap(texture->pixels);
   return id;
 }
 

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <numbers>
+#include <span>
 #include <unistd.h>
 
 #include "backends/linux/image_codecs.h"
@@ -30,7 +31,7 @@ std::vector<uint8_t> ReadBytes(const std::string& path) {
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
-void ExpectMatchesGolden(const std::string& name, const std::vector<uint8_t>& rgba, int width, int height) {
+void ExpectMatchesGolden(const std::string& name, std::span<const uint8_t> rgba, int width, int height) {
   std::string path = GoldenPath(name);
   if (std::getenv("ORVANTA_UPDATE_GOLDEN")) {
     auto png = EncodePng(rgba, width, height);

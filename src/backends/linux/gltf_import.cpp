@@ -133,7 +133,7 @@ bool LoadImage(tinygltf::Image* image, const int index, std::string* err, std::s
   image->component = 4;
   image->bits = 8;
   image->pixel_type = TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE;
-  image->image = std::move(decoded->pixels);
+  image->image.assign(decoded->pixels.begin(), decoded->pixels.end());
   return true;
 }
 
@@ -503,7 +503,7 @@ class Importer {
     t->name = CleanName(image.name, "Image" + std::to_string(source));
     t->width = image.width;
     t->height = image.height;
-    t->pixels = image.image;
+    t->pixels.assign(image.image.begin(), image.image.end());
     textures_[source] = t;
     return t;
   }

@@ -42,7 +42,7 @@ bool DecodeJpeg(std::span<const uint8_t> bytes, Texture& out, std::string* error
     return Fail(error, "JPEG of " + std::to_string(width) + " x " + std::to_string(height) + " is too large");
   out.width = width;
   out.height = height;
-  out.pixels.assign(size_t(width) * size_t(height) * 4, 0);
+  out.pixels.resize(size_t(width) * size_t(height) * 4);
   // A truncated file decodes partially with a warning; the part that arrived is kept.
   if (tjDecompress2(tj.get(), bytes.data(), static_cast<unsigned long>(bytes.size()), out.pixels.data(), width, 0,
                     height, TJPF_RGBA, 0) != 0 &&
@@ -65,7 +65,7 @@ bool DecodePng(std::span<const uint8_t> bytes, Texture& out, std::string* error)
   image.format = PNG_FORMAT_RGBA;
   out.width = int(image.width);
   out.height = int(image.height);
-  out.pixels.assign(PNG_IMAGE_SIZE(image), 0);
+  out.pixels.resize(PNG_IMAGE_SIZE(image));
   if (!png_image_finish_read(&image, nullptr, out.pixels.data(), 0, nullptr))
     return Fail(error, std::string("broken PNG: ") + image.message);
   return true;

@@ -21,7 +21,8 @@ constexpr int64_t kMaxImagePixels = int64_t(8192) * 4096;
 // Whether an image of that size is within the budget.
 bool WithinImageBudget(int width, int height);
 
-// A PNG or JPEG file into RGBA rows top to bottom; none with the reason in `error` otherwise.
+// A PNG or JPEG file into RGBA rows top to bottom, written straight into a buffer that was never
+// zeroed; none with the reason in `error` otherwise.
 std::optional<Texture> DecodeImage(std::span<const uint8_t> bytes, std::string* error = nullptr);
 
 // An RGB or RGBX image into a JPEG file of `quality` 1..100, read in its own layout (a screen

@@ -9,10 +9,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <future>
 #include <map>
 #include <set>
 
 #include "backends/linux/bounded_json.h"
+#include "backends/linux/decode_pool.h"
 #include "backends/linux/image_codecs.h"
 #include "backends/linux/image_probe.h"
 #include "engine/core/runtime.h"
@@ -81,12 +83,18 @@ std::span<const uint8_t> AsBytes(const std::string& s) {
   return {reinterpret_cast<const uint8_t*>(s.data()), s.size()};
 }
 
-std::shared_ptr<Texture> DecodeTexture(const std::string& bytes, int maxSide) {
+// What an image file says of itself, checked against the limits before anything is decoded.
+ImageSize CheckImage(const std::string& bytes, int maxSide) {
   auto size = ProbeImageSize(AsBytes(bytes));
   if (!size) Fail("not a PNG or JPEG file");
   if (size->width > maxSide || size->height > maxSide || !WithinImageBudget(size->width, size->height))
     Fail("the image is " + std::to_string(size->width) + " x " + std::to_string(size->height) + " (at most " +
          std::to_string(maxSide) + " a side)");
+  return *size;
+}
+
+std::shared_ptr<Texture> DecodeTexture(const std::string& bytes, int maxSide) {
+  CheckImage(bytes, maxSide);
   std::string why;
   auto decoded = DecodeImage(AsBytes(bytes), &why);
   if (!decoded) Fail(why);
@@ -122,6 +130,43 @@ struct CacheBucket {
   std::map<std::string, CachedEntry, std::less<>> entries;
 };
 
+// A texture handed out while a worker decodes it; its failure is reported when the package
+// closes, since only the interface thread writes the log.
+struct PendingDecode {
+  std::string entry;
+  std::shared_ptr<Texture> texture;
+  std::shared_ptr<std::string> error;
+};
+
+// Decodes on a worker into the texture's own buffer. The worker touches nothing but `pixels`
+// and `error`; the size was set from the file's header before.
+PendingDecode StartDecode(const std::string& entry, std::string bytes, ImageSize size) {
+  auto texture = std::make_shared<Texture>();
+  texture->name = entry;
+  texture->width = size.width;
+  texture->height = size.height;
+  texture->releaseAfterUpload = true;
+  auto error = std::make_shared<std::string>();
+  auto done = std::make_shared<std::promise<void>>();
+  texture->decoding = done->get_future().share();
+  DecodePool::Shared().Run([texture, error, done, bytes = std::move(bytes)] {
+    try {
+      std::string why;
+      auto decoded = DecodeImage(AsBytes(bytes), &why);
+      if (!decoded)
+        *error = why;
+      else if (decoded->width != texture->width || decoded->height != texture->height)
+        *error = "the image decodes to another size than its header states";
+      else
+        texture->pixels = std::move(decoded->pixels);
+    } catch (const std::exception& e) {  // allocation failures
+      *error = e.what();
+    }
+    done->set_value();
+  });
+  return {entry, texture, error};
+}
+
 }  // namespace
 
 struct ZipPackageLoader::Cache {
@@ -135,6 +180,7 @@ struct ZipPackage::Impl {
   std::vector<ManifestEntry> entries;
   std::map<std::string, size_t, std::less<>> byName;
   std::shared_ptr<CacheBucket> cache;
+  std::vector<PendingDecode> decoding;
   int64_t pixelsDecoded = 0;
 
   ~Impl() { Close(); }
@@ -163,6 +209,38 @@ struct ZipPackage::Impl {
   void Close() {
     if (archive) zip_discard(archive);
     archive = nullptr;
+    SettleDecodes();
+  }
+
+  // Waits for this package's decodes; a failed one is forgotten by the cache, so that the next
+  // take tries again, and reported.
+  void SettleDecodes() {
+    for (PendingDecode& d : decoding) {
+      d.texture->Pixels();
+      if (d.error->empty()) continue;
+      Report("Loader: " + path + ": " + d.entry + ": " + *d.error);
+      auto it = cache->entries.find(d.entry);
+      if (it != cache->entries.end() && it->second.texture == d.texture) it->second.texture = nullptr;
+    }
+    decoding.clear();
+  }
+
+  // Starts decoding every texture of the package on the workers, each as soon as its file is
+  // read, so that decoding runs while the rest is read and taken. A file that cannot be read
+  // or checked is left to its take, which reports it.
+  void StartDecodes() {
+    for (const ManifestEntry& e : entries) {
+      if (e.kind != PackageEntryKind::Texture || Cached(e).texture) continue;
+      try {
+        std::string bytes = Read(e.file, limits.maxFileBytes);
+        ImageSize size = CheckImage(bytes, limits.maxImageSide);
+        if (pixelsDecoded + int64_t(size.width) * size.height > limits.maxPackagePixels) continue;
+        pixelsDecoded += int64_t(size.width) * size.height;
+        decoding.push_back(StartDecode(e.name, std::move(bytes), size));
+        Cached(e).texture = decoding.back().texture;
+      } catch (const EntryError&) {
+      }
+    }
   }
 
   // ---- files of the archive ---------------------------------------------------------------
@@ -231,6 +309,7 @@ struct ZipPackage::Impl {
     if (pixelsDecoded > limits.maxPackagePixels)
       Fail("the package's images come to more than " + std::to_string(limits.maxPackagePixels) + " pixels");
     texture->name = e.name;
+    texture->releaseAfterUpload = true;
     return c.texture = texture;
   }
 
@@ -489,6 +568,7 @@ std::shared_ptr<ZipPackage> ZipPackageLoader::OpenZip(const std::string& path, s
     auto& bucket = cache_->byPath[path];
     if (!bucket || !(bucket->stamp == stamp)) bucket = std::make_shared<CacheBucket>(CacheBucket{stamp, {}});
     impl->cache = bucket;
+    impl->StartDecodes();
   } catch (const std::exception& e) {
     std::string message = path + ": " + e.what();
     Report("Loader: " + message);

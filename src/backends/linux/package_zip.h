@@ -3,7 +3,10 @@
 // file is in the archive, no file and not all together larger than the limits, every texture's
 // stated size and all of them together within the pixel budget). Files are read in bounded chunks
 // and checked against the size the directory states, never allocated from it. Entries are read
-// and decoded when taken; decoded entries are kept for later takes and later opens of the same,
+// and decoded when taken, except the textures: Open reads each texture's file and hands it to the
+// decode workers (decode_pool.h) at once, and a take returns the texture while its pixels may
+// still be arriving (Texture::Pixels waits for them); Close waits for the decodes still running
+// and reports those that failed. Decoded entries are kept for later takes and later opens of the same,
 // unchanged file until ClearCache. Templates go into the current scene's templates, so they last as
 // long as that scene; ClearCache leaves them there, since takers may still hold them, and the next
 // take makes a new one. A template file in the scene-file form is one ObjectSpec (engine/scene_file/scene_file.h)

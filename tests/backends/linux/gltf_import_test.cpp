@@ -104,7 +104,8 @@ TEST(GltfImport, BinaryModelGivesNodesMeshesAndTexturedMaterials) {
   auto texture = glass.GetTexture("dayTexture");
   ASSERT_TRUE(texture);
   EXPECT_EQ(texture->width, 2);
-  EXPECT_EQ(texture->pixels, (std::vector<uint8_t>{255, 0, 0, 255, 0, 0, 255, 255}));
+  EXPECT_EQ(std::vector<uint8_t>(texture->pixels.begin(), texture->pixels.end()),
+            (std::vector<uint8_t>{255, 0, 0, 255, 0, 0, 255, 255}));
   EXPECT_FALSE(m.materials[size_t(mesh.materials[1])]->GetTexture("dayTexture")) << "no material: a plain one";
 }
 

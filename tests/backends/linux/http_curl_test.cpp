@@ -137,7 +137,7 @@ TEST_F(CurlHttpTest, ImageRequestDecodesTheBodyOrFails) {
   }
   WebRequest png = http.GetTexture(Url("/OrvantaSelu/a.png"));
   ASSERT_TRUE(Settle(http, png));
-  EXPECT_EQ(png.Image()->pixels, rgba);
+  EXPECT_EQ(std::vector<uint8_t>(png.Image()->pixels.begin(), png.Image()->pixels.end()), rgba);
 }
 
 TEST_F(CurlHttpTest, DownloadReplacesTheFileOnlyOnceComplete) {

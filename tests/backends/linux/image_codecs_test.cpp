@@ -23,7 +23,7 @@ TEST(ImageCodecs, PngKeepsEveryPixelAndItsRowOrder) {
   ASSERT_TRUE(texture) << error;
   EXPECT_EQ(texture->width, 5);
   EXPECT_EQ(texture->height, 3);
-  EXPECT_EQ(texture->pixels, rgba);
+  EXPECT_EQ(std::vector<uint8_t>(texture->pixels.begin(), texture->pixels.end()), rgba);
 }
 
 TEST(ImageCodecs, JpegDecodesToOpaqueRgbaCloseToTheSource) {

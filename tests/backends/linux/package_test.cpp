@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +19,7 @@ namespace {
 using nlohmann::json;
 
 std::string Bytes(const std::vector<uint8_t>& v) { return {v.begin(), v.end()}; }
+std::span<const uint8_t> AsSpan(const std::string& s) { return {reinterpret_cast<const uint8_t*>(s.data()), s.size()}; }
 
 template <class T>
 std::string Raw(std::initializer_list<T> values) {
@@ -170,7 +172,7 @@ TEST_F(PackageTest, EveryKindOfEntryIsTakenWithItsContent) {
   ASSERT_TRUE(texture);
   EXPECT_EQ(texture->width, 4);
   EXPECT_EQ(texture->height, 2);
-  EXPECT_EQ(texture->pixels.size(), size_t(4 * 2 * 4));
+  EXPECT_EQ(texture->Pixels().size(), size_t(4 * 2 * 4));
 
   auto material = package->TakeMaterial("UnitMat0");
   ASSERT_TRUE(material);
@@ -460,6 +462,69 @@ TEST_F(PackageTest, AMalformedEntryIsNoneWithALogLineNamingIt) {
     EXPECT_TRUE(found) << c.what
                        << ", log ends with: " << (runtime.Log().Lines().empty() ? "" : runtime.Log().Lines().back());
   }
+}
+
+// Six photo-like room textures, as a tour package holds them.
+std::vector<PackageFile> TourTextures(int width, int height) {
+  json entries = json::array();
+  std::vector<PackageFile> files;
+  for (int i = 0; i < 6; ++i) {
+    std::vector<uint8_t> rgb(size_t(width) * size_t(height) * 3);
+    for (size_t p = 0; p < rgb.size(); ++p) rgb[p] = uint8_t((p / 3 % size_t(width)) * 255 / size_t(width) + p % 3 * 60 + size_t(i) * 30);
+    std::string file = "room" + std::to_string(i) + ".jpg";
+    entries.push_back(Entry("Tourroom" + std::to_string(i / 2) + "tex" + std::to_string(i % 2 + 1), "texture", file));
+    files.push_back({file, Bytes(EncodeJpeg(rgb, width, height, 85))});
+  }
+  files.push_back({"manifest.json", json{{"entries", entries}}.dump()});
+  return files;
+}
+
+TEST_F(PackageTest, TexturesDecodeOnWorkersWhileFramesRunToTheSerialDecodersPixels) {
+  auto files = TourTextures(2048, 1024);
+  auto package = Open(files);
+  ASSERT_TRUE(package);
+  std::vector<std::shared_ptr<Texture>> textures;
+  for (int i = 0; i < 6; ++i)
+    textures.push_back(package->TakeTexture("Tourroom" + std::to_string(i / 2) + "tex" + std::to_string(i % 2 + 1)));
+  bool decodingAfterTakes = false;
+  for (auto& t : textures) {
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->width, 2048) << "the size is known before the pixels";
+    decodingAfterTakes |= t->Decoding();
+  }
+  EXPECT_TRUE(decodingAfterTakes) << "the takes waited for the decoders";
+  int frames = 0;
+  while (std::any_of(textures.begin(), textures.end(), [](auto& t) { return t->Decoding(); })) {
+    runtime.Frame(1 / 60.f);
+    ++frames;
+  }
+  EXPECT_GT(frames, 0);
+  package->Close();
+  for (int i = 0; i < 6; ++i) {
+    auto serial = DecodeImage(AsSpan(files[size_t(i)].bytes));
+    ASSERT_TRUE(serial);
+    EXPECT_TRUE(textures[size_t(i)]->Pixels() == serial->pixels) << files[size_t(i)].path;
+    EXPECT_TRUE(textures[size_t(i)]->releaseAfterUpload);
+  }
+  EXPECT_FALSE(Logged("Loader: "));
+}
+
+TEST_F(PackageTest, AJpegThatFailsOnTheWorkerIsReportedAtCloseAndDecodedAgainByTheNextTake) {
+  auto files = TourTextures(64, 32);
+  // The frame header survives; the scan data is gone, which the decoder treats as an error.
+  std::string& jpeg = files[0].bytes;
+  size_t scan = jpeg.find("\xff\xda");
+  ASSERT_NE(scan, std::string::npos);
+  jpeg = jpeg.substr(0, scan) + "\xff\xd9";
+  auto package = Open(files);
+  auto broken = package->TakeTexture("Tourroom0tex1");
+  ASSERT_TRUE(broken) << "a texture whose header reads is handed out at once";
+  package->Close();
+  EXPECT_TRUE(broken->Pixels().empty());
+  EXPECT_TRUE(Logged("Loader: "));
+  EXPECT_TRUE(Logged("Tourroom0tex1: "));
+  auto again = loader.Open(folder / "unit.pc").package;
+  EXPECT_NE(again->TakeTexture("Tourroom0tex1"), broken) << "the failure is not kept in the cache";
 }
 
 TEST_F(PackageTest, PackingAFolderStoresCompressedFilesAndRefusesBrokenReferences) {
