@@ -2,8 +2,8 @@
 // Many app clients downloading the published sample packages at once, on loopback, from nginx
 // (the way content is served at scale) and from the embedded content server. Each client is an
 // HTTP client of its own (its own I/O thread, as in one app) that downloads every sample package
-// for one platform suffix plus one larger package of MB megabytes, all side by side, polled as
-// frames would. Every file is checked against the published index (size and SHA-256). Prints per
+// for one platform suffix plus one larger package of MB megabytes, one after another (200
+// transfers at once), polled as frames would. Every file is checked against the published index (size and SHA-256). Prints per
 // server: the aggregate throughput, the slowest client's time and the peak memory per client (the
 // growth of this process's peak resident memory over its start, divided by the clients).
 // Exits 1 when a file arrives damaged or a run does not end within its time limit, 2 when
@@ -142,11 +142,14 @@ Result RunClients(const std::string& base, const fs::path& site, const fs::path&
     c.http = std::make_unique<orv::CurlHttpClient>();
     fs::path device = devices / std::to_string(i);
     fs::create_directories(device);
-    for (const File& f : *c.files) {
-      c.targets.push_back((device / fs::path(f.path).filename()).string());
-      c.requests.push_back(c.http->Download(base + "/OrvantaSelu/" + f.path, c.targets.back()));
-    }
+    for (const File& f : *c.files) c.targets.push_back((device / fs::path(f.path).filename()).string());
   }
+  // One download after another in each client, as a user takes them: one transfer a client.
+  auto next = [&](Client& c) {
+    const File& f = (*c.files)[c.requests.size()];
+    c.requests.push_back(c.http->Download(base + "/OrvantaSelu/" + f.path, c.targets[c.requests.size()]));
+  };
+  for (Client& c : clients) next(c);
   size_t open = clients.size();
   while (open > 0) {
     if (Clock::now() - start > kRunLimit) {
@@ -156,7 +159,10 @@ Result RunClients(const std::string& base, const fs::path& site, const fs::path&
     for (Client& c : clients) {
       if (c.seconds >= 0) continue;
       c.http->Poll();
-      if (std::all_of(c.requests.begin(), c.requests.end(), [](const orv::WebRequest& r) { return r.Done(); })) {
+      if (!c.requests.back().Done()) continue;
+      if (c.requests.size() < c.files->size()) {
+        next(c);
+      } else {
         c.seconds = std::chrono::duration<double>(Clock::now() - start).count();
         --open;
       }
@@ -167,7 +173,11 @@ Result RunClients(const std::string& base, const fs::path& site, const fs::path&
   result.peakPerClientKb = (StatusKb("VmHWM") - baseline) / options.clients;
   for (Client& c : clients) {
     result.slowestClient = std::max(result.slowestClient, c.seconds);
-    for (size_t k = 0; k < c.requests.size(); ++k) {
+    for (size_t k = 0; k < c.files->size(); ++k) {
+      if (k >= c.requests.size()) {
+        result.failed++;
+        continue;
+      }
       if (!c.requests[k].Done() || !c.requests[k].Succeeded()) {
         if (result.failed++ == 0)
           std::fprintf(stderr, "load_bench: %s: %s\n", c.targets[k].c_str(), c.requests[k].Error().c_str());
@@ -225,7 +235,8 @@ int main(int argc, char** argv) {
   }
   if (code == 0) {
     size_t perClient = FilesFor(site, ".pc").size();
-    std::printf("each client: %zu packages side by side (the sample's and one of %d MB), all checked by SHA-256\n",
+    std::printf("each client: %zu packages one after another (the sample's and one of %d MB), all checked by "
+                "SHA-256\n",
                 perClient, options.megabytes);
     orv::test::NginxServer nginx;
     if (orv::test::NginxServer::Program().empty()) {

@@ -90,6 +90,12 @@ std::string DeviceCommand(SimPlatform& sim, const std::vector<std::string>& args
     return {};
   }
   if (what == "java") return JavaCheck(sim, value);
+  if (what == "keyboard") {
+    static const char* const kNames[] = {"hidden", "text", "numeric"};
+    const char* shown = kNames[int(sim.device.Keyboard())];
+    if (value != "hidden" && value != "text" && value != "numeric") return "keyboard is hidden, text or numeric";
+    return value == shown ? "" : "device keyboard: expected " + value + ", shown " + shown;
+  }
   return "unknown device setting " + what;
 }
 
@@ -153,7 +159,7 @@ void AddDeviceCommands(script::ScriptRunner& runner, SimPlatform& sim, bool simu
   runner.AddCommand("device",
                     "device free-space MB | gyro on|off | accelerometer on|off | gallery SAVED|DENIED|NOTSAVED | "
                     "locale TAG | clock YYYY-MM-DDTHH:MM:SS | opened \"ADDRESS\" | opened-end \"ADDRESS END\" | "
-                    "shared \"PATH END\" | android-sdk LEVEL | java \"CALLS\" | opener present|missing",
+                    "shared \"PATH END\" | android-sdk LEVEL | java \"CALLS\" | opener present|missing | keyboard hidden|text|numeric",
                     [&sim](const std::vector<std::string>& args) { return DeviceCommand(sim, args); });
   runner.AddCommand("ar", "ar found PATH [X Y Z [EX EY EZ]] | ar lost PATH", [&sim, simulatedAr](const std::vector<std::string>& args) -> std::string {
     if (!simulatedAr) return "ar found and ar lost drive the simulated kit; this run tracks the camera";

@@ -135,22 +135,22 @@ int RunHeadless(const HostOptions& options) {
   AddDeviceCommands(runner, sim, /*simulatedAr=*/!camera);
   if (rendering) AddRenderCommands(runner, *rendering);
   AddServerCommands(runner, serving);
-  // The app starts again on the same data folder, as a user would close and reopen it.
+  // The app starts again on the same data folder, as a user would close and reopen it: what the
+  // app held of the device goes with it (viewer device, camera and tracker, orientation lock).
   runner.AddCommand("restart", "restart", [&runtime, &sim](const std::vector<std::string>& args) -> std::string {
     if (!args.empty()) return script::ScriptRunner::kWrongUsage;
     sim.xr.Restart();
+    sim.ar.StopTracker();
+    sim.ar.StopCamera();
+    sim.device.SetAutoRotateToLandscapeRight(true);
     runtime.LoadScene(0);
     return {};
   });
   int code = runner.Run(*script, options.script);
 
-  if (!options.dump.empty()) {
-    std::ofstream out(options.dump);
-    out << DumpScene(runtime.GetScene()).dump(2) << "\n";
-    if (!out) {
-      std::cerr << "orvanta: cannot write " << options.dump << "\n";
-      return 2;
-    }
+  if (!options.dump.empty() && !WriteSceneDump(runtime.GetScene(), options.dump)) {
+    std::cerr << "orvanta: cannot write " << options.dump << "\n";
+    return 2;
   }
   return code;
 }

@@ -171,6 +171,20 @@ std::optional<Target> ObjectProperty(Object& o, const Segment& s, std::string* e
     if (n == "size")
       return Property([rt] { return Vec({rt->Size().x, rt->Size().y}); },
                       VecSetter(2, [rt](auto& f) { rt->SetSize(Vec2{f[0], f[1]}); }));
+    if (n == "screenRect")
+      return Property([rt] {
+        Rect r = rt->ScreenRect();
+        return Vec({r.x, r.y, r.width, r.height});
+      });
+  }
+  if (auto* view = o.GetComponent<ScrollView>()) {
+    if (n == "scroll")
+      return Property([view] { return Vec({view->Position().x, view->Position().y}); },
+                      VecSetter(2, [view](auto& f) { view->ScrollTo({f[0], f[1]}); }));
+    if (n == "scrollRange") return Property([view] { return Vec({view->Range().x, view->Range().y}); });
+  }
+  if (n == "focused") {
+    if (auto* field = o.GetComponent<InputField>()) return Property([field] { return ScriptValue::Bool(field->IsFocused()); });
   }
   if (n == "fov") {
     if (auto* cam = o.GetComponent<Camera>()) return FieldTarget(TypeOf<float>(), &cam->fieldOfView);

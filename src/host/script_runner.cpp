@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <ostream>
 #include <sstream>
 
 #include "engine/scene_file/field_walk.h"
 #include "engine/core/runtime.h"
+#include "engine/ui/ui_scroll.h"
+#include "engine/ui/ui_text_entry.h"
 #include "host/script_path.h"
 #include "platform/ui.h"
 
@@ -130,7 +133,8 @@ ScriptRunner::ScriptRunner(Options options) : options_(std::move(options)) {
     if (!o) return error;
     if (auto* button = o->GetComponent<Button>()) return button->Press() ? "" : NotClickable(args[0], *o, *button);
     if (auto* toggle = o->GetComponent<Toggle>()) return toggle->Press() ? "" : NotClickable(args[0], *o, *toggle);
-    return args[0] + " is not a button or toggle";
+    if (auto* field = o->GetComponent<InputField>()) return field->Press() ? "" : NotClickable(args[0], *o, *field);
+    return args[0] + " is not a button, toggle or input field";
   });
   AddCommand("call", "call Controller.Handler(arguments)", [this](const std::vector<std::string>&) -> std::string {
     std::string error;
@@ -175,9 +179,26 @@ ScriptRunner::ScriptRunner(Options options) : options_(std::move(options)) {
     }
     return controllerName + " has no handler " + handlerName;
   });
-  AddCommand("key", "key back", [this](const std::vector<std::string>& args) -> std::string {
-    if (args.size() != 1 || args[0] != "back") return kWrongUsage;
-    Runtime::Current().Input().backPending = true;
+  AddCommand("key", "key back|escape|backspace|delete|left|right|home|end|selectall|enter",
+             [this](const std::vector<std::string>& args) -> std::string {
+               static const std::map<std::string, EditKey> keys{
+                   {"backspace", EditKey::Backspace}, {"delete", EditKey::Delete}, {"left", EditKey::Left},
+                   {"right", EditKey::Right},         {"home", EditKey::Home},     {"end", EditKey::End},
+                   {"selectall", EditKey::SelectAll}, {"enter", EditKey::Enter}};
+               InputState& input = Runtime::Current().Input();
+               if (args.size() == 1 && (args[0] == "back" || args[0] == "escape")) input.backPending = true;
+               else if (args.size() == 1 && keys.count(args[0])) input.editsPending.push_back({keys.at(args[0]), {}});
+               else return kWrongUsage;
+               Frames(1);
+               return {};
+             });
+  AddCommand("text", "text \"typed text\"", [this](const std::vector<std::string>& args) -> std::string {
+    std::string error;
+    if (args.size() != 1) return kWrongUsage;
+    auto text = ParseValue(args[0], &error);
+    if (!text || text->kind != ScriptValue::Kind::String) return "text takes a quoted text";
+    if (!HasCurrentScene() || !FocusedField(CurrentScene())) return "text: no input field has the focus (tap or click one)";
+    Runtime::Current().Input().editsPending.push_back({EditKey::Text, text->text});
     Frames(1);
     return {};
   });
@@ -215,12 +236,22 @@ ScriptRunner::ScriptRunner(Options options) : options_(std::move(options)) {
     SendPointerEvent(*o, types.at(args[0]));
     return {};
   });
+  AddCommand("wheel", "wheel X Y STEPS", [this](const std::vector<std::string>& args) -> std::string {
+    if (args.size() != 3) return kWrongUsage;
+    auto x = Number(args[0]), y = Number(args[1]), steps = Number(args[2]);
+    if (!x || !y || !steps) return "wheel takes a screen point and a number of steps";
+    if (!HasCurrentScene()) return {};
+    if (ScrollView* view = ScrollViewAt(CurrentScene(), {float(*x), float(*y)})) view->Wheel(float(*steps));
+    Frames(1);
+    return {};
+  });
   AddCommand("tap", "tap X Y", [this](const std::vector<std::string>& args) -> std::string {
     if (args.size() != 2) return kWrongUsage;
     auto x = Number(args[0]), y = Number(args[1]);
     if (!x || !y) return "tap takes a screen point";
     Vec2 point{float(*x), float(*y)};
     auto hits = ElementsUnder(point);
+    if (HasCurrentScene()) PressedForEditing(CurrentScene(), hits.empty() ? nullptr : hits.front());
     if (!hits.empty()) SendPointerEvent(*hits.front(), PointerEventType::Click, point);
     return {};
   });

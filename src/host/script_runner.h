@@ -1,6 +1,6 @@
 // The headless runner's script language: one command per line, `#` starts a comment.
 // Each command acts between frames, as a user or an authored binding would; `wait`, `frames`,
-// `key`, `drag` and `pinch` run frames. A failed expectation is reported with its line and the
+// `key`, `text`, `drag` and `pinch` run frames. A failed expectation is reported with its line and the
 // run goes on (exit 1); a script error stops the run (exit 2).
 #pragma once
 

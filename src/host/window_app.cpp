@@ -23,7 +23,9 @@
 #include "backends/sim/sim_java_bridge.h"
 #include "engine/core/runtime.h"
 #include "engine/scene_file/scene_file_error.h"
+#include "engine/scene_file/state_dump.h"
 #include "engine/services/services.h"
+#include "engine/ui/ui_scroll.h"
 #include "host/camera_host.h"
 #include "host/content_serving.h"
 #include "host/development.h"
@@ -129,11 +131,18 @@ int RunWindow(const HostOptions& options) {
   const WindowEvents events{
       .resized = resized,
       .back = [&] { runtime.Input().backPending = true; },
+      .edit = [&](TextEdit edit) { runtime.Input().editsPending.push_back(std::move(edit)); },
       // In the viewer the mouse is the head; a held button does not drag as well.
       .look = [&](float dx, float dy) {
         if (!xr.StereoEnabled()) return false;
         xr.MouseMoved(dx, dy);
         return true;
+      },
+      .wheel = [&](float steps, float x, float y) {
+        float scale = window.PixelsPerPoint();
+        ScrollView* view = ScrollViewAt(runtime.GetScene(), {x * scale, runtime.ScreenSize().y - y * scale});
+        if (view) view->Wheel(steps);
+        return view != nullptr;
       }};
   while (!device.QuitRequested() && window.Pump(input, events)) {
     runtime.Input().touches = input.NextFrame();
@@ -145,7 +154,13 @@ int RunWindow(const HostOptions& options) {
       return 2;
     }
     follower.Sync(runtime.GetScene(), mixer);
+    // Typed text (and an input method's window) only while a field asks for a keyboard.
+    window.TakeTextInput(device.Keyboard() != KeyboardKind::Hidden);
     window.Present();
+  }
+  if (!options.dump.empty() && !WriteSceneDump(runtime.GetScene(), options.dump)) {
+    std::cerr << "orvanta: cannot write " << options.dump << "\n";
+    return 2;
   }
   renderer.reset();
   InstallServices({});

@@ -11,6 +11,9 @@ namespace orv {
 
 enum class PlatformKind : int32_t { Desktop, Android, IOS };
 
+// The on-screen keyboard a focused text field asks for; a desktop takes typed text instead.
+enum class KeyboardKind : int32_t { Hidden, Text, Numeric };
+
 class Device {
  public:
   virtual ~Device() = default;
@@ -32,6 +35,8 @@ class Device {
   virtual bool OpenUrl(const std::string& address) = 0;
   // The user's language and region as a tag, "id-ID"; "" when unknown. See numbers.h.
   virtual std::string LocaleTag() const = 0;
+  virtual void ShowKeyboard(KeyboardKind kind) = 0;
+  virtual KeyboardKind Keyboard() const = 0;
 };
 
 Device& GetDevice();

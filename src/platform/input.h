@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/math.h"
@@ -16,6 +17,14 @@ struct Touch {
   Vec2 position;       // screen pixels, (0, 0) at the bottom left
   Vec2 deltaPosition;  // movement since the last frame
   TouchPhase phase = TouchPhase::Began;
+};
+
+// Editing input for the focused text field. Without a focused field Backspace is the back key.
+enum class EditKey { Text, Backspace, Delete, Left, Right, Home, End, SelectAll, Enter };
+struct TextEdit {
+  EditKey key = EditKey::Text;
+  std::string text;  // Text: what was typed or pasted, UTF-8
+  bool repeat = false;  // held down: edits again, but is never the back key
 };
 
 // True in the frame in which the back key went down.

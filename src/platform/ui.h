@@ -51,6 +51,8 @@ struct Rect {
   float x = 0, y = 0, width = 0, height = 0;  // x, y: bottom left
   bool Contains(Vec2 p) const { return p.x >= x && p.x <= x + width && p.y >= y && p.y <= y + height; }
   Vec2 Size() const { return {width, height}; }
+  // The common part; empty (zero width or height) when they do not meet.
+  Rect Intersect(const Rect& o) const;
 };
 
 class PanelRect : public Transform {
@@ -125,11 +127,24 @@ class Text : public Graphic {
     v.Field("text", text);
     v.Field("fontSize", fontSize);
     v.Field("alignment", alignment);
+    v.Field("bestFit", bestFit);
+    v.Field("minSize", minSize);
+    v.Field("maxSize", maxSize);
+    v.Field("ellipsis", ellipsis);
   }
   Text() { hitTarget = false; }
   std::string text;
   int32_t fontSize = 32;
   TextAlign alignment = TextAlign::MiddleCenter;
+  // Lines wrap between words; a word is broken only when it alone is wider than the line, and no
+  // line starts with a closing mark. Best fit draws at the largest size from maxSize down to
+  // minSize at which the text fits its rectangle without a broken word (fontSize is then not
+  // used). Ellipsis ends the last line that fits in "…" when the text is taller than the
+  // rectangle.
+  bool bestFit = false;
+  int32_t minSize = 10;
+  int32_t maxSize = 40;
+  bool ellipsis = false;
 };
 
 ORV_ENUM(FillMethod, None, Horizontal, Vertical, Radial)
@@ -261,6 +276,14 @@ class InputField : public Selectable {
   // Sets the text as a user types it, then reports the change.
   void Type(std::string value);
   void SetTextWithoutNotify(std::string value);
+
+  // A tap: the field takes the focus (and the keyboard its content needs) when it accepts input.
+  bool Press();
+  bool IsFocused() const;
+  // While focused: the caret and the other end of the selection, byte offsets into `text` at
+  // character boundaries; equal when nothing is selected.
+  size_t caret = 0;
+  size_t selectionAnchor = 0;
 };
 
 // Places its active children in rows from the upper left, in child order.
@@ -277,15 +300,75 @@ class GridLayout : public Component {
     v.Field("spacing", spacing);
     v.Field("columns", columns);
     v.Field("childAlignment", childAlignment);
+    v.Field("fitHeight", fitHeight);
   }
   float paddingLeft = 0, paddingRight = 0, paddingTop = 0, paddingBottom = 0;
   Vec2 cellSize{100, 100};
   Vec2 spacing;
   int32_t columns = 0;  // 0: as many as fit
   TextAlign childAlignment = TextAlign::UpperLeft;
+  bool fitHeight = false;  // the grid's own height follows its rows (the content of a scroll view)
 
   int ColumnCount() const;  // the columns it lays out now
   void Apply();             // positions the children; the engine also does this every frame
+};
+
+// Clips the drawing of its subtree to its own rectangle, and hit tests with it: what lies
+// outside cannot be tapped. Masks inside masks clip to the part they share.
+class RectMask : public Component {
+  ORV_COMPONENT(RectMask)
+};
+
+// A viewport over a larger content rectangle, one of its children (anchored and pivoted at the
+// top left): a finger drags the content with inertia and springs back past either end, the mouse
+// wheel scrolls it, and a thin indicator shows where the view is. A drag that starts on a button
+// inside scrolls instead of pressing it once it moves further than `dragThreshold` pixels. The
+// viewport clips like a RectMask.
+class ScrollView : public Component {
+  ORV_COMPONENT(ScrollView)
+
+ public:
+  template <class V> void Reflect(V& v) {
+    v.Field("content", content);
+    v.Field("horizontal", horizontal);
+    v.Field("vertical", vertical);
+    v.Field("inertia", inertia);
+    v.Field("decelerationRate", decelerationRate);
+    v.Field("elasticSeconds", elasticSeconds);
+    v.Field("wheelStep", wheelStep);
+    v.Field("dragThreshold", dragThreshold);
+    v.Field("indicatorColor", indicatorColor);
+  }
+  Ref<PanelRect> content;
+  bool horizontal = false;
+  bool vertical = true;
+  bool inertia = true;
+  float decelerationRate = 0.135f;  // the share of the speed left after one second
+  float elasticSeconds = 0.1f;      // about how long the content takes to spring back
+  float wheelStep = 60;             // canvas units per wheel step
+  float dragThreshold = 12;         // pixels
+  Color indicatorColor{1, 1, 1, 0.5f};
+
+  // How far the content is scrolled from its start, in canvas units (y grows downwards), and
+  // how far it can go. ScrollTo clamps and stops any motion.
+  Vec2 Position() const;
+  Vec2 Range() const;
+  void ScrollTo(Vec2 position);
+  // Wheel steps at a screen point over the viewport (positive: towards the start).
+  void Wheel(float steps);
+
+  void OnFrame() override;
+
+ private:
+  void Drag();
+  void Settle(float dt);
+  Vec2 UnitsPerPixel() const;
+
+  bool tracking_ = false;  // a finger went down inside
+  bool dragging_ = false;  // and moved far enough to scroll
+  int32_t touchId_ = 0;
+  Vec2 pressAt_;
+  Vec2 velocity_;  // canvas units per second, y downwards like Position
 };
 
 ORV_ENUM(AspectMode, None, WidthControlsHeight, HeightControlsWidth, FitInParent, EnvelopeParent)
@@ -325,8 +408,8 @@ class EventTrigger : public Component {
   void Raise(PointerEventType type) const;
 };
 
-// Delivers a pointer event to an object: its event triggers, and for a click its button or
-// toggle. `screenPoint` is where the pointer is; without one it is the centre of the target's
+// Delivers a pointer event to an object: its event triggers, and for a click its button,
+// toggle or input field. `screenPoint` is where the pointer is; without one it is the centre of the target's
 // rectangle (or (0, 0) for an object without one).
 void SendPointerEvent(Object& target, PointerEventType type);
 void SendPointerEvent(Object& target, PointerEventType type, Vec2 screenPoint);

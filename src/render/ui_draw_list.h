@@ -1,6 +1,8 @@
 // What the interface looks like this frame, as quads per canvas: rectangles in their colour,
 // sprites and raw images with their textures, text glyphs from the atlas, canvas-group alpha
-// multiplied down the tree, horizontal and vertical image fill. Built on the CPU from the scene;
+// multiplied down the tree, horizontal and vertical image fill, rectangular masks and scroll
+// views clipping their subtrees (quads cut on the CPU, so batching is unaffected), scroll
+// indicators and the caret of the field being edited. Built on the CPU from the scene;
 // the GL drawing is ui_renderer's. Masks, nine-slice sprites, rotated rectangles and radial
 // fill are not here (a radially filled image is drawn whole).
 #pragma once

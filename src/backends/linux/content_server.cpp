@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <httplib.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -179,9 +180,11 @@ bool ContentServer::Start() {
   s.server = std::make_unique<httplib::Server>();
   s.server->set_keep_alive_max_count(1);
   // httplib's default also sets SO_REUSEPORT, which would let a second server share a taken port.
-  s.server->set_socket_options([](int sock) {
+  int listening = -1;
+  s.server->set_socket_options([&listening](int sock) {
     int yes = 1;
     setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    listening = sock;
   });
   s.server->Get(".*", [&s](const httplib::Request& req, httplib::Response& res) { s.Handle(req, res); });
   if (s.options.log)
@@ -196,6 +199,9 @@ bool ContentServer::Start() {
   } else {
     bound = s.server->bind_to_port(kHost, s.port);
   }
+  // httplib listens with a backlog of 5: many clients connecting at once would wait out SYN
+  // retransmissions of seconds. Listening again only enlarges the queue.
+  if (bound && listening >= 0) ::listen(listening, SOMAXCONN);
   if (!bound) {
     s.error = "Serve: cannot listen on " + std::string(kHost) + ":" + std::to_string(s.port);
     s.server.reset();

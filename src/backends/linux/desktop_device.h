@@ -41,6 +41,9 @@ class DesktopDevice : public Device {
   bool OpenUrl(const std::string& address) override;
   const Status& LastOpenStatus() const { return lastOpen_; }
   std::string LocaleTag() const override { return localeTag_; }
+  // The window starts and stops taking typed text by what is asked here.
+  void ShowKeyboard(KeyboardKind kind) override { keyboard_ = kind; }
+  KeyboardKind Keyboard() const override { return keyboard_; }
 
  private:
   std::string dataDir_;
@@ -52,6 +55,7 @@ class DesktopDevice : public Device {
   AppFolders folders_;  // the files the opener may be handed
   Status lastOpen_;
   bool autoRotate_ = true;
+  KeyboardKind keyboard_ = KeyboardKind::Hidden;
   bool quit_ = false;
 };
 

@@ -58,6 +58,7 @@ bool SdlWindow::Open(const std::string& title, Vec2 size, std::string* error) {
     return false;
   }
   video_ = true;
+  SDL_StopTextInput();  // typed text only while a field takes it
   if (size.x <= 0 || size.y <= 0) size = PhoneShaped();
   const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   const struct {
@@ -137,16 +138,39 @@ bool SdlWindow::Pump(WindowInput& input, const WindowEvents& events) {
       case SDL_MOUSEWHEEL: {
         int x = 0, y = 0;
         SDL_GetMouseState(&x, &y);
+        if (events.wheel && events.wheel(e.wheel.preciseY, float(x), float(y))) break;
         input.Wheel(e.wheel.preciseY, float(x), float(y));
         break;
       }
-      case SDL_KEYDOWN:
-        if (!e.key.repeat && IsBackKey(e.key.keysym.sym) && events.back) events.back();
+      case SDL_KEYDOWN: {
+        bool control = (e.key.keysym.mod & KMOD_CTRL) != 0;
+        if (IsBackKey(e.key.keysym.sym)) {
+          if (!e.key.repeat && events.back) events.back();
+        } else if (!events.edit) {
+          break;
+        } else if (control && e.key.keysym.sym == SDLK_v) {
+          if (char* pasted = SDL_GetClipboardText()) {
+            events.edit({EditKey::Text, pasted});
+            SDL_free(pasted);
+          }
+        } else if (auto key = EditKeyOf(e.key.keysym.sym, control)) {
+          events.edit({*key, {}, e.key.repeat != 0});
+        }
+        break;
+      }
+      case SDL_TEXTINPUT:
+        if (events.edit) events.edit({EditKey::Text, e.text.text});
         break;
       default: break;
     }
   }
   return true;
+}
+
+void SdlWindow::TakeTextInput(bool take) {
+  if (take == bool(SDL_IsTextInputActive())) return;
+  if (take) SDL_StartTextInput();
+  else SDL_StopTextInput();
 }
 
 float SdlWindow::FrameSeconds() {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/input.h"
 #include "platform/math.h"
 
 namespace orv {
@@ -18,8 +19,12 @@ class WindowInput;
 struct WindowEvents {
   std::function<void()> resized;
   std::function<void()> back;
+  std::function<void(TextEdit)> edit;  // typed text, pasted text, editing keys
   // Relative mouse motion; true when it was taken (the viewer's head), so it does not drag.
   std::function<bool(float dx, float dy)> look;
+  // Wheel steps (positive: away from the user) at a window point; true when it was taken (a
+  // scroll view under the pointer), so it does not pinch.
+  std::function<bool(float steps, float x, float y)> wheel;
 };
 
 class SdlWindow {
@@ -39,6 +44,8 @@ class SdlWindow {
   float PixelsPerPoint() const;  // above 1 on dense screens
   // Handles the events waiting; false once the window is closed.
   bool Pump(WindowInput& input, const WindowEvents& events);
+  // Typed text comes as text events (through the system's input method) only while taken.
+  void TakeTextInput(bool take);
   // Seconds since the previous call (the first call: since Open).
   float FrameSeconds();
   // Shows the frame, then waits out the rest of the frame budget (without vertical sync, on a

@@ -8,7 +8,22 @@ WindowInput::Finger Landing(Vec2 p) { return {p, p, false, true, false}; }
 
 }  // namespace
 
-bool IsBackKey(SDL_Keycode key) { return key == SDLK_ESCAPE || key == SDLK_BACKSPACE || key == SDLK_AC_BACK; }
+bool IsBackKey(SDL_Keycode key) { return key == SDLK_ESCAPE || key == SDLK_AC_BACK; }
+
+std::optional<EditKey> EditKeyOf(SDL_Keycode key, bool control) {
+  switch (key) {
+    case SDLK_BACKSPACE: return EditKey::Backspace;
+    case SDLK_DELETE: return EditKey::Delete;
+    case SDLK_LEFT: return EditKey::Left;
+    case SDLK_RIGHT: return EditKey::Right;
+    case SDLK_HOME: return EditKey::Home;
+    case SDLK_END: return EditKey::End;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return EditKey::Enter;
+    case SDLK_a: return control ? std::optional(EditKey::SelectAll) : std::nullopt;
+    default: return std::nullopt;
+  }
+}
 
 void WindowInput::SetScreen(float height, float pixelsPerPoint) {
   height_ = height;

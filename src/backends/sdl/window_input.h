@@ -1,12 +1,14 @@
 // The window's mouse and keys as the app's input: the left button is one finger; a right-drag
 // or the wheel is a two-finger pinch about the pointer (dragging up or wheeling up spreads the
-// fingers); Escape and Backspace are the back key. Window points (y down) become screen
+// fingers); Escape is the back key, and editing keys go to the focused text field (Backspace is
+// the back key only while no field has the focus). Window points (y down) become screen
 // points (y up). Gathers the events of a frame and hands out that frame's touches. No SDL
 // calls, so it runs in tests.
 #pragma once
 
 #include <SDL2/SDL_keycode.h>
 
+#include <optional>
 #include <vector>
 
 #include "platform/input.h"
@@ -14,6 +16,9 @@
 namespace orv {
 
 bool IsBackKey(SDL_Keycode key);
+// The editing key a key press is (Ctrl+A selects all); none for other keys. Paste is the host's,
+// which reads the clipboard.
+std::optional<EditKey> EditKeyOf(SDL_Keycode key, bool control);
 
 class WindowInput {
  public:

@@ -39,6 +39,8 @@ class SimDevice : public Device {
   bool OpenUrl(const std::string& address) override;
   void SetOpenerPresent(bool present) { openerPresent_ = present; }
   std::string LocaleTag() const override { return localeTag_; }
+  void ShowKeyboard(KeyboardKind kind) override { keyboard_ = kind; }
+  KeyboardKind Keyboard() const override { return keyboard_; }
 
   void SetPlatform(PlatformKind platform) { platform_ = platform; }
   void SetSensors(bool accelerometer, bool gyroscope) {
@@ -60,6 +62,7 @@ class SimDevice : public Device {
   std::string localeTag_;
   std::vector<std::string> openedUrls_;
   bool autoRotate_ = true;
+  KeyboardKind keyboard_ = KeyboardKind::Hidden;
   bool openerPresent_ = true;
   bool quit_ = false;
 };

@@ -25,6 +25,8 @@ ORV_COMPONENT_FIELDS(Toggle);
 ORV_COMPONENT_FIELDS(InputField);
 ORV_COMPONENT_FIELDS(GridLayout);
 ORV_COMPONENT_FIELDS(AspectRatioFitter);
+ORV_COMPONENT_FIELDS(RectMask);
+ORV_COMPONENT_FIELDS(ScrollView);
 ORV_COMPONENT_FIELDS(EventTrigger);
 ORV_COMPONENT_FIELDS(CanvasGroupFade);
 ORV_COMPONENT_FIELDS(GazePointer);
@@ -57,6 +59,8 @@ void RegisterBuiltinComponents() {
   Register<InputField>();
   Register<GridLayout>();
   Register<AspectRatioFitter>();
+  Register<RectMask>();
+  Register<ScrollView>();
   Register<EventTrigger>();
   Register<CanvasGroupFade>();
   Register<GazePointer>();

@@ -6,6 +6,7 @@
 
 #include "engine/ui/ui_event_system.h"
 #include "engine/ui/ui_layout.h"
+#include "engine/ui/ui_text_entry.h"
 #include "platform/frame.h"
 #include "platform/log.h"
 
@@ -114,6 +115,7 @@ void Runtime::Frame(float dt) {
   if (scene_) {
     scene_->RunPendingStarts();
     DispatchTouches(*scene_);
+    ApplyTextEdits(*scene_, std::exchange(input_.editsPending, {}), input_.backDown);
     // 2. per-frame steps
     scene_->RunFrameSteps();
   }

@@ -20,6 +20,7 @@ struct InputState {
   bool backPending = false;  // set by the host, taken by the next frame
   bool backDown = false;
   std::vector<Touch> touches;
+  std::vector<TextEdit> editsPending;  // set by the host, taken by the next frame in order
 };
 
 // The newest lines only: a run that logs for days, or a server that makes it log at every retry,

@@ -1,5 +1,7 @@
 #include "engine/scene_file/state_dump.h"
 
+#include <fstream>
+
 #include "engine/scene_file/field_walk.h"
 #include "engine/scene_file/json_values.h"
 
@@ -28,6 +30,12 @@ nlohmann::ordered_json DumpScene(const Scene& scene) {
   auto& templates = out["templates"] = nlohmann::ordered_json::array();
   for (auto& t : scene.Templates()) templates.push_back(t->Name());
   return out;
+}
+
+bool WriteSceneDump(const Scene& scene, const std::string& path) {
+  std::ofstream out(path);
+  out << DumpScene(scene).dump(2) << "\n";
+  return bool(out);
 }
 
 }  // namespace orv

@@ -15,5 +15,7 @@ nlohmann::ordered_json DumpComponent(Component& component);
 nlohmann::ordered_json DumpObject(const Object& object);
 // {"scene": name, "objects": [root objects], "templates": [names]}
 nlohmann::ordered_json DumpScene(const Scene& scene);
+// Writes DumpScene to a file; false when it cannot be written.
+bool WriteSceneDump(const Scene& scene, const std::string& path);
 
 }  // namespace orv

@@ -5,6 +5,7 @@
 #include <cctype>
 
 #include "engine/core/scene.h"
+#include "engine/ui/ui_text_entry.h"
 #include "platform/ui.h"
 
 namespace orv {
@@ -123,8 +124,14 @@ void InputField::Type(std::string value) {
   if (text != before) onValueChanged.Invoke(Value(text));
 }
 
+std::string AcceptedText(const InputField& field, const std::string& text) {
+  return LimitCharacters(FilterContent(text, field.contentType), field.characterLimit);
+}
+
 void InputField::SetTextWithoutNotify(std::string value) {
-  text = LimitCharacters(FilterContent(value, contentType), characterLimit);
+  text = AcceptedText(*this, value);
+  caret = std::min(caret, text.size());
+  selectionAnchor = std::min(selectionAnchor, text.size());
   if (Text* shown = textComponent.get()) shown->text = text;
 }
 

@@ -1,6 +1,7 @@
 #include "engine/ui/ui_event_system.h"
 
 #include "engine/ui/ui_pointer.h"
+#include "engine/ui/ui_text_entry.h"
 #include "platform/input.h"
 
 namespace orv {
@@ -57,6 +58,11 @@ void Release(TouchPointer& pointer, Ref<Object> over, Vec2 point) {
 
 }  // namespace
 
+void CancelPress(Scene& scene, Vec2 point) {
+  TouchPointer& pointer = PointerOf(scene);
+  if (pointer.down) Release(pointer, nullptr, point);
+}
+
 void DispatchTouches(Scene& scene) {
   Ref<TouchPointer> pointer(PointerOf(scene));
   bool touching = TouchCount() > 0;
@@ -74,6 +80,7 @@ void DispatchTouches(Scene& scene) {
         Release(*pointer, nullptr, touch.position);
         if (!pointer) return;
       }
+      PressedForEditing(scene, hit.get());
       pointer->down = true;
       pointer->touchId = touch.id;
       pointer->pressed = hit;

@@ -11,5 +11,8 @@ namespace orv {
 
 // Once per frame, after the input is updated. The press in progress is kept with the scene.
 void DispatchTouches(Scene& scene);
+// The press in progress ends without a click (a scroll view took the finger). Up and exit are
+// sent as when the finger lifts.
+void CancelPress(Scene& scene, Vec2 point);
 
 }  // namespace orv

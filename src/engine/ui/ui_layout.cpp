@@ -49,6 +49,7 @@ void GridLayout::Apply() {
   int usedColumns = std::min(columns, count);
   int rows = (count + columns - 1) / columns;
   Vec2 block{usedColumns * cellSize.x + (usedColumns - 1) * spacing.x, rows * cellSize.y + (rows - 1) * spacing.y};
+  if (fitHeight) rect->SetSize(1, paddingTop + block.y + paddingBottom);
   Vec2 size = rect->Size();
   Vec2 align = AlignmentOf(childAlignment);
   float left = paddingLeft + (size.x - paddingLeft - paddingRight - block.x) * align.x;

@@ -20,7 +20,8 @@ bool Handles(const Object& object, PointerEventType type) {
       if (std::any_of(entries.begin(), entries.end(), [&](auto& e) { return e.type == type; })) return true;
     }
     if (type == PointerEventType::Click &&
-        (dynamic_cast<const Button*>(c.get()) || dynamic_cast<const Toggle*>(c.get())))
+        (dynamic_cast<const Button*>(c.get()) || dynamic_cast<const Toggle*>(c.get()) ||
+         dynamic_cast<const InputField*>(c.get())))
       return true;
   }
   return false;
@@ -38,12 +39,18 @@ bool LetsInputThrough(const Object& object) {
   return false;
 }
 
+bool Clips(const Object& object) { return object.GetComponent<RectMask>() || object.GetComponent<ScrollView>(); }
+
 // Hits in and below a canvas element in drawing order: parents before children, children in
-// order. Objects without a rectangle end the canvas's tree.
+// order. Objects without a rectangle end the canvas's tree. Below a mask only the part inside
+// it can be hit, so a subtree whose mask misses the point has no hits.
 void CollectHits(Object& object, Vec2 point, std::vector<Object*>& hits) {
   PanelRect* rect = object.GetPanelRect();
   if (!rect || !object.ActiveInTree() || LetsInputThrough(object)) return;
-  if (IsHitTarget(object) && rect->ScreenRect().Contains(point)) hits.push_back(&object);
+  Rect r = rect->ScreenRect();
+  bool inside = r.Contains(point);
+  if (!inside && Clips(object)) return;
+  if (inside && IsHitTarget(object)) hits.push_back(&object);
   for (int i = 0; i < rect->ChildCount(); ++i) CollectHits(rect->GetChild(i).GetObject(), point, hits);
 }
 
@@ -96,6 +103,7 @@ void SendPointerEvent(Object& target, PointerEventType type, Vec2 screenPoint) {
     if (type != PointerEventType::Click) continue;
     if (auto* button = dynamic_cast<Button*>(c.get())) button->Press();
     if (auto* toggle = dynamic_cast<Toggle*>(c.get())) toggle->Press();
+    if (auto* field = dynamic_cast<InputField*>(c.get())) field->Press();
   }
 }
 

@@ -12,7 +12,7 @@
 namespace orv {
 
 // The first object from target up its parents that handles the event type: one with an event
-// trigger entry of that type or, for a click, a button or toggle. None when nothing does.
+// trigger entry of that type or, for a click, a button, toggle or input field. None when nothing does.
 Object* PointerHandlerOf(Object& target, PointerEventType type);
 
 // Screen canvases first, then the world canvases met by the ray of the camera drawing them through

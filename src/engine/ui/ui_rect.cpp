@@ -136,6 +136,12 @@ Rect PanelRect::ScreenRect() const {
   return {std::min(x, x + w), std::min(y, y + h), std::abs(w), std::abs(h)};
 }
 
+Rect Rect::Intersect(const Rect& o) const {
+  float left = std::max(x, o.x), bottom = std::max(y, o.y);
+  float right = std::min(x + width, o.x + o.width), top = std::min(y + height, o.y + o.height);
+  return {left, bottom, std::max(0.f, right - left), std::max(0.f, top - bottom)};
+}
+
 float Canvas::ScaleFactor() const {
   if (worldSpace) return 1;
   Vec2 screen = ScreenPixels();

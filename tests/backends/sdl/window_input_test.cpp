@@ -98,14 +98,25 @@ TEST_F(WindowInputTest, DenseScreensScalePointsToPixels) {
   ExpectTouches(input.NextFrame(), {{0, TouchPhase::Began, {200, 1400}, {}}}, "press");
 }
 
-TEST(BackKey, EscapeAndBackspaceAreTheBackKey) {
+TEST(Keys, EscapeIsTheBackKeyAndEditingKeysGoToTheField) {
   struct Case {
     SDL_Keycode key;
+    bool control;
     bool back;
+    std::optional<EditKey> edit;
   };
-  for (auto [key, back] : {Case{SDLK_ESCAPE, true}, Case{SDLK_BACKSPACE, true}, Case{SDLK_AC_BACK, true},
-                           Case{SDLK_RETURN, false}, Case{SDLK_SPACE, false}, Case{SDLK_DELETE, false}})
-    EXPECT_EQ(IsBackKey(key), back) << "key code " << key;
+  const Case cases[] = {
+      {SDLK_ESCAPE, false, true, std::nullopt},         {SDLK_AC_BACK, false, true, std::nullopt},
+      {SDLK_BACKSPACE, false, false, EditKey::Backspace}, {SDLK_DELETE, false, false, EditKey::Delete},
+      {SDLK_LEFT, false, false, EditKey::Left},           {SDLK_HOME, false, false, EditKey::Home},
+      {SDLK_RETURN, false, false, EditKey::Enter},        {SDLK_KP_ENTER, false, false, EditKey::Enter},
+      {SDLK_a, true, false, EditKey::SelectAll},          {SDLK_a, false, false, std::nullopt},
+      {SDLK_SPACE, false, false, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(IsBackKey(c.key), c.back) << "key code " << c.key;
+    EXPECT_EQ(EditKeyOf(c.key, c.control), c.edit) << "key code " << c.key;
+  }
 }
 
 }  // namespace

@@ -341,7 +341,7 @@ TEST_F(SceneFileTest, MistakesNameTheFileThePathAndTheReason) {
       {R"({"objects": [{"name": "A", "components": [{"type": "Transform"}]}]})", probe + "/type",
        "set by its \"transform\""},
       {R"({"objects": [{"name": "A", "components": [{"type": "Text", "txt": "x"}]}]})", probe + "/txt",
-       "unknown field \"txt\" of Text (fields: color, hitTarget, text, fontSize, alignment)"},
+       "unknown field \"txt\" of Text (fields: color, hitTarget, text, fontSize, alignment, bestFit, minSize, maxSize, ellipsis)"},
       {R"({"objects": [{"name": "A", "components": [{"type": "Text", "fontSize": "big"}]}]})", probe + "/fontSize",
        "expected an integer, got a string"},
       {R"({"objects": [{"name": "A", "components": [{"type": "Text", "fontSize": 1.5}]}]})", probe + "/fontSize",
