@@ -27,6 +27,7 @@
 
 #include "backends/linux/content_server.h"
 #include "backends/linux/http_curl.h"
+#include "bench_support.h"
 #include "sendfile_server.h"
 
 extern char** environ;
@@ -34,6 +35,8 @@ extern char** environ;
 namespace {
 
 namespace fs = std::filesystem;
+using orv::bench::ResetPeak;
+using orv::bench::StatusKb;
 using Clock = std::chrono::steady_clock;
 
 constexpr double kTargetRatio = 0.95;
@@ -66,42 +69,6 @@ bool ParseArgs(int argc, char** argv, Options* o) {
     }
   }
   return true;
-}
-
-// Bytes that no layer can compress away.
-bool WriteTestFile(const fs::path& file, int megabytes) {
-  fs::create_directories(file.parent_path());
-  std::ofstream out(file, std::ios::binary);
-  std::vector<uint64_t> block(1 << 17);  // 1 MiB
-  uint64_t x = 0x9E3779B97F4A7C15ull;
-  for (int mb = 0; mb < megabytes && out; ++mb) {
-    for (auto& word : block) {
-      x ^= x << 13;
-      x ^= x >> 7;
-      x ^= x << 17;
-      word = x;
-    }
-    out.write(reinterpret_cast<const char*>(block.data()), std::streamsize(block.size() * sizeof(uint64_t)));
-  }
-  return bool(out);
-}
-
-// VmHWM and VmRSS of this process, in kB.
-int64_t StatusKb(const char* field) {
-  std::ifstream in("/proc/self/status");
-  std::string line;
-  size_t n = std::strlen(field);
-  while (std::getline(in, line))
-    if (line.compare(0, n, field) == 0 && line.size() > n && line[n] == ':') return std::atoll(line.c_str() + n + 1);
-  return -1;
-}
-
-// Lets VmHWM measure from now on; false where the kernel does not offer it.
-bool ResetPeak() {
-  std::ofstream clear("/proc/self/clear_refs");
-  clear << "5";
-  clear.flush();
-  return bool(clear);
 }
 
 bool FlushFile(const fs::path& file) {
@@ -217,7 +184,7 @@ int Measure(const Options& options, const fs::path& dir, std::vector<SizeResult>
   const fs::path content = dir / "content", device = dir / "device";
   fs::create_directories(device);
   for (int mb : options.sizesMb) {
-    if (!WriteTestFile(content / "OrvantaSelu/VirtualTour" / ("bench" + std::to_string(mb) + ".pc"), mb)) {
+    if (!orv::bench::WriteIncompressibleFile(content / "OrvantaSelu/VirtualTour" / ("bench" + std::to_string(mb) + ".pc"), mb)) {
       std::fprintf(stderr, "download_bench: cannot write the %d MB test file\n", mb);
       return 2;
     }

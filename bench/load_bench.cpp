@@ -27,11 +27,14 @@
 #include "backends/linux/http_curl.h"
 #include "backends/linux/package_index.h"
 #include "backends/linux/sha256.h"
+#include "bench_support.h"
 #include "support/nginx_server.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using orv::bench::ResetPeak;
+using orv::bench::StatusKb;
 using Clock = std::chrono::steady_clock;
 
 constexpr auto kRunLimit = std::chrono::seconds(300);
@@ -41,17 +44,6 @@ struct Options {
   int clients = 200;
   int megabytes = 4;
 };
-
-int64_t StatusKb(const char* field) {
-  std::ifstream in("/proc/self/status");
-  std::string line;
-  size_t n = std::strlen(field);
-  while (std::getline(in, line))
-    if (line.compare(0, n, field) == 0 && line.size() > n && line[n] == ':') return std::atoll(line.c_str() + n + 1);
-  return -1;
-}
-
-void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 std::string ReadAll(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -66,21 +58,7 @@ bool AddLargePackage(const fs::path& site, int megabytes) {
   std::string error;
   auto index = orv::ParsePackageIndex(ReadAll(dir / orv::kPackageIndexFile), &error);
   if (!index) return false;
-  std::vector<uint64_t> block(1 << 17);
-  uint64_t x = 0x9E3779B97F4A7C15ull;
-  {
-    std::ofstream out(dir / "LoadTest.pc", std::ios::binary);
-    for (int mb = 0; mb < megabytes; ++mb) {
-      for (auto& word : block) {
-        x ^= x << 13;
-        x ^= x >> 7;
-        x ^= x << 17;
-        word = x;
-      }
-      out.write(reinterpret_cast<const char*>(block.data()), std::streamsize(block.size() * sizeof(uint64_t)));
-    }
-    if (!out) return false;
-  }
+  if (!orv::bench::WriteIncompressibleFile(dir / "LoadTest.pc", megabytes)) return false;
   auto digest = orv::DigestFile((dir / "LoadTest.pc").string());
   if (!digest) return false;
   for (const char* suffix : kSuffixes) {

@@ -25,6 +25,7 @@
 #include "backends/linux/package_writer.h"
 #include "backends/linux/package_zip.h"
 #include "bench_scenes.h"
+#include "bench_support.h"
 #include "engine/core/runtime.h"
 
 namespace {
@@ -32,6 +33,8 @@ namespace {
 constexpr int kWidth = 4096, kHeight = 2048, kImages = 6, kRounds = 9;
 constexpr double kTarget = 0.6;
 using Clock = std::chrono::steady_clock;
+using orv::bench::ResetPeak;
+using orv::bench::StatusKb;
 
 double Milliseconds(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
@@ -52,17 +55,6 @@ std::string Panorama(int seedShift) {
   auto jpeg = orv::EncodeJpeg(rgb, kWidth, kHeight, 90);
   return {jpeg.begin(), jpeg.end()};
 }
-
-int64_t StatusKb(const char* field) {
-  std::ifstream in("/proc/self/status");
-  std::string line;
-  size_t n = std::strlen(field);
-  while (std::getline(in, line))
-    if (line.compare(0, n, field) == 0 && line.size() > n && line[n] == ':') return std::atoll(line.c_str() + n + 1);
-  return -1;
-}
-
-void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 double PlainDecode(const std::vector<std::string>& jpegs) {
   tjhandle tj = tjInitDecompress();

@@ -120,14 +120,13 @@ int RunHeadless(const HostOptions& options) {
   }
 
   script::ScriptRunner runner({.frame =
-                                   [&] {
+                                   [&]() -> std::string {
                                      try {
                                        runtime.Frame(options.dt);
                                      } catch (const SceneFileError& e) {
-                                       // A scene loaded in the background failed; nothing can go on.
-                                       std::cerr << "orvanta: " << e.what() << "\n";
-                                       std::exit(2);
+                                       return e.what();
                                      }
+                                     return {};
                                    },
                                .ended = [&sim] { return sim.device.QuitRequested(); },
                                .frameSeconds = options.dt,

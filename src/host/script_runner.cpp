@@ -312,7 +312,7 @@ ScriptRunner::ScriptRunner(Options options) : options_(std::move(options)) {
 }
 
 void ScriptRunner::Frames(int n) {
-  for (int i = 0; i < n; ++i) options_.frame();
+  for (int i = 0; i < n && fault_.empty(); ++i) fault_ = options_.frame();
 }
 
 int ScriptRunner::Run(const std::string& text, const std::string& name) {
@@ -325,6 +325,7 @@ int ScriptRunner::Run(const std::string& text, const std::string& name) {
     std::string code = Trim(StripComment(line));
     if (code.empty()) continue;
     std::string error = Execute(code, number);
+    if (!fault_.empty()) error = fault_;
     if (!error.empty()) {
       *options_.out << name_ << ":" << number << ": script error: " << error << "\n";
       return 2;

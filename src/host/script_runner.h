@@ -19,7 +19,9 @@ class ScriptRunner {
   static const std::string kWrongUsage;
 
   struct Options {
-    std::function<void()> frame;  // runs one frame
+    // Runs one frame; an answer that is not empty is a fault after which nothing can go on (a
+    // scene loaded in the background failed): the run stops with it, as on a script error.
+    std::function<std::string()> frame;
     std::function<bool()> ended;  // the app has quit: the script stops after the current command
     float frameSeconds = 1.f / 60;
     std::ostream* out = nullptr;   // print output and failures
@@ -55,6 +57,7 @@ class ScriptRunner {
   // The line being run, for the verbs that read more than their words (call, expect, log).
   const std::string* line_ = nullptr;
   int number_ = 0;
+  std::string fault_;
   std::string name_;
   int failures_ = 0;
 };

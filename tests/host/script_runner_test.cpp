@@ -65,7 +65,12 @@ class ScriptRunnerTest : public testing::Test {
 
   int Run(const std::string& script) {
     out.str("");
-    script::ScriptRunner runner({.frame = [this] { runtime.Frame(1.f / 60); }, .out = &out});
+    script::ScriptRunner runner({.frame =
+                                     [this] {
+                                       runtime.Frame(1.f / 60);
+                                       return std::string();
+                                     },
+                                 .out = &out});
     return runner.Run(script, "probe.txt");
   }
 

@@ -32,7 +32,7 @@ class ServerCommandsTest : public testing::Test {
 
   int Run(const std::string& script, ContentServer* target) {
     out.str("");
-    script::ScriptRunner runner({.frame = [] {}, .out = &out});
+    script::ScriptRunner runner({.frame = [] { return std::string(); }, .out = &out});
     AddServerCommands(runner, target);
     return runner.Run(script, "server.txt");
   }

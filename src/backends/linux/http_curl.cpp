@@ -535,8 +535,7 @@ void CurlHttpClient::Core::Run() {
       Abort(*it->second);
       active.erase(it);
     }
-    for (auto& t : adding)
-      if (std::find(cancelling.begin(), cancelling.end(), t->id) == cancelling.end()) Begin(t);
+    for (auto& t : adding) Begin(t);
     int stillRunning = 0;
     curl_multi_perform(multi, &stillRunning);
     int queued = 0;
