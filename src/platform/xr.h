@@ -24,6 +24,18 @@ inline bool SameDeviceName(std::string_view a, std::string_view b) {
   return true;
 }
 
+// The optics of the cardboard viewer that the stereo view is laid out for; the defaults are those
+// of a typical viewer on a 6-inch phone.
+struct ViewerProfile {
+  float k1 = 0.22f, k2 = 0.24f;       // the lenses' barrel distortion, radius 1 at an eye's edge
+  float redScale = 0.994f;            // red and blue are read this much nearer to or further from
+  float blueScale = 1.012f;           // the lens centre than green, against the lenses' colour fringes
+  float interLensMm = 64;             // between the two lens centres
+  float screenToLensMm = 39;          // from the screen to the lenses
+  float lensHalfFieldDegrees = 40;    // how far from its axis a lens shows
+  float screenWidthMm = 132;          // the phone screen's longer side
+};
+
 class XrDevices {
  public:
   virtual ~XrDevices() = default;

@@ -23,27 +23,41 @@ void main() {
 }
 )";
 
+// One source for every material; the variant's defines leave out what a material does not use,
+// so an opaque unlit picture samples one texture and never discards.
 constexpr std::string_view kFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
-uniform sampler2D mainTex;
-uniform sampler2D secondTex;
+uniform sampler2D dayTexture;
 uniform vec4 color;
+#ifdef DAY_NIGHT
+uniform sampler2D nightTexture;
 uniform float blend;
+#endif
+#ifdef CUTOFF
 uniform float cutoff;
-uniform int lit;
+#endif
+#ifdef LIT
 uniform vec3 eye;
+#endif
 out vec4 fragColor;
 void main() {
-  vec4 c = mix(texture(mainTex, vUv), texture(secondTex, vUv), blend) * color;
+#ifdef DAY_NIGHT
+  vec4 c = mix(texture(dayTexture, vUv), texture(nightTexture, vUv), blend) * color;
+#else
+  vec4 c = texture(dayTexture, vUv) * color;
+#endif
+#ifdef CUTOFF
   if (c.a < cutoff) discard;
-  float light = 1.0;
-  if (lit == 1 && dot(vNormal, vNormal) > 1e-8) {
+#endif
+#ifdef LIT
+  if (dot(vNormal, vNormal) > 1e-8) {
     vec3 toEye = normalize(eye - vWorld);
-    light = 0.35 + 0.65 * abs(dot(normalize(vNormal), toEye));
+    c.rgb *= 0.35 + 0.65 * abs(dot(normalize(vNormal), toEye));
   }
-  fragColor = vec4(c.rgb * light, c.a);
+#endif
+  fragColor = c;
 }
 )";
 
@@ -61,8 +75,24 @@ GLuint MakeSampler(GLint wrap) {
 
 std::unique_ptr<MeshRenderer> MeshRenderer::Create(TextureCache& textures, std::string* error) {
   std::unique_ptr<MeshRenderer> r(new MeshRenderer(textures));
-  r->program_ = GlProgram::Build(kVertex, kFragment, error);
-  if (!r->program_) return nullptr;
+  for (unsigned v = 0; v < kVariants; ++v) {
+    if ((v & kLit) && (v & kDayNight)) continue;  // day/night materials are unlit
+    std::string defines = std::string(v & kLit ? "#define LIT\n" : "") + (v & kDayNight ? "#define DAY_NIGHT\n" : "") +
+                          (v & kCutoff ? "#define CUTOFF\n" : "");
+    Variant& variant = r->variants_[v];
+    variant.program = GlProgram::Build(kVertex, defines + std::string(kFragment), error);
+    if (!variant.program) return nullptr;
+    const GlProgram& p = *variant.program;
+    variant.model = p.Uniform("model");
+    variant.viewProjection = p.Uniform("viewProjection");
+    variant.color = p.Uniform("color");
+    variant.blend = p.Uniform("blend");
+    variant.cutoff = p.Uniform("cutoff");
+    variant.eye = p.Uniform("eye");
+    p.Use();
+    glUniform1i(p.Uniform("dayTexture"), 0);
+    glUniform1i(p.Uniform("nightTexture"), 1);
+  }
   r->repeatSampler_ = MakeSampler(GL_REPEAT);
   r->clampSampler_ = MakeSampler(GL_CLAMP_TO_EDGE);
   return r;
@@ -141,32 +171,39 @@ void MeshRenderer::Draw(const Renderer& renderer, const Mat4& viewProjection, Ve
   const GpuMesh& gpu = Upload(renderer.mesh);
   Transform& t = renderer.GetTransform();
   Mat4 model = Mat4::Trs(t.Position(), t.Rotation(), t.WorldScale());
-  program_->Use();
-  glUniformMatrix4fv(program_->Uniform("model"), 1, GL_FALSE, model.Data());
-  glUniformMatrix4fv(program_->Uniform("viewProjection"), 1, GL_FALSE, viewProjection.Data());
-  glUniform3f(program_->Uniform("eye"), eye.x, eye.y, eye.z);
-  glUniform1i(program_->Uniform("mainTex"), 0);
-  glUniform1i(program_->Uniform("secondTex"), 1);
   glBindVertexArray(gpu.vao);
   for (size_t i = 0; i < gpu.submeshes.size() && i < renderer.materials.size(); ++i) {
     const Material* material = renderer.materials[i].get();
     if (!material || gpu.submeshes[i].second == 0) continue;
-    auto mainTex = material->GetTexture("dayTexture");
-    auto second = material->GetTexture("nightTexture");
-    bool dayNight = second != nullptr;
+    const auto& day = material->GetTexture("dayTexture");
+    const auto& night = material->GetTexture("nightTexture");
     bool unlit = material->shader == "unlit";
+    float cutoff = material->GetFloat("alphaCutoff");
+    unsigned v = (night ? kDayNight : 0) | (!unlit && !night ? kLit : 0) | (cutoff > 0 ? kCutoff : 0);
+    const Variant& variant = variants_[v];
+    if (current_ != variant.program.get()) {
+      variant.program->Use();
+      current_ = variant.program.get();
+    }
+    glUniformMatrix4fv(variant.model, 1, GL_FALSE, model.Data());
+    glUniformMatrix4fv(variant.viewProjection, 1, GL_FALSE, viewProjection.Data());
+    if (v & kLit) glUniform3f(variant.eye, eye.x, eye.y, eye.z);
     GLuint sampler = unlit ? clampSampler_ : repeatSampler_;
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, textures_.Get(mainTex));
+    glBindTexture(GL_TEXTURE_2D, textures_.Get(day));
     glBindSampler(0, sampler);
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, textures_.Get(dayNight ? second : mainTex));
-    glBindSampler(1, sampler);
+    if (night) {
+      glActiveTexture(GL_TEXTURE1);
+      glBindTexture(GL_TEXTURE_2D, textures_.Get(night));
+      glBindSampler(1, sampler);
+      glUniform1f(variant.blend, std::clamp(material->GetFloat("nightBlend"), 0.f, 1.f));
+    }
+    if (v & kCutoff) glUniform1f(variant.cutoff, cutoff);
     const Color& c = material->color;
-    glUniform4f(program_->Uniform("color"), c.r, c.g, c.b, c.a);
-    glUniform1f(program_->Uniform("blend"), dayNight ? std::clamp(material->GetFloat("nightBlend"), 0.f, 1.f) : 0.f);
-    glUniform1f(program_->Uniform("cutoff"), material->GetFloat("alphaCutoff"));
-    glUniform1i(program_->Uniform("lit"), unlit || dayNight ? 0 : 1);
+    glUniform4f(variant.color, c.r, c.g, c.b, c.a);
+    // Blending only where something shows through: an opaque surface just overwrites.
+    bool opaque = c.a >= 1 && textures_.Opaque(day) && (!night || textures_.Opaque(night));
+    if (opaque) glDisable(GL_BLEND); else glEnable(GL_BLEND);
     glDrawElements(GL_TRIANGLES, gpu.submeshes[i].second, GL_UNSIGNED_INT,
                    reinterpret_cast<void*>(gpu.submeshes[i].first));
   }
@@ -175,5 +212,7 @@ void MeshRenderer::Draw(const Renderer& renderer, const Mat4& viewProjection, Ve
   glBindSampler(1, 0);
   glActiveTexture(GL_TEXTURE0);
 }
+
+void MeshRenderer::BeginPass() { current_ = nullptr; }
 
 }  // namespace orv

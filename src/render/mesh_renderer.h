@@ -5,8 +5,10 @@
 //   "unlit":   colour times "dayTexture" as it is, edges clamped (pictures and panoramas);
 //   a material with a "nightTexture" texture (day/night): "dayTexture" and "nightTexture" mixed by
 //              "nightBlend" (0 day, 1 night), unlit.
-// Every material discards fragments whose alpha is below "alphaCutoff" (0 when unset). A mesh's
-// vertices are read once: changing them later is not seen. Needs a current context.
+// A material with an "alphaCutoff" above 0 discards fragments whose alpha is below it. Each kind
+// of material has its own program (one texture or two, lit or not, discarding or not), and a
+// surface whose colour and textures are opaque is drawn without blending. A mesh's vertices are
+// read once: changing them later is not seen. Needs a current context.
 #pragma once
 
 #include <epoxy/gl.h>
@@ -29,7 +31,10 @@ class MeshRenderer {
   MeshRenderer(const MeshRenderer&) = delete;
   MeshRenderer& operator=(const MeshRenderer&) = delete;
 
-  // Submesh i with material i; submeshes without a material are not drawn.
+  // Before the draws of a pass, when other programs may have been used since the last one.
+  void BeginPass();
+  // Submesh i with material i; submeshes without a material are not drawn. Leaves blending as
+  // the last surface needed it.
   void Draw(const Renderer& renderer, const Mat4& viewProjection, Vec3 eye);
   void Prune();  // frees the buffers of meshes that no longer exist
 
@@ -43,8 +48,15 @@ class MeshRenderer {
   const GpuMesh& Upload(const std::shared_ptr<Mesh>& mesh);
   static void Free(GpuMesh& mesh);
 
+  static constexpr unsigned kLit = 1, kDayNight = 2, kCutoff = 4, kVariants = 8;
+  struct Variant {
+    std::unique_ptr<GlProgram> program;
+    GLint model = -1, viewProjection = -1, color = -1, blend = -1, cutoff = -1, eye = -1;
+  };
+
   TextureCache& textures_;
-  std::unique_ptr<GlProgram> program_;
+  Variant variants_[kVariants];
+  const GlProgram* current_ = nullptr;
   GLuint repeatSampler_ = 0, clampSampler_ = 0;
   std::unordered_map<const Mesh*, GpuMesh> meshes_;
 };

@@ -1,33 +1,23 @@
 #include "render/scene_renderer.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
 
 #include "engine/services/services.h"
 #include "platform/ar.h"
+#include "platform/settings.h"
 #include "platform/xr.h"
 #include "render/camera_picture.h"
 
 namespace orv {
 namespace {
 
-constexpr float kEyeSeparation = 0.064f;  // metres between the eyes
-
-std::vector<const Camera*> ActiveCameras(Scene& scene) {
-  std::vector<const Camera*> cameras;
-  for (Component* c : scene.LiveComponents())
-    if (auto* camera = dynamic_cast<const Camera*>(c); camera && camera->GetObject().ActiveInTree())
-      cameras.push_back(camera);
+// The drawn cameras by depth, lower first; cameras of the same depth in the order they were made.
+std::vector<const Camera*> CamerasByDepth(Scene& scene) {
+  std::vector<const Camera*> cameras = scene.DrawingCameras();
   std::stable_sort(cameras.begin(), cameras.end(), [](auto* a, auto* b) { return a->depth < b->depth; });
   return cameras;
-}
-
-std::vector<const Renderer*> ActiveRenderers(Scene& scene) {
-  std::vector<const Renderer*> renderers;
-  for (Component* c : scene.LiveComponents())
-    if (auto* r = dynamic_cast<const Renderer*>(c); r && r->mesh && r->GetObject().ActiveInTree())
-      renderers.push_back(r);
-  return renderers;
 }
 
 // The AR kit's camera picture, for a camera that shows it.
@@ -69,61 +59,66 @@ void SceneRenderer::Render(Scene& scene, GLuint framebuffer, int width, int heig
 void SceneRenderer::Render(Scene& scene, GLuint framebuffer, int width, int height, bool stereo) {
   stats_ = {};
   UiDrawList ui = BuildUiDrawList(scene, *atlas_);
-  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-  glViewport(0, 0, width, height);
+  FrameDraws draws{CamerasByDepth(scene), {}};
+  for (const Renderer* r : scene.DrawingRenderers())
+    if (r->mesh) draws.renderers.push_back(r);
+  stats_.cameras = int(draws.cameras.size());
+  stats_.renderers = int(draws.renderers.size());
   glDisable(GL_SCISSOR_TEST);
-  glClearColor(0, 0, 0, 1);
-  glClearDepthf(1);
-  glDepthMask(GL_TRUE);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   if (!stereo) {
-    DrawCameras(scene, ui, framebuffer, {0, 0, width, height}, 0);
+    DrawCameras(draws, ui, framebuffer, {0, 0, width, height}, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glViewport(0, 0, width, height);
+    glDisable(GL_DEPTH_TEST);
+    Mat4 pixels = Mat4::Ortho(0, float(width), 0, float(height));
+    for (const UiCanvasDraw& canvas : ui.screen) {
+      ui_->Draw(canvas.quads, pixels);
+      stats_.uiQuads += int(canvas.quads.size());
+    }
   } else {
-    int eyeWidth = std::max(width / 2, 1);
-    for (int eye = 0; eye < 2; ++eye) {
-      if (!eyes_[eye]) eyes_[eye] = std::make_unique<RenderTarget>(eyeWidth, height);
-      eyes_[eye]->Resize(eyeWidth, height);
-      glBindFramebuffer(GL_FRAMEBUFFER, eyes_[eye]->Framebuffer());
-      glViewport(0, 0, eyeWidth, height);
-      glClearColor(0, 0, 0, 1);
-      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-      DrawCameras(scene, ui, eyes_[eye]->Framebuffer(), {0, 0, eyeWidth, height},
-                  (eye == 0 ? -0.5f : 0.5f) * kEyeSeparation);
+    // Laid out landscape whatever the screen's orientation; a flat overlay cannot be seen
+    // through the lenses, so the screen canvases are left out and only world canvases show.
+    const ViewerProfile& profile = CurrentViewerProfile();
+    bool portrait = height > width;
+    auto viewports = EyeViewports(profile, portrait ? height : width, portrait ? width : height);
+    std::array<GLuint, 2> colours{};
+    for (size_t eye = 0; eye < 2; ++eye) {
+      const EyeViewport& v = viewports[eye];
+      if (!eyes_[eye]) eyes_[eye] = std::make_unique<RenderTarget>(v.width, v.height);
+      eyes_[eye]->Resize(v.width, v.height);
+      DrawCameras(draws, ui, eyes_[eye]->Framebuffer(), {0, 0, v.width, v.height},
+                  (eye == 0 ? -0.5f : 0.5f) * profile.interLensMm / 1000);
+      colours[eye] = eyes_[eye]->ColorTexture();
     }
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    stereo_->Compose(eyes_[0]->ColorTexture(), eyes_[1]->ColorTexture(), width, height);
-  }
-
-  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-  glViewport(0, 0, width, height);
-  glDisable(GL_DEPTH_TEST);
-  Mat4 pixels = Mat4::Ortho(0, float(width), 0, float(height));
-  for (const UiCanvasDraw& canvas : ui.screen) {
-    ui_->Draw(canvas.quads, pixels);
-    stats_.uiQuads += int(canvas.quads.size());
+    stereo_->Compose(colours, width, height, profile);
   }
   textures_->Prune();
   meshes_->Prune();
 }
 
-void SceneRenderer::DrawCameras(Scene& scene, const UiDrawList& ui, GLuint framebuffer, Viewport viewport,
-                                float eyeOffset) {
-  auto cameras = ActiveCameras(scene);
-  auto renderers = ActiveRenderers(scene);
-  stats_.cameras = int(cameras.size());
-  stats_.renderers = int(renderers.size());
+void SceneRenderer::DrawCameras(const FrameDraws& draws, const UiDrawList& ui, GLuint framebuffer,
+                                Viewport viewport, float eyeOffset) {
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
   glViewport(viewport.x, viewport.y, viewport.width, viewport.height);
   glDisable(GL_CULL_FACE);
+  glClearDepthf(1);
+  glDepthMask(GL_TRUE);
+  // One clear a frame: the first camera's own when it clears the colour, else black.
+  if (draws.cameras.empty() || draws.cameras.front()->clearColor.a <= 0) {
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  }
   float aspect = float(viewport.width) / float(std::max(viewport.height, 1));
-  for (const Camera* camera : cameras) {
+  for (size_t i = 0; i < draws.cameras.size(); ++i) {
+    const Camera* camera = draws.cameras[i];
     const Transform& t = camera->GetTransform();
     const Color& clear = camera->clearColor;
     glDepthMask(GL_TRUE);
     if (clear.a > 0) {
       glClearColor(clear.r, clear.g, clear.b, 1);
       glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    } else {
+    } else if (i > 0) {
       glClear(GL_DEPTH_BUFFER_BIT);
     }
     Vec3 eye = t.Position() + t.Right() * eyeOffset;
@@ -139,9 +134,9 @@ void SceneRenderer::DrawCameras(Scene& scene, const UiDrawList& ui, GLuint frame
     Mat4 viewProjection = projection * Mat4::View(eye, t.Rotation());
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
-    glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    for (const Renderer* r : renderers) meshes_->Draw(*r, viewProjection, eye);
+    meshes_->BeginPass();
+    for (const Renderer* r : draws.renderers) meshes_->Draw(*r, viewProjection, eye);
     glDepthMask(GL_FALSE);
     for (const UiCanvasDraw& canvas : ui.world) {
       const Camera* seenBy = canvas.canvas->camera.get();

@@ -5,9 +5,11 @@
 // - for each camera the meshes of active renderers (mesh_renderer.h) and the world canvases
 //   (those naming that camera, or no camera), depth-tested against the meshes;
 // - then the screen canvases over everything, by sort order.
-// With the XR layer's stereo rendering on, each camera draws two eye views side by side
-// (6.4 cm apart), bent by the cardboard lenses' barrel distortion, and the screen canvases
-// lie flat over both. No culling masks, shadows, lights, post effects or sorting of
+// The cameras and renderers come from the scene's stored lists, not a walk of its components,
+// and the frame is cleared once. With the XR layer's stereo rendering on, each camera draws two
+// eye views for the viewer profile's lenses (stereo_compositor.h: landscape side by side, on a
+// portrait screen turned), and the screen canvases are left out (world canvases and the
+// reticle stay). No culling masks, shadows, lights, post effects or sorting of
 // transparent meshes. A camera with ArCameraBackground draws the AR kit's camera picture first
 // and projects with its intrinsics (camera_picture.h). Needs a current context for every call.
 #pragma once
@@ -51,8 +53,13 @@ class SceneRenderer {
   struct Viewport {
     int x, y, width, height;
   };
+  struct FrameDraws {
+    std::vector<const Camera*> cameras;  // by depth
+    std::vector<const Renderer*> renderers;
+  };
   SceneRenderer() = default;
-  void DrawCameras(Scene& scene, const UiDrawList& ui, GLuint framebuffer, Viewport viewport, float eyeOffset);
+  void DrawCameras(const FrameDraws& draws, const UiDrawList& ui, GLuint framebuffer, Viewport viewport,
+                   float eyeOffset);
 
   std::unique_ptr<GlyphAtlas> atlas_;
   std::unique_ptr<TextureCache> textures_;

@@ -41,9 +41,16 @@ GLuint TextureCache::Get(const std::shared_ptr<Texture>& texture) {
   if (texture->width <= 0 || texture->height <= 0 || pixels.size() < size_t(texture->width) * size_t(texture->height) * 4)
     return white_;
   GLuint id = Upload(texture->width, texture->height, pixels.data());
-  entries_[texture.get()] = {texture, id};
+  bool opaque = true;
+  for (size_t i = 3; i < pixels.size() && opaque; i += 4) opaque = pixels[i] == 255;
+  entries_[texture.get()] = {texture, id, opaque};
   if (texture->releaseAfterUpload) PixelBuffer().swap(texture->pixels);
   return id;
+}
+
+bool TextureCache::Opaque(const std::shared_ptr<Texture>& texture) const {
+  auto it = texture ? entries_.find(texture.get()) : entries_.end();
+  return it == entries_.end() || it->second.opaque;
 }
 
 void TextureCache::Prune() {

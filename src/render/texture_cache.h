@@ -23,6 +23,9 @@ class TextureCache {
   // The texture's GL name; a plain white one for none or an empty texture.
   GLuint Get(const std::shared_ptr<Texture>& texture);
   GLuint White() const { return white_; }
+  // Whether every pixel of the texture's upload was opaque; none and the white one are. Asks
+  // after Get().
+  bool Opaque(const std::shared_ptr<Texture>& texture) const;
   // Frees the GL textures of textures that no longer exist.
   void Prune();
   size_t Size() const { return entries_.size(); }
@@ -31,6 +34,7 @@ class TextureCache {
   struct Entry {
     std::weak_ptr<Texture> owner;
     GLuint id = 0;
+    bool opaque = true;
   };
   std::unordered_map<const Texture*, Entry> entries_;
   GLuint white_ = 0;

@@ -93,7 +93,7 @@ void AddImage(const Image& image, const Rect& r, float alpha, std::vector<UiQuad
     q.max.y = q.min.y + r.height * fill;
     q.uvMax.y = 1 - fill;
   }
-  if (q.max.x > q.min.x && q.max.y > q.min.y) quads.push_back(std::move(q));
+  if (q.max.x > q.min.x && q.max.y > q.min.y && q.color.a > 0) quads.push_back(std::move(q));
 }
 
 void AddText(const Text& text, const Rect& r, float unitScale, float alpha, Walk& walk) {
@@ -112,9 +112,10 @@ void AddText(const Text& text, const Rect& r, float unitScale, float alpha, Walk
     walk.quads.push_back({{a, lineY}, {b, lineY + lineHeight}, {0, 1}, {1, 0}, WithAlpha({0.55f, 0.7f, 1, 0.6f}, alpha)});
   }
   TextFit fit{text.bestFit, float(text.minSize) * unitScale, float(text.maxSize) * unitScale, text.ellipsis};
-  for (const GlyphQuad& g : LayoutText(walk.atlas, text.text, size, pixelsPerUnit, r, text.alignment, fit))
-    walk.quads.push_back({{g.rect.x, g.rect.y}, {g.rect.x + g.rect.width, g.rect.y + g.rect.height}, {g.u0, g.v1},
-                          {g.u1, g.v0}, color, nullptr, true});
+  if (color.a > 0)  // fully transparent glyphs are not drawn
+    for (const GlyphQuad& g : LayoutText(walk.atlas, text.text, size, pixelsPerUnit, r, text.alignment, fit))
+      walk.quads.push_back({{g.rect.x, g.rect.y}, {g.rect.x + g.rect.width, g.rect.y + g.rect.height}, {g.u0, g.v1},
+                            {g.u1, g.v0}, color, nullptr, true});
   if (editing && std::fmod(RealTime(), 2 * kCaretBlinkSeconds) < kCaretBlinkSeconds) {
     float x = caretAt(field->caret);
     float w = kCaretWidth * unitScale;
@@ -139,7 +140,7 @@ void Collect(Object& object, float parentAlpha, Walk& walk) {
     if (hidden) break;
     if (auto* image = dynamic_cast<const Image*>(c.get())) {
       AddImage(*image, r, alpha, walk.quads);
-    } else if (auto* raw = dynamic_cast<const RawImage*>(c.get())) {
+    } else if (auto* raw = dynamic_cast<const RawImage*>(c.get()); raw && raw->color.a * alpha > 0) {
       walk.quads.push_back({{r.x, r.y}, {r.x + r.width, r.y + r.height}, {0, 1}, {1, 0},
                             WithAlpha(raw->color, alpha), raw->texture});
     } else if (auto* text = dynamic_cast<const Text*>(c.get())) {

@@ -150,7 +150,7 @@ class GoldenTest : public GlTest {
     r.mesh = MakeTourSphere();
     r.materials = {MakeMaterial("unlit", PanoramaHalf(1)), MakeMaterial("unlit", PanoramaHalf(0))};
     MakeWorldCanvas({0, -0.4f, 2});
-    // The reticle: a small screen-centred dot.
+    // A small screen-centred dot on a screen canvas, which stereo leaves out.
     Object& canvasObject = CreateObject("Overlay", nullptr, true);
     canvasObject.AddComponent<Canvas>().designSize = {480, 270};
     Object& dot = CreateObject("Reticle", &canvasObject.GetTransform(), true);

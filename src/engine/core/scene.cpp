@@ -249,6 +249,7 @@ Component& Scene::AttachDetached(Object& object, std::unique_ptr<Component> comp
   component->object_ = &object;
   Component& added = *component;
   object.components_.push_back(std::move(component));
+  Track(added);
   return added;
 }
 
@@ -346,7 +347,32 @@ void Scene::RunFrameSteps() {
     if (c && c->GetObject().ActiveInTree()) c->OnFrame();
 }
 
+void Scene::Track(Component& component) {
+  if (auto* camera = dynamic_cast<Camera*>(&component))
+    cameras_.emplace_back(camera);
+  else if (auto* renderer = dynamic_cast<Renderer*>(&component))
+    renderers_.emplace_back(renderer);
+}
+
+namespace {
+
+// The drawn ones among `tracked`, forgetting those that are gone.
+template <class T>
+std::vector<const T*> Drawing(const Scene& scene, std::vector<Ref<T>>& tracked) {
+  std::erase_if(tracked, [](const Ref<T>& r) { return !r; });
+  std::vector<const T*> drawn;
+  for (const Ref<T>& r : tracked)
+    if (r->GetObject().ActiveInTree() && scene.IsLive(r->GetObject())) drawn.push_back(r.get());
+  return drawn;
+}
+
+}  // namespace
+
+std::vector<const Camera*> Scene::DrawingCameras() { return Drawing(*this, cameras_); }
+std::vector<const Renderer*> Scene::DrawingRenderers() { return Drawing(*this, renderers_); }
+
 void Scene::OnComponentAdded(Component& component) {
+  Track(component);
   if (!started_ || !IsLive(component.GetObject())) return;
   Ref<Component> ref(component);
   component.OnCreate();

@@ -44,6 +44,10 @@ class Scene {
   void RunFrameSteps();
   // Components of live objects (in the scene, not in templates), in tree order.
   std::vector<Component*> LiveComponents() const;
+  // What the renderer draws, kept as components are added rather than found by a walk: the
+  // cameras and mesh renderers of live objects active in the tree, in the order they were added.
+  std::vector<const Camera*> DrawingCameras();
+  std::vector<const Renderer*> DrawingRenderers();
   void ForEachLiveObject(const std::function<void(Object&)>& visit) const;
 
   bool IsLive(const Object& object) const;
@@ -68,6 +72,9 @@ class Scene {
   bool started_ = false;
   std::vector<Ref<Component>> pendingStart_;
   std::unordered_map<std::string, Ref<Component>> controllerCache_;
+  std::vector<Ref<Camera>> cameras_;
+  std::vector<Ref<Renderer>> renderers_;
+  void Track(Component& component);
 };
 
 // The scene of the running app; set by the runtime.

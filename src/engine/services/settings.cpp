@@ -9,9 +9,16 @@ std::string& Address() {
   return address;
 }
 
+ViewerProfile& Profile() {
+  static ViewerProfile profile;
+  return profile;
+}
+
 }  // namespace
 
 const std::string& ContentServerAddress() { return Address(); }
+const ViewerProfile& CurrentViewerProfile() { return Profile(); }
+void SetViewerProfile(const ViewerProfile& profile) { Profile() = profile; }
 
 void SetContentServerAddress(std::string address) { Address() = std::move(address); }
 

@@ -1,0 +1,183 @@
+// A tour frame at 1080 x 1920, offscreen: the app's renderer drawing the tour (the tour sphere
+// with a panorama's two 4096 x 2048 textures, under the tour's screen interface) against a
+// minimal GL program on the same context drawing the same sphere mesh with the same textures,
+// camera and samplers (one texture lookup, no blending, one clear). Frames alternate; each is
+// finished (glFinish) before the clock stops. Prints both medians, their ratio and the target,
+// and the same in stereo for information; exits 1 when the ratio is above the target.
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "bench_scenes.h"
+#include "engine/core/runtime.h"
+#include "engine/ui/ui_layout.h"
+#include "render/gl_program.h"
+#include "render/mat4.h"
+#include "render/offscreen_context.h"
+#include "render/render_target.h"
+#include "render/scene_renderer.h"
+
+namespace {
+
+constexpr int kWidth = 1080, kHeight = 1920, kFrames = 41;
+constexpr double kTarget = 1.2;
+using Clock = std::chrono::steady_clock;
+
+double Milliseconds(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+constexpr std::string_view kVertex = R"(
+layout(location = 0) in vec3 position;
+layout(location = 1) in vec2 uv;
+uniform mat4 mvp;
+out vec2 vUv;
+void main() {
+  vUv = uv;
+  gl_Position = mvp * vec4(position, 1.0);
+}
+)";
+
+constexpr std::string_view kFragment = R"(
+in vec2 vUv;
+uniform sampler2D image;
+out vec4 fragColor;
+void main() { fragColor = texture(image, vUv); }
+)";
+
+// The plain way to draw one textured sphere: its own buffers, textures and program.
+class MinimalSphere {
+ public:
+  MinimalSphere(const orv::Mesh& mesh, const std::vector<std::shared_ptr<orv::Texture>>& textures) {
+    std::string error;
+    program_ = orv::GlProgram::Build(kVertex, kFragment, &error);
+    if (!program_) orv::bench::Fail(error);
+    mvp_ = program_->Uniform("mvp");
+    std::vector<float> vertices;
+    for (size_t i = 0; i < mesh.positions.size(); ++i)
+      vertices.insert(vertices.end(), {mesh.positions[i].x, mesh.positions[i].y, mesh.positions[i].z, mesh.uvs[i].x,
+                                       mesh.uvs[i].y});
+    std::vector<uint32_t> indices;
+    for (const auto& sub : mesh.submeshes) {
+      ranges_.emplace_back(indices.size() * sizeof(uint32_t), GLsizei(sub.size()));
+      indices.insert(indices.end(), sub.begin(), sub.end());
+    }
+    glGenVertexArrays(1, &vao_);
+    glBindVertexArray(vao_);
+    glGenBuffers(1, &vbo_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(float)), vertices.data(), GL_STATIC_DRAW);
+    glGenBuffers(1, &ibo_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint32_t)), indices.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 5 * sizeof(float), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 5 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
+    glBindVertexArray(0);
+    for (const auto& t : textures) {
+      GLuint id = 0;
+      glGenTextures(1, &id);
+      glBindTexture(GL_TEXTURE_2D, id);
+      glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width, t->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, t->Pixels().data());
+      glGenerateMipmap(GL_TEXTURE_2D);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+      textures_.push_back(id);
+    }
+  }
+  ~MinimalSphere() {
+    glDeleteTextures(GLsizei(textures_.size()), textures_.data());
+    glDeleteBuffers(1, &vbo_);
+    glDeleteBuffers(1, &ibo_);
+    glDeleteVertexArrays(1, &vao_);
+  }
+
+  void Draw(GLuint framebuffer, const orv::Mat4& mvp) const {
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glViewport(0, 0, kWidth, kHeight);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    program_->Use();
+    glUniformMatrix4fv(mvp_, 1, GL_FALSE, mvp.Data());
+    glBindVertexArray(vao_);
+    glActiveTexture(GL_TEXTURE0);
+    for (size_t i = 0; i < ranges_.size() && i < textures_.size(); ++i) {
+      glBindTexture(GL_TEXTURE_2D, textures_[i]);
+      glDrawElements(GL_TRIANGLES, ranges_[i].second, GL_UNSIGNED_INT, reinterpret_cast<void*>(ranges_[i].first));
+    }
+    glBindVertexArray(0);
+  }
+
+ private:
+  std::unique_ptr<orv::GlProgram> program_;
+  GLint mvp_ = -1;
+  GLuint vao_ = 0, vbo_ = 0, ibo_ = 0;
+  std::vector<GLuint> textures_;
+  std::vector<std::pair<size_t, GLsizei>> ranges_;
+};
+
+}  // namespace
+
+int main() {
+  std::string error;
+  auto context = orv::OffscreenContext::Create(&error);
+  if (!context) orv::bench::Fail(error);
+  auto renderer = orv::SceneRenderer::Create(&error);
+  if (!renderer) orv::bench::Fail(error);
+  orv::Runtime runtime;
+  runtime.SetScreenSize({kWidth, kHeight});
+  runtime.SetScene(std::make_unique<orv::Scene>());
+  auto textures = orv::bench::BuildTourFrame(4096, 2048);
+  orv::LayoutUI(runtime.GetScene());
+  orv::RenderTarget target(kWidth, kHeight);
+
+  const orv::Renderer* sphere = nullptr;
+  const orv::Camera* camera = nullptr;
+  for (orv::Component* c : runtime.GetScene().LiveComponents()) {
+    if (auto* r = dynamic_cast<const orv::Renderer*>(c)) sphere = r;
+    if (auto* k = dynamic_cast<const orv::Camera*>(c)) camera = k;
+  }
+  if (!sphere || !camera) orv::bench::Fail("the tour frame has no sphere or camera");
+  const orv::Transform& eye = camera->GetTransform();
+  const orv::Transform& ball = sphere->GetTransform();
+  orv::Mat4 mvp = orv::Mat4::Perspective(camera->fieldOfView, float(kWidth) / kHeight, camera->nearClip,
+                                         camera->farClip) *
+                  orv::Mat4::View(eye.Position(), eye.Rotation()) *
+                  orv::Mat4::Trs(ball.Position(), ball.Rotation(), ball.WorldScale());
+  // Both upload their textures before the clock runs: the minimal program from the pixels,
+  // the renderer in its first frame.
+  MinimalSphere minimal(*sphere->mesh, textures);
+  renderer->Render(runtime.GetScene(), target.Framebuffer(), kWidth, kHeight, false);
+  minimal.Draw(target.Framebuffer(), mvp);
+  glFinish();
+
+  std::vector<double> app, plain, stereo;
+  for (int i = 0; i < kFrames; ++i) {
+    auto start = Clock::now();
+    renderer->Render(runtime.GetScene(), target.Framebuffer(), kWidth, kHeight, false);
+    glFinish();
+    app.push_back(Milliseconds(Clock::now() - start));
+    start = Clock::now();
+    minimal.Draw(target.Framebuffer(), mvp);
+    glFinish();
+    plain.push_back(Milliseconds(Clock::now() - start));
+  }
+  int quads = renderer->LastFrame().uiQuads;
+  for (int i = 0; i < kFrames / 4; ++i) {
+    auto start = Clock::now();
+    renderer->Render(runtime.GetScene(), target.Framebuffer(), kWidth, kHeight, true);
+    glFinish();
+    stereo.push_back(Milliseconds(Clock::now() - start));
+  }
+  double a = orv::bench::Median(app), p = orv::bench::Median(plain);
+  std::printf("%s\n", context->Description().c_str());
+  std::printf("tour frame %dx%d (%d interface quads), median of %d: app %.2f ms  minimal sphere %.2f ms  ratio %.3f "
+              "(target %.2f); app in stereo %.2f ms\n",
+              kWidth, kHeight, quads, kFrames, a, p, a / p, kTarget, orv::bench::Median(stereo));
+  return a / p <= kTarget ? 0 : 1;
+}
