@@ -111,6 +111,13 @@ Task BannerManager::GetImageOnline(std::string path, int32_t bannerPathLength, i
       Log("Banner: image " + std::to_string(noIndex) + " \"" + Excerpt(path) + "\" does not decode: " +
           request.Error());
       texture = EmptyBannerImage();
+    } else if (downloadedPixels_ + int64_t(texture->width) * texture->height > kMaxBannerPixels) {
+      // Past the set's budget it is kept no more than one that does not decode.
+      Log("Banner: image " + std::to_string(noIndex) + " \"" + Excerpt(path) + "\" would take the banners past " +
+          std::to_string(kMaxBannerPixels) + " pixels");
+      texture = EmptyBannerImage();
+    } else {
+      downloadedPixels_ += int64_t(texture->width) * texture->height;
     }
     texture->name = path;  // names the banner in scripts and state dumps
     AddBanner(std::move(texture));

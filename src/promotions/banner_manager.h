@@ -26,6 +26,8 @@ class BannerManager : public Component {
   static constexpr const char* kServerPath = "/OrvantaSelu/";
   static constexpr double kRetrySeconds = 3;
   static constexpr int32_t kMaxBanners = 20;  // downloaded ones; a longer list is a server failure
+  // What the downloaded banners may decode to together (each is kept while the scene lives).
+  static constexpr int64_t kMaxBannerPixels = int64_t(64) << 20;
 
   template <class V> void Reflect(V& v) {
     v.Field("ServerURL", ServerURL);
@@ -71,6 +73,7 @@ class BannerManager : public Component {
   void AddBanner(std::shared_ptr<Texture> texture);
   int DownloadedCount() const;
   static std::shared_ptr<Texture> EmptyBannerImage();
+  int64_t downloadedPixels_ = 0;
 };
 
 }  // namespace orv

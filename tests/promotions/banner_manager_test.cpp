@@ -166,6 +166,20 @@ TEST_F(BannerManagerTest, BannersFollowArrivalOrderAndTheLastToArriveStartsTheCa
   EXPECT_EQ(Pages(), (std::vector<std::string>{"c.png", "a.png", "b.png", "d0"}));
 }
 
+// Every banner is kept while the scene lives: past the set's pixel budget one counts as arrived
+// but shows nothing, as one that does not decode.
+TEST_F(BannerManagerTest, BannersPastThePixelBudgetOfTheSetShowNothing) {
+  Start(1);
+  http.Answer(kList, "a.png;b.png;c.png");
+  Frames(1);
+  for (const char* name : {"a", "b", "c"})
+    http.Answer(std::string(kServer) + name + ".png", name, 8192, 4096);
+  Frames(3);
+  EXPECT_TRUE(Started());
+  EXPECT_TRUE(runtime.Log().Contains("Banner: image 2 \"c.png\" would take the banners past 67108864 pixels"));
+  EXPECT_FALSE(runtime.Log().Contains("Banner: image 1"));
+}
+
 TEST_F(BannerManagerTest, AFailingImageIsAskedAgainEveryThreeSecondsUntilItArrives) {
   Start(1);
   http.Answer(kList, "a.png;b.png");

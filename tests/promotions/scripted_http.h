@@ -27,8 +27,8 @@ class ScriptedHttp : public HttpClient {
   WebRequest ReadPackaged(const std::string& url) override { return Send(url, false); }
   void Poll() override {}
 
-  // A success: the body for Get, a texture named `body` for GetTexture.
-  void Answer(const std::string& url, const std::string& body) {
+  // A success: the body for Get, a texture named `body` (of that size) for GetTexture.
+  void Answer(const std::string& url, const std::string& body, int width = 0, int height = 0) {
     RequestState* s = Open(url);
     if (!s) return;
     s->outcome = RequestOutcome::Success;
@@ -36,6 +36,8 @@ class ScriptedHttp : public HttpClient {
     if (sent_[index_].texture) {
       s->image = std::make_shared<Texture>();
       s->image->name = body;
+      s->image->width = width;
+      s->image->height = height;
     } else {
       s->body.assign(body.begin(), body.end());
     }

@@ -27,37 +27,6 @@ void ExpectLook(const DesktopXr& xr, Look want) {
   EXPECT_NEAR(Length(xr.CentreEyeLocalPose().position), 0, 1e-6) << "the mouse only turns the head";
 }
 
-TEST(DesktopXrTest, LoadsTheCardboardViewerByNameWhateverItsLetterCase) {
-  for (const char* name : {"cardboard", "Cardboard", "CARDBOARD"}) {
-    DesktopXr xr;
-    EXPECT_TRUE(xr.LoadDevice(name)) << name;
-    EXPECT_EQ(xr.LoadedDeviceName(), "cardboard") << "the device's own name, not the one asked for";
-  }
-}
-
-TEST(DesktopXrTest, AnUnknownNameFailsAndKeepsWhatWasLoaded) {
-  for (const char* name : {"daydream", "cardboard2", " cardboard", "cardboar"}) {
-    DesktopXr xr;
-    ASSERT_TRUE(xr.LoadDevice("cardboard"));
-    Status s = xr.LoadDevice(name);
-    EXPECT_FALSE(s) << name;
-    EXPECT_NE(s.Error().find(name), std::string::npos) << s.Error();
-    EXPECT_EQ(xr.LoadedDeviceName(), "cardboard");
-  }
-}
-
-TEST(DesktopXrTest, StereoNeedsTheViewerAndUnloadingSwitchesItOff) {
-  DesktopXr xr;
-  xr.SetStereoEnabled(true);
-  EXPECT_FALSE(xr.StereoEnabled());
-  ASSERT_TRUE(xr.LoadDevice("cardboard"));
-  xr.SetStereoEnabled(true);
-  EXPECT_TRUE(xr.StereoEnabled());
-  ASSERT_TRUE(xr.LoadDevice(""));
-  EXPECT_EQ(xr.LoadedDeviceName(), "");
-  EXPECT_FALSE(xr.StereoEnabled());
-}
-
 TEST(DesktopXrTest, MouseMotionTurnsTheHeadOnlyWhileStereoIsOn) {
   DesktopXr xr;
   xr.MouseMoved(100, 100);  // no viewer

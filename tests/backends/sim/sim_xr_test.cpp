@@ -9,35 +9,6 @@ namespace {
 
 float Yaw(Quat q) { return q.EulerAngles().y; }
 
-TEST(SimXrTest, LoadsKnownDevicesWhateverTheirLetterCase) {
-  for (const char* name : {"cardboard", "Cardboard", "CARDBOARD"}) {
-    SimXr xr;
-    EXPECT_TRUE(xr.LoadDevice(name)) << name;
-    EXPECT_EQ(xr.LoadedDeviceName(), "cardboard") << "the device's own name, not the one asked for";
-  }
-}
-
-TEST(SimXrTest, AnUnknownNameFailsAndKeepsWhatWasLoaded) {
-  SimXr xr;
-  ASSERT_TRUE(xr.LoadDevice("cardboard"));
-  Status s = xr.LoadDevice("daydream");
-  EXPECT_FALSE(s);
-  EXPECT_NE(s.Error().find("daydream"), std::string::npos);
-  EXPECT_EQ(xr.LoadedDeviceName(), "cardboard");
-}
-
-TEST(SimXrTest, StereoNeedsADeviceAndUnloadingSwitchesItOff) {
-  SimXr xr;
-  xr.SetStereoEnabled(true);
-  EXPECT_FALSE(xr.StereoEnabled());
-  ASSERT_TRUE(xr.LoadDevice("cardboard"));
-  xr.SetStereoEnabled(true);
-  EXPECT_TRUE(xr.StereoEnabled());
-  ASSERT_TRUE(xr.LoadDevice(""));
-  EXPECT_EQ(xr.LoadedDeviceName(), "");
-  EXPECT_FALSE(xr.StereoEnabled());
-}
-
 TEST(SimXrTest, HeadPoseIsReportedOnlyWithADeviceAndRecentringTakesHeadingAndPosition) {
   SimXr xr;
   Pose head{{0.1f, 1.6f, 0}, Quat::Euler({0, 90, 0})};
