@@ -13,6 +13,7 @@
 #include "host/content_serving.h"
 #include "host/development.h"
 #include "host/headless_services.h"
+#include "host/layout_commands.h"
 #include "host/device_commands.h"
 #include "host/render_commands.h"
 #include "host/script_runner.h"
@@ -134,6 +135,7 @@ int RunHeadless(const HostOptions& options) {
   AddDeviceCommands(runner, sim, /*simulatedAr=*/!camera);
   if (rendering) AddRenderCommands(runner, *rendering);
   AddServerCommands(runner, serving);
+  AddLayoutCommands(runner);
   // The app starts again on the same data folder, as a user would close and reopen it: what the
   // app held of the device goes with it (viewer device, camera and tracker, orientation lock).
   runner.AddCommand("restart", "restart", [&runtime, &sim](const std::vector<std::string>& args) -> std::string {

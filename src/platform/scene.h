@@ -183,15 +183,19 @@ class Component : public Lifetime {
   // Hooks, called on the interface thread.
   virtual void OnCreate() {}        // first start-up phase, or when instanced or added
   virtual void OnSceneStart() {}    // second phase, or before the first frame after creation
-  virtual void OnFrame() {}         // every frame while the object is active in the tree
+  virtual void OnFrame() { takesFrames_ = false; }  // every frame while the object is active in the tree
   virtual void OnActivated() {}     // active-in-tree became true
   virtual void OnDeactivated() {}   // active-in-tree became false
   virtual void OnDestroy() {}
+
+  // False once the base OnFrame ran: a component that does not override it is not called again.
+  bool TakesFrames() const { return takesFrames_; }
 
  private:
   friend class Object;
   friend class Scene;
   Object* object_ = nullptr;
+  bool takesFrames_ = true;
 };
 
 // Registers a component class so scene files and scripts can name it. Use once per class in a
@@ -251,6 +255,7 @@ class Object : public Lifetime {
   bool active_ = true;
   bool activeInTree_ = false;
   Transform* transform_;  // also the first of components_
+  PanelRect* rect_ = nullptr;  // the transform, when it is a panel rectangle
   std::vector<std::unique_ptr<Component>> components_;
 };
 

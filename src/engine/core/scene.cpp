@@ -14,7 +14,14 @@ namespace orv {
 // ---- Object -------------------------------------------------------------------------------
 
 Object::Object(Scene& scene, std::string name, bool rect) : scene_(&scene), name_(std::move(name)) {
-  std::unique_ptr<Transform> t = rect ? std::make_unique<PanelRect>() : std::make_unique<Transform>();
+  std::unique_ptr<Transform> t;
+  if (rect) {
+    auto panel = std::make_unique<PanelRect>();
+    rect_ = panel.get();
+    t = std::move(panel);
+  } else {
+    t = std::make_unique<Transform>();
+  }
   transform_ = t.get();
   t->object_ = this;
   components_.push_back(std::move(t));
@@ -22,7 +29,7 @@ Object::Object(Scene& scene, std::string name, bool rect) : scene_(&scene), name
 
 Object::~Object() = default;
 
-PanelRect* Object::GetPanelRect() const { return dynamic_cast<PanelRect*>(transform_); }
+PanelRect* Object::GetPanelRect() const { return rect_; }
 
 Component* Object::GetComponent(std::string_view typeName) const {
   for (auto& c : components_)
@@ -48,12 +55,12 @@ void Object::SetActive(bool active) {
   scene_->OnActivityChanged(changed);
 }
 
+// Below an object whose state stays, every state stays too: only a change is walked down.
 void Object::RefreshActiveInTree(bool parentActive, std::vector<Object*>& changed) {
   bool now = parentActive && active_;
-  if (now != activeInTree_) {
-    activeInTree_ = now;
-    changed.push_back(this);
-  }
+  if (now == activeInTree_) return;
+  activeInTree_ = now;
+  changed.push_back(this);
   for (auto& child : transform_->children_) child->RefreshActiveInTree(now, changed);
 }
 
@@ -337,12 +344,21 @@ void Scene::RunPendingStarts() {
   }
 }
 
+namespace {
+
+void CollectFrameTakers(Object& o, std::vector<Ref<Component>>& out) {
+  if (!o.ActiveInTree()) return;
+  for (auto& c : o.Components())
+    if (c->TakesFrames()) out.emplace_back(c.get());
+  Transform& t = o.GetTransform();
+  for (int i = 0; i < t.ChildCount(); ++i) CollectFrameTakers(t.GetChild(i).GetObject(), out);
+}
+
+}  // namespace
+
 void Scene::RunFrameSteps() {
   std::vector<Ref<Component>> active;
-  ForEachLiveObject([&](Object& o) {
-    if (!o.ActiveInTree()) return;
-    for (auto& c : o.Components()) active.emplace_back(c.get());
-  });
+  for (Object* root : RootObjects()) CollectFrameTakers(*root, active);
   for (auto& c : active)
     if (c && c->GetObject().ActiveInTree()) c->OnFrame();
 }

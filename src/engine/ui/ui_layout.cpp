@@ -95,19 +95,25 @@ void AspectRatioFitter::Apply() {
   }
 }
 
-void LayoutUI(Scene& scene) {
-  scene.ForEachLiveObject([](Object& object) {
-    PanelRect* rect = object.GetPanelRect();
-    if (!rect) return;
-    if (object.ActiveInTree()) {
-      // Own size first, so the grid places its cells in the fitted rectangle.
-      for (auto& c : object.Components())
-        if (auto* fitter = dynamic_cast<AspectRatioFitter*>(c.get())) fitter->Apply();
-      for (auto& c : object.Components())
-        if (auto* grid = dynamic_cast<GridLayout*>(c.get())) grid->Apply();
-    }
+namespace {
+
+// Parents before children; what is hidden keeps its place until it shows again.
+void Lay(Object& object) {
+  if (!object.ActiveInTree()) return;
+  if (PanelRect* rect = object.GetPanelRect()) {
+    // Own size first, so the grid places its cells in the fitted rectangle.
+    if (auto* fitter = static_cast<AspectRatioFitter*>(object.GetComponent(AspectRatioFitter::kTypeName))) fitter->Apply();
+    if (auto* grid = static_cast<GridLayout*>(object.GetComponent(GridLayout::kTypeName))) grid->Apply();
     SyncTransform(*rect);
-  });
+  }
+  Transform& t = object.GetTransform();
+  for (int i = 0; i < t.ChildCount(); ++i) Lay(t.GetChild(i).GetObject());
+}
+
+}  // namespace
+
+void LayoutUI(Scene& scene) {
+  for (Object* root : scene.RootObjects()) Lay(*root);
 }
 
 }  // namespace orv

@@ -6,8 +6,9 @@
 
 namespace orv {
 
-// Applies every grid layout and aspect-ratio fitter of objects active in the tree, parents
-// before children, and brings every live rectangle's Transform in step with its layout.
+// Applies every grid layout and aspect-ratio fitter of objects active in the tree, parents before
+// children, and brings their rectangles' Transforms in step with the layout. Inactive subtrees
+// are not visited: they are laid out when they show again.
 void LayoutUI(Scene& scene);
 
 }  // namespace orv
