@@ -9,6 +9,7 @@
 #include "content/package_storage.h"
 #include "platform/content_package.h"
 #include "platform/log.h"
+#include "platform/package_entry_names.h"
 #include "showunit/inter_o_active_on_screen.h"
 #include "showunit/inter_o_manager.h"
 
@@ -82,13 +83,13 @@ bool IsInformationPanel(const Object& panel) {
 std::string TakeAndCheck(ContentPackage& package, const std::string& n, const InterOManager::ListShowUnit& entry,
                          ShowUnitPackage& out) {
   std::string problem;
-  out.model = package.TakeTemplate(n);
-  out.panel = package.TakeTemplate("panelInfo" + n);
-  out.ar = package.TakeTemplate("Ar" + n);
-  auto dayNight = package.TakeText("infochangedayanight" + n);
-  auto placement = package.TakeText("posrotsize" + n);
-  auto floors = package.TakeText("floor" + n);
-  out.animator = package.TakeAnimator("anim" + n);
+  out.model = package.TakeTemplate(ShowUnitModelEntry(n));
+  out.panel = package.TakeTemplate(ShowUnitPanelEntry(n));
+  out.ar = package.TakeTemplate(ShowUnitArEntry(n));
+  auto dayNight = package.TakeText(ShowUnitDayNightCountEntry(n));
+  auto placement = package.TakeText(ShowUnitPlacementEntry(n));
+  auto floors = package.TakeText(ShowUnitFloorCountEntry(n));
+  out.animator = package.TakeAnimator(ShowUnitAnimatorEntry(n));
   if (!out.model) return "no model entry " + n;
 
   out.dayNightCount = Count(dayNight, "the day/night count", &problem);
@@ -117,9 +118,9 @@ std::string TakeAndCheck(ContentPackage& package, const std::string& n, const In
 
   size_t materials = out.dayNightCount ? size_t(*out.dayNightCount) : entry.listMatDayNight.size();
   for (size_t i = 0; i < materials; ++i) {
-    std::string name = n + "Mat" + std::to_string(i);
-    DayNightMaterial m{package.TakeMaterial(name), package.TakeTexture(name + "Tex1"),
-                       package.TakeTexture(name + "Tex2")};
+    std::string name = ShowUnitMaterialEntry(n, i);
+    DayNightMaterial m{package.TakeMaterial(name), package.TakeTexture(ShowUnitMaterialTextureEntry(n, i, 1)),
+                       package.TakeTexture(ShowUnitMaterialTextureEntry(n, i, 2))};
     if (!m.material) return "no material entry " + name;
     out.materials.push_back(std::move(m));
   }

@@ -11,6 +11,7 @@
 #include "platform/file_system.h"
 #include "platform/http.h"
 #include "platform/log.h"
+#include "platform/package_entry_names.h"
 #include "tour/virtual_tour_manager.h"
 
 namespace orv {
@@ -206,7 +207,7 @@ Task VirtualTourDlcManager::LoadBundle(std::string pathdevice, std::string bundl
     co_return;
   }
   std::shared_ptr<ContentPackage> package = opened.package;
-  Ref<Template> source = package->TakeTemplate("objectmoveroom" + bundlename);
+  Ref<Template> source = package->TakeTemplate(TourMoveRoomEntry(bundlename));
   if (!source) {
     Log("Failed Load Asset");
     co_return;
@@ -217,10 +218,9 @@ Task VirtualTourDlcManager::LoadBundle(std::string pathdevice, std::string bundl
   tour.objMoveRoomVirtualTour = instance;
   for (size_t i = 0; i < tour.listRoom.size(); ++i) {
     Room& room = tour.listRoom[i];
-    std::string prefix = bundlename + "room" + std::to_string(i);
     room.texRoom.resize(2);
-    room.texRoom[0] = package->TakeTexture(prefix + "tex1");
-    room.texRoom[1] = package->TakeTexture(prefix + "tex2");
+    room.texRoom[0] = package->TakeTexture(TourRoomTextureEntry(bundlename, i, 1));
+    room.texRoom[1] = package->TakeTexture(TourRoomTextureEntry(bundlename, i, 2));
     Object* group = ChildOf(instance, int(i));
     std::string problem =
         group ? WireRoom(tours, room, *group) : instance.Path() + ": no room group for room " + std::to_string(i);

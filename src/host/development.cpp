@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "backends/linux/gltf_import.h"
 #include "backends/linux/image_codecs.h"
 #include "backends/linux/wav_audio.h"
 #include "engine/scene_file/scene_file.h"
@@ -41,6 +42,23 @@ AssetResolver FileAssets() {
         if (!clip) throw SceneFileError(path, error);
         clip->name = std::filesystem::path(path).stem().string();
         return clip;
+      },
+      .loadModelMesh = [](const std::string& path, const std::string& mesh) -> std::shared_ptr<Mesh> {
+        auto folder = std::filesystem::path(path).parent_path();
+        GltfFileReader read = [&](const std::string& uri, std::string* error) -> std::optional<std::vector<uint8_t>> {
+          std::error_code ec;
+          if (!std::filesystem::is_regular_file(folder / uri, ec)) {
+            *error = uri + " is missing";
+            return std::nullopt;
+          }
+          return ReadBytes((folder / uri).string());
+        };
+        auto bytes = ReadBytes(path);
+        GltfResult model = ImportGltf(bytes, std::filesystem::path(path).extension() == ".glb", read);
+        if (!model.model) throw SceneFileError(path, model.error);
+        for (const GltfMesh& m : model.model->meshes)
+          if (m.mesh->name == mesh) return m.mesh;
+        return nullptr;
       },
   };
 }

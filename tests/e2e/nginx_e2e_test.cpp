@@ -3,6 +3,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -102,8 +104,10 @@ TEST_F(NginxEndToEnd, TourAndShowUnitDownloadsOverHttps) {
 
 // Slowed down so that closing the app drops the download halfway; the restarted app resumes it.
 TEST_F(NginxEndToEnd, DroppedDownloadResumesAfterARestart) {
+  // Slow enough for the package to take about six seconds, whatever its size.
+  auto size = std::filesystem::file_size(content + "/OrvantaSelu/VirtualTour/TowerCPenthouse.andro");
   NginxServer nginx;
-  ASSERT_EQ(nginx.Start({.root = content, .limitRate = "4k"}), "");
+  ASSERT_EQ(nginx.Start({.root = content, .limitRate = std::to_string(std::max<uintmax_t>(size / 6144, 1)) + "k"}), "");
   AppRun run = RunApp(ORVANTA_SOURCE_DIR "/tests/e2e/resume.txt", {"--server", nginx.BaseAddress()}, dir);
   EXPECT_EQ(run.code, 0) << run.output;
 }

@@ -37,7 +37,7 @@ class TourFixture : public testing::Test {
   void StartScene() {
     const std::string sample = ORVANTA_SAMPLE_DIR;
     runtime.SetScene(LoadSceneFiles(
-        {ORVANTA_TOUR_TEST_DIR "/stand_in_app.json", sample + "/main/tour.json", sample + "/main/tour_world.json"},
+        {ORVANTA_TOUR_TEST_DIR "/stand_in_app.json", sample + "/main/tour.json", sample + "/main/tour_world.json", sample + "/main/tour_rooms.json"},
         PlaceholderAssets()));
     tours = FindController<VirtualTourManager>();
     ASSERT_NE(tours, nullptr);

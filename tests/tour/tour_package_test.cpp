@@ -35,7 +35,7 @@ class TourPackageTest : public TourFixture {
     if (edit) edit(manifest, moveRooms);
     std::vector<PackageFile> contents{{"manifest.json", manifest.dump()}, {"objectmoveroom.json", moveRooms.dump()}};
     for (auto& entry : fs::directory_iterator(source))
-      if (entry.path().extension() == ".png")
+      if (entry.path().extension() == ".jpg")
         contents.push_back({entry.path().filename().string(), ReadAll(entry.path())});
     fs::create_directories(PackageFolder());
     ASSERT_EQ(WritePackage(PackageFolder() + "/TowerCPenthouse" + PackageSuffix(), contents), "");

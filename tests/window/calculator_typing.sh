@@ -69,7 +69,7 @@ click() {  # a control by its index in points
 keys() { xdotool type --delay 60 --window "$window" "$1"; sleep 0.3; }
 key() { xdotool key --window "$window" "$1"; sleep 0.3; }
 
-sleep 4  # the opening screen loads the main scene and waits for a tap
+sleep 15  # the opening screen loads the main scene (its pictures take a while to decode) and waits for a tap
 xdotool mousemove --window "$window" $((width / 2)) $((height / 2)) click 1
 sleep 1.5
 click 0                                    # the calculator

@@ -1,26 +1,38 @@
-// orvanta-pack DIR OUT.pc      builds a content package from a folder holding manifest.json
-// orvanta-pack --check FILE    opens a package the way the app does and takes every entry
-// Prints the entries by kind with their sizes, or every problem found; exits 1 on problems.
-// The same file serves the ".pc", ".andro" and ".ios" names.
+// orvanta-pack [--tour|--showunit] [--suffix S] DIR OUT   builds a content package from a folder
+//     holding manifest.json, as OUT.pc, OUT.andro and OUT.ios (one file, three names; OUT may end
+//     in a suffix already), or only as OUT + S with --suffix
+// orvanta-pack [--tour|--showunit] --check FILE            opens a package the way the app does,
+//     takes every entry and checks the entry names the app looks up
+// The package's kind comes from its folder (VirtualTour/ or InteractiveObject/) unless given; its
+// name N from the file name. Prints the entries by kind with their sizes, or every problem found;
+// exits 1 on problems.
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <system_error>
+#include <vector>
 
 #include "backends/linux/package_writer.h"
 
 namespace {
 
-constexpr const char* kUsage = "usage: orvanta-pack DIR OUT.pc\n       orvanta-pack --check FILE\n";
+constexpr const char* kSuffixes[] = {".pc", ".andro", ".ios"};
+
+constexpr const char* kUsage =
+    "usage: orvanta-pack [--tour|--showunit] [--suffix .pc|.andro|.ios] DIR OUT\n"
+    "       orvanta-pack [--tour|--showunit] --check FILE\n";
 
 int Usage() {
   std::fputs(kUsage, stderr);
   return 2;
 }
+
 bool AsksForHelp(int argc, char** argv) {
   return argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h");
 }
 
-
 int Print(const std::string& what, const orv::PackageReport& report) {
+  for (const std::string& n : report.notes) std::fprintf(stderr, "%s: note: %s\n", what.c_str(), n.c_str());
   if (!report.problems.empty()) {
     for (const std::string& p : report.problems) std::fprintf(stderr, "%s: %s\n", what.c_str(), p.c_str());
     std::fprintf(stderr, "%s: %zu problem(s)\n", what.c_str(), report.problems.size());
@@ -33,13 +45,68 @@ int Print(const std::string& what, const orv::PackageReport& report) {
   return 0;
 }
 
+std::string WithoutSuffix(const std::string& out) {
+  for (const char* s : kSuffixes) {
+    std::string suffix = s;
+    if (out.size() > suffix.size() && out.ends_with(suffix)) return out.substr(0, out.size() - suffix.size());
+  }
+  return out;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (AsksForHelp(argc, argv)) return std::fputs(kUsage, stdout) < 0;
-  if (argc != 3) return Usage();
-  std::string first = argv[1], second = argv[2];
-  if (first == "--check") return Print(second, orv::CheckPackage(second));
-  if (first.starts_with("-")) return Usage();
-  return Print(second, orv::PackFolder(first, second));
+  orv::PackageIdentity identity;
+  std::string suffix;
+  bool check = false;
+  std::vector<std::string> paths;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    if (a == "--tour")
+      identity.content = orv::PackageContent::Tour;
+    else if (a == "--showunit")
+      identity.content = orv::PackageContent::ShowUnit;
+    else if (a == "--check")
+      check = true;
+    else if (a == "--suffix" && i + 1 < argc)
+      suffix = argv[++i];
+    else if (a.starts_with("-"))
+      return Usage();
+    else
+      paths.push_back(a);
+  }
+  if (!suffix.empty() && suffix != ".pc" && suffix != ".andro" && suffix != ".ios") return Usage();
+  if (check) {
+    if (paths.size() != 1 || !suffix.empty()) return Usage();
+    identity.name = orv::PackageNameOfPath(paths[0]);
+    if (identity.content == orv::PackageContent::Unknown) identity.content = orv::ContentOfPath(paths[0]);
+    return Print(paths[0], orv::CheckPackage(paths[0], identity));
+  }
+  if (paths.size() != 2) return Usage();
+  const std::string base = WithoutSuffix(paths[1]);
+  identity.name = orv::PackageNameOfPath(base + ".pc");
+  // The kind from the folder the source folder is in (packages/VirtualTour/N), else from OUT's.
+  if (identity.content == orv::PackageContent::Unknown)
+    identity.content = orv::ContentOfPath((std::filesystem::path(paths[0]).lexically_normal() / "").parent_path().string());
+  if (identity.content == orv::PackageContent::Unknown) identity.content = orv::ContentOfPath(base + ".pc");
+  const std::string first = base + (suffix.empty() ? ".pc" : suffix);
+  if (auto parent = std::filesystem::path(first).parent_path(); !parent.empty()) {
+    std::error_code ec;
+    std::filesystem::create_directories(parent, ec);
+  }
+  int rc = Print(first, orv::PackFolder(paths[0], first, identity));
+  if (rc != 0 || !suffix.empty()) return rc;
+  // The same bytes under the other platforms' names.
+  for (const char* s : kSuffixes) {
+    if (std::string(s) == ".pc") continue;
+    std::error_code ec;
+    std::filesystem::copy_file(first, base + s, std::filesystem::copy_options::overwrite_existing, ec);
+    if (ec) {
+      std::fprintf(stderr, "%s%s: %s\n", base.c_str(), s, ec.message().c_str());
+      return 1;
+    }
+    std::printf("%s%s: the same package\n", base.c_str(), s);
+  }
+  return 0;
 }

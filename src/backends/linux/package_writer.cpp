@@ -98,7 +98,12 @@ std::string WritePackage(const std::string& out, const std::vector<PackageFile>&
 }
 
 PackageReport CheckPackage(const std::string& path, const PackageLimits& limits) {
+  return CheckPackage(path, {ContentOfPath(path), PackageNameOfPath(path)}, limits);
+}
+
+PackageReport CheckPackage(const std::string& path, const PackageIdentity& identity, const PackageLimits& limits) {
   PackageReport report;
+
   // A runtime of its own: templates need a scene, and failures arrive as log lines.
   Runtime runtime;
   runtime.SetScene(std::make_unique<Scene>("package-check"));
@@ -123,14 +128,21 @@ PackageReport CheckPackage(const std::string& path, const PackageLimits& limits)
     total.entries++;
     total.bytes += sizes[e.file];
   }
+  if (!identity.name.empty()) {
+    NamesReport names = CheckEntryNames(*package, identity.content, identity.name);
+    report.problems.insert(report.problems.end(), names.problems.begin(), names.problems.end());
+    report.notes = std::move(names.notes);
+  }
   package->Close();
   std::error_code ec;
   report.packageBytes = fs::file_size(path, ec);
   return report;
 }
 
-PackageReport PackFolder(const std::string& folder, const std::string& out, const PackageLimits& limits) {
+PackageReport PackFolder(const std::string& folder, const std::string& out, const PackageIdentity& identity,
+                         const PackageLimits& limits) {
   PackageReport report;
+
   std::error_code ec;
   fs::path manifestPath = fs::path(folder) / kManifestFile;
   if (!fs::is_regular_file(manifestPath, ec)) {
@@ -170,7 +182,7 @@ PackageReport PackFolder(const std::string& folder, const std::string& out, cons
     report.problems.push_back(why);
     return report;
   }
-  report = CheckPackage(part, limits);
+  report = CheckPackage(part, identity, limits);
   if (report.problems.empty()) fs::rename(part, out, ec);
   if (ec) report.problems.push_back(out + ": " + ec.message());
   fs::remove(part, ec);

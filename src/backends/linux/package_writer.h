@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "backends/linux/package_names_check.h"
 #include "backends/linux/package_zip.h"
 
 namespace orv {
@@ -32,13 +33,24 @@ struct PackageReport {
   std::map<PackageEntryKind, KindTotal> kinds;
   uint64_t packageBytes = 0;          // the archive file
   std::vector<std::string> problems;  // "<entry>: <reason>" or about the whole package; empty when good
+  std::vector<std::string> notes;     // entries the package managers never look up
 };
 
-// Opens the package and takes every entry, in a scene of its own.
-PackageReport CheckPackage(const std::string& path, const PackageLimits& limits = {});
+// What a package holds and its name N, for the check of the entry names the package managers look
+// up; with no name the names are not checked.
+struct PackageIdentity {
+  PackageContent content = PackageContent::Unknown;  // told from the entries when unknown
+  std::string name;
+};
 
-// Packs every file below `folder` into `out` and checks the result; `out` is written only when
-// there are no problems.
-PackageReport PackFolder(const std::string& folder, const std::string& out, const PackageLimits& limits = {});
+// Opens the package and takes every entry, in a scene of its own. The first form also checks the
+// entry names, for the package's own folder (VirtualTour/ or InteractiveObject/) and file name.
+PackageReport CheckPackage(const std::string& path, const PackageLimits& limits = {});
+PackageReport CheckPackage(const std::string& path, const PackageIdentity& identity, const PackageLimits& limits = {});
+
+// Packs every file below `folder` into `out` and checks the result as CheckPackage does with
+// `identity`; `out` is written only when there are no problems.
+PackageReport PackFolder(const std::string& folder, const std::string& out, const PackageIdentity& identity = {},
+                         const PackageLimits& limits = {});
 
 }  // namespace orv

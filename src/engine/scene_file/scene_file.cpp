@@ -40,6 +40,7 @@ AssetResolver PlaceholderAssets() {
     return t;
   };
   r.loadAudio = [](const std::string&) { return std::make_shared<AudioClip>(); };
+  r.loadModelMesh = [](const std::string&, const std::string&) { return std::make_shared<Mesh>(); };
   return r;
 }
 

@@ -14,6 +14,7 @@
 //               "glass": {"type": "Material",  "shader": "standard", "color": [1, 1, 1, 0.5],
 //                         "textures": {"dayTexture": "logo"}, "floats": {"nightBlend": 1}},
 //               "slab":  {"type": "Mesh",      "primitive": "box", "size": [2, 0.2, 2]}}}    or "quad"
+//                   or a named mesh of a glTF model: {"type": "Mesh", "file": "unit.gltf", "mesh": "Level0"}
 //
 // Asset files are relative to the scene file's folder. A manifest lists the files of a scene,
 // relative to itself: {"files": ["menu.json", "tour.json"]}.
@@ -76,9 +77,11 @@ namespace orv {
 struct AssetResolver {
   std::function<std::shared_ptr<Texture>(const std::string& path)> loadTexture;
   std::function<std::shared_ptr<AudioClip>(const std::string& path)> loadAudio;
+  // The mesh called `mesh` in the model file at `path` (.gltf or .glb).
+  std::function<std::shared_ptr<Mesh>(const std::string& path, const std::string& mesh)> loadModelMesh;
 };
 
-// Reads no files: every texture is 2x2 white, every clip empty.
+// Reads no files: every texture is 2x2 white, every clip and model mesh empty.
 AssetResolver PlaceholderAssets();
 
 struct SceneSource {

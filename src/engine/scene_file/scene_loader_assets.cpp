@@ -57,14 +57,29 @@ void SceneLoader::DeclareAssets(const ParsedFile& f) {
       CheckKeys(desc, p, {"type", "shader", "color", "textures", "floats"}, "a material");
       asset = ReadMaterial(desc, p);
     } else if (type == Mesh::kTypeName) {
-      CheckKeys(desc, p, {"type", "primitive", "size"}, "a mesh");
-      const std::string& primitive = StringMember(desc, "primitive", p, "a mesh");
-      Vec3 size = Vec3::One();
-      if (const json* given = Member(desc, "size")) ReadValue(TypeOf<Vec3>(), &size, *given, p.Key("size"), NoDefer);
-      asset = PrimitiveMesh(primitive, size);
-      if (!asset)
-        throw SceneFileError(p.Key("primitive"),
-                             "a mesh is a \"box\", a \"quad\" or a \"tourSphere\", not \"" + primitive + "\"");
+      if (desc.contains("file")) {
+        CheckKeys(desc, p, {"type", "file", "mesh"}, "a model's mesh");
+        std::string path = Join(folder, StringMember(desc, "file", p, "the asset"));
+        const std::string& mesh = StringMember(desc, "mesh", p, "a model's mesh");
+        if (!resolver_->loadModelMesh) throw SceneFileError(p.Key("file"), "no loader for model files");
+        std::shared_ptr<Mesh> loaded;
+        try {
+          loaded = resolver_->loadModelMesh(path, mesh);
+        } catch (const std::exception& e) {
+          throw SceneFileError(p.Key("file"), "cannot load \"" + path + "\": " + e.what());
+        }
+        if (!loaded) throw SceneFileError(p.Key("mesh"), "\"" + path + "\" has no mesh \"" + mesh + "\"");
+        asset = loaded;
+      } else {
+        CheckKeys(desc, p, {"type", "primitive", "size"}, "a mesh");
+        const std::string& primitive = StringMember(desc, "primitive", p, "a mesh");
+        Vec3 size = Vec3::One();
+        if (const json* given = Member(desc, "size")) ReadValue(TypeOf<Vec3>(), &size, *given, p.Key("size"), NoDefer);
+        asset = PrimitiveMesh(primitive, size);
+        if (!asset)
+          throw SceneFileError(p.Key("primitive"),
+                               "a mesh is a \"box\", a \"quad\" or a \"tourSphere\", not \"" + primitive + "\"");
+      }
     } else {
       throw SceneFileError(p.Key("type"),
                            "unknown asset type \"" + type + "\" (Texture, Sprite, AudioClip, Material or Mesh)");

@@ -98,22 +98,26 @@ void AspectRatioFitter::Apply() {
 namespace {
 
 // Parents before children; what is hidden keeps its place until it shows again.
-void Lay(Object& object) {
+// Each rectangle is placed in the size its parent was just given, so no rectangle looks up the
+// chain above it.
+void Lay(Object& object, const PanelRect* parent, Vec2 parentSize) {
   if (!object.ActiveInTree()) return;
-  if (PanelRect* rect = object.GetPanelRect()) {
+  PanelRect* rect = object.GetPanelRect();
+  Vec2 size;
+  if (rect) {
     // Own size first, so the grid places its cells in the fitted rectangle.
     if (auto* fitter = static_cast<AspectRatioFitter*>(object.GetComponent(AspectRatioFitter::kTypeName))) fitter->Apply();
     if (auto* grid = static_cast<GridLayout*>(object.GetComponent(GridLayout::kTypeName))) grid->Apply();
-    SyncTransform(*rect);
+    size = SyncTransformWithin(*rect, parent, parentSize);
   }
   Transform& t = object.GetTransform();
-  for (int i = 0; i < t.ChildCount(); ++i) Lay(t.GetChild(i).GetObject());
+  for (int i = 0; i < t.ChildCount(); ++i) Lay(t.GetChild(i).GetObject(), rect, size);
 }
 
 }  // namespace
 
 void LayoutUI(Scene& scene) {
-  for (Object* root : scene.RootObjects()) Lay(*root);
+  for (Object* root : scene.RootObjects()) Lay(*root, nullptr, {});
 }
 
 }  // namespace orv

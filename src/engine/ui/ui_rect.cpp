@@ -53,6 +53,21 @@ Placement PlacementOf(const PanelRect& rect) {
           {above.scale.x * scale.x, above.scale.y * scale.y}};
 }
 
+// The rectangle in its parent's units, relative to the parent's pivot, for a parent of that size.
+Rect RectWithin(const PanelRect& rect, Vec2 parentSize, Vec2 parentPivot) {
+  Rect r;
+  for (int axis = 0; axis < 2; ++axis) {
+    float span = AxisOf(parentSize, axis);
+    float lo = (AxisOf(rect.anchorMin, axis) - AxisOf(parentPivot, axis)) * span;
+    float hi = (AxisOf(rect.anchorMax, axis) - AxisOf(parentPivot, axis)) * span;
+    float length = hi - lo + AxisOf(rect.size, axis);
+    float pivotAt = lo + (hi - lo) * AxisOf(rect.pivot, axis) + AxisOf(rect.offset, axis);
+    (axis == 0 ? r.x : r.y) = pivotAt - AxisOf(rect.pivot, axis) * length;
+    (axis == 0 ? r.width : r.height) = length;
+  }
+  return r;
+}
+
 }  // namespace
 
 PanelRect* RectParent(const PanelRect& rect) {
@@ -74,6 +89,17 @@ bool OnScreenCanvas(const PanelRect& rect) {
 Vec2 PivotInParent(const PanelRect& rect) {
   Rect r = rect.LocalRect();
   return {r.x + rect.pivot.x * r.width, r.y + rect.pivot.y * r.height};
+}
+
+Vec2 SyncTransformWithin(PanelRect& rect, const PanelRect* parent, Vec2 parentSize) {
+  if (!parent) {
+    SyncTransform(rect);
+    return rect.Size();
+  }
+  Rect r = RectWithin(rect, parentSize, parent->pivot);
+  Vec3 position = rect.LocalPosition();
+  rect.SetLocalPosition({r.x + rect.pivot.x * r.width, r.y + rect.pivot.y * r.height, position.z});
+  return r.Size();
 }
 
 void SyncTransform(PanelRect& rect) {
@@ -98,19 +124,7 @@ Rect PanelRect::LocalRect() const {
     return {0, 0, screen.x / s, screen.y / s};
   }
   PanelRect* parent = RectParent(*this);
-  Vec2 parentSize = ParentSize(*this);
-  Vec2 parentPivot = parent ? parent->pivot : Vec2{};
-  Rect r;
-  for (int axis = 0; axis < 2; ++axis) {
-    float span = AxisOf(parentSize, axis);
-    float lo = (AxisOf(anchorMin, axis) - AxisOf(parentPivot, axis)) * span;
-    float hi = (AxisOf(anchorMax, axis) - AxisOf(parentPivot, axis)) * span;
-    float length = hi - lo + AxisOf(size, axis);
-    float pivotAt = lo + (hi - lo) * AxisOf(pivot, axis) + AxisOf(offset, axis);
-    (axis == 0 ? r.x : r.y) = pivotAt - AxisOf(pivot, axis) * length;
-    (axis == 0 ? r.width : r.height) = length;
-  }
-  return r;
+  return RectWithin(*this, ParentSize(*this), parent ? parent->pivot : Vec2{});
 }
 
 void PanelRect::SetSize(int axis, float length) {

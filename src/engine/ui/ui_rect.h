@@ -18,5 +18,8 @@ Vec2 PivotInParent(const PanelRect& rect);
 // Writes the pivot point into the Transform's local position (x, y; z stays). A screen canvas
 // root is placed so that world units below it are screen pixels, as its renderer expects.
 void SyncTransform(PanelRect& rect);
+// The same for a rectangle whose parent (none: a root) and its size are known, as the layout
+// pass hands them down; returns the rectangle's own size.
+Vec2 SyncTransformWithin(PanelRect& rect, const PanelRect* parent, Vec2 parentSize);
 
 }  // namespace orv

@@ -553,5 +553,35 @@ TEST_F(PackageTest, PackingAFolderStoresCompressedFilesAndRefusesBrokenReference
   EXPECT_FALSE(fs::exists(refused));
 }
 
+TEST_F(PackageTest, TheCheckNamesWhatTheManagersLookUpAndWhatTheyNeverDo) {
+  auto has = [](const std::vector<std::string>& lines, const std::string& text) {
+    for (const std::string& l : lines)
+      if (l.find(text) != std::string::npos) return true;
+    return false;
+  };
+  // A tour package of one room whose right half is misspelt.
+  const char* room = R"json({"rect": {}, "children": [{"name": "Room0", "rect": {}, "children": [
+    {"name": "Move0", "rect": {}, "children": [{"name": "Frame", "rect": {}},
+      {"name": "Button", "rect": {}, "components": [{"type": "Image"}, {"type": "Button"}, {"type": "EventTrigger"}]},
+      {"name": "Loading", "rect": {}}]}]}]})json";
+  json tour = {{"entries",
+                {Entry("objectmoveroomTour", "template", "room.json"), Entry("Tourroom0tex1", "texture", "a.png"),
+                 Entry("TourRoom0tex2", "texture", "a.png")}}};
+  PackageReport report =
+      CheckPackage(Write({{"manifest.json", tour.dump()}, {"room.json", room}, {"a.png", Png(4, 2)}}, "Tour.pc"));
+  EXPECT_TRUE(has(report.problems, "Tourroom0tex2: missing; the app looks up this texture for room 0's right half"));
+  EXPECT_TRUE(has(report.notes, "TourRoom0tex2: no package manager looks this texture up"));
+  EXPECT_FALSE(has(report.problems, "Tourroom0tex1"));
+
+  // A show unit with one day/night material but no night texture, and a count that is no number.
+  json unit = json::parse(FullPackage()[0].bytes);
+  unit["entries"].push_back(Entry("infochangedayanightUnit", "text", "count.txt"));
+  auto files = With(With(FullPackage(), "manifest.json", unit.dump()), "count.txt", "1");
+  report = CheckPackage(Write(files, "Unit.pc"));
+  EXPECT_TRUE(has(report.problems, "UnitMat0Tex2: missing; the app looks up this texture for day/night material 0's night texture"));
+  report = CheckPackage(Write(With(files, "count.txt", "one"), "Unit.pc"));
+  EXPECT_TRUE(has(report.problems, "infochangedayanightUnit: \"one\" is not a whole number"));
+}
+
 }  // namespace
 }  // namespace orv

@@ -304,6 +304,30 @@ struct BadFile {
   std::string reason;
 };
 
+TEST_F(SceneFileTest, MeshesComeFromModelFilesByName) {
+  AssetResolver r = PlaceholderAssets();
+  std::vector<std::string> asked;
+  auto level = std::make_shared<Mesh>();
+  r.loadModelMesh = [&](const std::string& path, const std::string& mesh) -> std::shared_ptr<Mesh> {
+    asked.push_back(path + "#" + mesh);
+    return mesh == "Level0" ? level : nullptr;
+  };
+  const char* file = R"({"assets": {"floor": {"type": "Mesh", "file": "units/type36.gltf", "mesh": "Level0"}},
+                         "objects": [{"name": "A", "components": [{"type": "Renderer", "mesh": "floor"}]}]})";
+  runtime.SetScene(LoadSceneJson({{"scenes/showunit.json", file}}, r));
+  EXPECT_EQ(asked, std::vector<std::string>{"scenes/units/type36.gltf#Level0"});
+  EXPECT_EQ(runtime.GetScene().FindAsset("floor"), level);
+
+  const char* missing = R"({"assets": {"roof": {"type": "Mesh", "file": "type36.gltf", "mesh": "Roof"}}, "objects": []})";
+  try {
+    LoadSceneJson({{"scenes/showunit.json", missing}}, r);
+    ADD_FAILURE() << "loaded a mesh the model does not have";
+  } catch (const SceneFileError& e) {
+    EXPECT_NE(std::string(e.what()).find("/assets/roof/mesh"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("has no mesh \"Roof\""), std::string::npos) << e.what();
+  }
+}
+
 TEST_F(SceneFileTest, MistakesNameTheFileThePathAndTheReason) {
   const std::string probe = "/objects/0/components/0";
   const std::vector<BadFile> cases = {
