@@ -58,7 +58,7 @@ std::shared_ptr<Texture> Noise(int width, int height, uint32_t seed) {
   return t;
 }
 
-std::vector<std::shared_ptr<Texture>> BuildTourFrame(int textureWidth, int textureHeight) {
+std::vector<std::shared_ptr<Texture>> BuildTourSphere(int textureWidth, int textureHeight) {
   Object& camera = CreateObject("Camera");
   camera.AddComponent<Camera>().fieldOfView = 60;
   camera.GetTransform().SetEulerAngles({10, 30, 0});
@@ -73,7 +73,11 @@ std::vector<std::shared_ptr<Texture>> BuildTourFrame(int textureWidth, int textu
     m->SetTexture("dayTexture", texture);
     r.materials.push_back(m);
   }
+  return textures;
+}
 
+std::vector<std::shared_ptr<Texture>> BuildTourFrame(int textureWidth, int textureHeight) {
+  std::vector<std::shared_ptr<Texture>> textures = BuildTourSphere(textureWidth, textureHeight);
   Object& canvasObject = CreateObject("Canvas", nullptr, true);
   canvasObject.AddComponent<Canvas>();
   Transform& canvas = canvasObject.GetTransform();

@@ -15,6 +15,10 @@ double Median(std::vector<double> values);
 
 std::shared_ptr<Texture> Noise(int width, int height, uint32_t seed);
 
+// A camera at the centre of the tour sphere, whose two halves carry opaque noise textures of
+// that size. Returns the two textures.
+std::vector<std::shared_ptr<Texture>> BuildTourSphere(int textureWidth, int textureHeight);
+
 // The tour as the app shows it in the current scene: a camera at the centre of the tour sphere,
 // whose two halves carry a panorama's two textures of that size, under the tour's screen
 // interface (top bar with Back and Capture, room buttons, a mode bar, the fade and flash

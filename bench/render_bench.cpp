@@ -22,10 +22,10 @@
 #include "engine/core/runtime.h"
 #include "engine/ui/ui_layout.h"
 #include "platform/ui.h"
+#include "bench_scenes.h"
 #include "render/offscreen_context.h"
 #include "render/render_target.h"
 #include "render/scene_renderer.h"
-#include "engine/core/tour_sphere.h"
 
 namespace orv {
 namespace {
@@ -34,18 +34,6 @@ using nlohmann::json;
 
 constexpr int kWidth = 1920, kHeight = 1080, kFrames = 60, kLoads = 9;
 
-std::shared_ptr<Texture> Noise(int width, int height, uint32_t seed) {
-  auto t = std::make_shared<Texture>();
-  t->width = width;
-  t->height = height;
-  t->pixels.resize(size_t(width) * size_t(height) * 4);
-  for (auto& p : t->pixels) {
-    seed = seed * 1664525u + 1013904223u;
-    p = uint8_t(seed >> 24);
-  }
-  return t;
-}
-
 std::shared_ptr<Material> WithTexture(std::string shader, std::shared_ptr<Texture> texture) {
   auto m = std::make_shared<Material>();
   m->shader = std::move(shader);
@@ -53,15 +41,7 @@ std::shared_ptr<Material> WithTexture(std::string shader, std::shared_ptr<Textur
   return m;
 }
 
-void BuildTour() {
-  Object& camera = CreateObject("Camera");
-  camera.AddComponent<Camera>().fieldOfView = 60;
-  camera.GetTransform().SetEulerAngles({10, 30, 0});
-  Object& sphere = CreateObject("TourSphere");
-  auto& r = sphere.AddComponent<Renderer>();
-  r.mesh = MakeTourSphere();
-  r.materials = {WithTexture("unlit", Noise(4096, 4096, 1)), WithTexture("unlit", Noise(4096, 4096, 2))};
-}
+void BuildTour() { bench::BuildTourSphere(4096, 4096); }
 
 // A rippled grid of 2 * grid * cells triangles in one submesh.
 std::shared_ptr<Mesh> Model(int grid, int cells) {
@@ -91,8 +71,8 @@ void BuildShowUnit() {
   Object& unit = CreateObject("Unit");
   auto& r = unit.AddComponent<Renderer>();
   r.mesh = Model(250, 300);
-  auto material = WithTexture("daynight", Noise(2048, 2048, 3));
-  material->SetTexture("nightTexture", Noise(2048, 2048, 4));
+  auto material = WithTexture("daynight", bench::Noise(2048, 2048, 3));
+  material->SetTexture("nightTexture", bench::Noise(2048, 2048, 4));
   material->SetFloat("nightBlend", 0.5f);
   material->SetFloat("alphaCutoff", 0.1f);
   r.materials = {material};
