@@ -1,8 +1,8 @@
 // Frame logic of the sample main scene: everything a frame does but drawing (input, frame steps,
-// tasks, layout), idle on the main menu and with a 40-year detail table open (480 rows of six
-// labels), and filling that table through the calculator's own path (its texts included). The
-// targets: at most 50 us a frame in both, and the fill within 2 times the calculator
-// benchmark's bare table computation.
+// tasks, layout), idle on the main menu, inside a tour and with a 40-year detail table open (480
+// rows of six labels), and filling that table through the calculator's own path (its texts
+// included). The targets: at most 50 us a frame in all three, and the fill within 2 times the
+// calculator benchmark's bare table computation.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -14,6 +14,7 @@
 #include "engine/core/runtime.h"
 #include "engine/scene_file/scene_file.h"
 #include "host/headless_services.h"
+#include "tour/virtual_tour_manager.h"
 
 namespace orv {
 namespace {
@@ -68,6 +69,14 @@ void BM_DetailTableOpenIdleFrame(benchmark::State& state) {
   for (auto _ : state) app.runtime.Frame(kFrame);
 }
 BENCHMARK(BM_DetailTableOpenIdleFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_TourIdleFrame(benchmark::State& state) {
+  SampleApp app;
+  FindController<VirtualTourManager>()->ButtonSelectVirtualTour(0);
+  app.Frames(120);  // the fade ends
+  for (auto _ : state) app.runtime.Frame(kFrame);
+}
+BENCHMARK(BM_TourIdleFrame)->Unit(benchmark::kMicrosecond);
 
 // After the first computation the 480 rows exist; each later one rewrites their texts.
 void BM_FillDetailTable480(benchmark::State& state) {
