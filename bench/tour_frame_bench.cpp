@@ -167,7 +167,7 @@ int main() {
     glFinish();
     plain.push_back(Milliseconds(Clock::now() - start));
   }
-  int quads = renderer->LastFrame().uiQuads;
+  int quads = renderer->LastFrame().uiQuads, draws = renderer->LastFrame().uiDraws;
   for (int i = 0; i < kFrames / 4; ++i) {
     auto start = Clock::now();
     renderer->Render(runtime.GetScene(), target.Framebuffer(), kWidth, kHeight, true);
@@ -176,8 +176,8 @@ int main() {
   }
   double a = orv::bench::Median(app), p = orv::bench::Median(plain);
   std::printf("%s\n", context->Description().c_str());
-  std::printf("tour frame %dx%d (%d interface quads), median of %d: app %.2f ms  minimal sphere %.2f ms  ratio %.3f "
+  std::printf("tour frame %dx%d (%d interface quads in %d draws), median of %d: app %.2f ms  minimal sphere %.2f ms  ratio %.3f "
               "(target %.2f); app in stereo %.2f ms\n",
-              kWidth, kHeight, quads, kFrames, a, p, a / p, kTarget, orv::bench::Median(stereo));
+              kWidth, kHeight, quads, draws, kFrames, a, p, a / p, kTarget, orv::bench::Median(stereo));
   return a / p <= kTarget ? 0 : 1;
 }
