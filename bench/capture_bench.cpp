@@ -56,7 +56,7 @@ int main() {
   orv::bench::BuildTourFrame(4096, 2048);
   orv::LayoutUI(runtime.GetScene());
   orv::RenderTarget target(kWidth, kHeight);
-  renderer->Render(runtime.GetScene(), target.Framebuffer(), kWidth, kHeight, false);
+  renderer->Render(runtime, target.Framebuffer(), kWidth, kHeight, false);
   glFinish();
 
   orv::FramebufferCapture capture;

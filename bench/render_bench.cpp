@@ -119,7 +119,7 @@ void Measure(const char* name, void (*build)(), bool stereo) {
   std::vector<double> times;
   for (int i = 0; i <= kFrames; ++i) {
     auto start = std::chrono::steady_clock::now();
-    renderer->Render(runtime.GetScene(), target.Framebuffer(), kWidth, kHeight, stereo);
+    renderer->Render(runtime, target.Framebuffer(), kWidth, kHeight, stereo);
     glFinish();
     times.push_back(Milliseconds(std::chrono::steady_clock::now() - start));
   }
@@ -224,7 +224,7 @@ void MeasureLoad(const std::string& path) {
       Fail(path + ": the show unit's entries do not load");
     Instantiate(*unit, nullptr);
     opened.package->Close();
-    renderer->Render(runtime.GetScene(), target.Framebuffer(), kWidth, kHeight, false);
+    renderer->Render(runtime, target.Framebuffer(), kWidth, kHeight, false);
     glFinish();
     times.push_back(Milliseconds(std::chrono::steady_clock::now() - start));
   }

@@ -152,14 +152,14 @@ int main() {
   // Both upload their textures before the clock runs: the minimal program from the pixels,
   // the renderer in its first frame.
   MinimalSphere minimal(*sphere->mesh, textures);
-  renderer->Render(runtime.GetScene(), target.Framebuffer(), kWidth, kHeight, false);
+  renderer->Render(runtime, target.Framebuffer(), kWidth, kHeight, false);
   minimal.Draw(target.Framebuffer(), mvp);
   glFinish();
 
   std::vector<double> app, plain, stereo;
   for (int i = 0; i < kFrames; ++i) {
     auto start = Clock::now();
-    renderer->Render(runtime.GetScene(), target.Framebuffer(), kWidth, kHeight, false);
+    renderer->Render(runtime, target.Framebuffer(), kWidth, kHeight, false);
     glFinish();
     app.push_back(Milliseconds(Clock::now() - start));
     start = Clock::now();
@@ -170,7 +170,7 @@ int main() {
   int quads = renderer->LastFrame().uiQuads;
   for (int i = 0; i < kFrames / 4; ++i) {
     auto start = Clock::now();
-    renderer->Render(runtime.GetScene(), target.Framebuffer(), kWidth, kHeight, true);
+    renderer->Render(runtime, target.Framebuffer(), kWidth, kHeight, true);
     glFinish();
     stereo.push_back(Milliseconds(Clock::now() - start));
   }

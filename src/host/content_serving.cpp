@@ -3,16 +3,13 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "engine/services/settings.h"
-
 namespace orv {
 
 ContentServing StartContentServing(const HostOptions& options) {
   ContentServing serving;
   if (!options.server.empty()) {
-    std::string address = options.server;
-    while (address.ends_with("/")) address.pop_back();  // every server path starts with "/"
-    SetContentServerAddress(address);
+    serving.address = options.server;
+    while (serving.address.ends_with("/")) serving.address.pop_back();  // every server path starts with "/"
     return serving;
   }
   std::string root = options.serve.empty() ? SampleContentPath() : options.serve;
@@ -30,8 +27,8 @@ ContentServing StartContentServing(const HostOptions& options) {
     serving.embedded.reset();
     return serving;
   }
-  SetContentServerAddress(serving.embedded->BaseAddress());
-  if (options.verbose) std::fprintf(stderr, "Serve: %s at %s\n", root.c_str(), ContentServerAddress().c_str());
+  serving.address = serving.embedded->BaseAddress();
+  if (options.verbose) std::fprintf(stderr, "Serve: %s at %s\n", root.c_str(), serving.address.c_str());
   return serving;
 }
 

@@ -1,7 +1,7 @@
 // The content server a run talks to: by default the embedded one, on a loopback port, serving the
 // sample development's content (or the folder of --serve DIR); with --server URL an outside one,
-// and nothing is started. Either way the content server's base address is set to it, so the
-// controllers of the scenes loaded afterwards take their server settings from it.
+// and nothing is started. Either way the host sets the runtime's content-server address to it
+// before the first scene loads, so the controllers take their server settings from it.
 #pragma once
 
 #include <memory>
@@ -14,6 +14,7 @@
 namespace orv {
 
 struct ContentServing {
+  std::string address;                      // the content server's base address, no trailing "/"
   std::unique_ptr<ContentServer> embedded;  // none when the run uses an outside server
   std::string error;                        // why the embedded server did not start
   ServeOptions options;                     // the embedded server's

@@ -106,11 +106,12 @@ int RunHeadless(const HostOptions& options) {
   Runtime runtime;
   runtime.Log().echo = options.verbose;
   runtime.SetScreenSize(options.screen);
+  runtime.Context().settings.contentServerAddress = serving.address;
   services.AttachTo(runtime);
   if (camera) PollEveryFrame(runtime, *camera);
   if (rendering) {
     runtime.Log().Add("Render: " + rendering->Description());
-    runtime.SetRenderer([&] { rendering->Render(runtime.GetScene(), runtime.ScreenSize()); });
+    runtime.SetRenderer([&] { rendering->Render(runtime); });
   }
   try {
     runtime.SetBuildScenes(LoadDevelopment(development));

@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "engine/services/services.h"
+#include "engine/services/app_context.h"
 
 namespace orv {
 namespace {
@@ -17,16 +17,17 @@ CurlHttpOptions InFolders(CurlHttpOptions options, const std::string& dataDir) {
 
 HeadlessServices::HeadlessServices(SimDeviceOptions device, ScreenCapture* capture, CurlHttpOptions httpOptions,
                                    ArKit* ar)
-    : sim(std::move(device)), files(AppFolders({sim.device.AppDataDir()})), http(InFolders(std::move(httpOptions), sim.device.AppDataDir())) {
-  InstallServices({.device = &sim.device, .files = &files, .freeSpace = &sim.freeSpace, .http = &http,
-                   .packages = &packages, .xr = &sim.xr, .ar = ar ? ar : &sim.ar, .capture = capture ? capture : &sim.capture,
-                   .codecs = &codecs, .gallery = &sim.gallery, .shareSheet = &sim.shareSheet, .java = &sim.java,
-                   .clock = &sim.clock});
-}
-
-HeadlessServices::~HeadlessServices() { InstallServices({}); }
+    : sim(std::move(device)),
+      files(AppFolders({sim.device.AppDataDir()})),
+      http(InFolders(std::move(httpOptions), sim.device.AppDataDir())),
+      capture_(capture ? capture : &sim.capture),
+      ar_(ar ? ar : &sim.ar) {}
 
 void HeadlessServices::AttachTo(Runtime& runtime) {
+  runtime.Context().InstallServices({.device = &sim.device, .files = &files, .freeSpace = &sim.freeSpace,
+                                     .http = &http, .packages = &packages, .xr = &sim.xr, .ar = ar_,
+                                     .capture = capture_, .codecs = &codecs, .gallery = &sim.gallery,
+                                     .shareSheet = &sim.shareSheet, .java = &sim.java, .clock = &sim.clock});
   // Simulated time would otherwise race the real transfers: a loopback request finishes before
   // the next frame, and only a slow or stalled one leaves it after this wait.
   runtime.AddPoller([this] {

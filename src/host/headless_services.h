@@ -1,5 +1,5 @@
 // The services of a headless run: the simulated device services, with real files, HTTP, content
-// packages and image codecs. Installed while the object lives. The headless host and the tests
+// packages and image codecs, installed into a runtime's context. The headless host and the tests
 // that load the whole sample development share it.
 #pragma once
 
@@ -18,11 +18,11 @@ class HeadlessServices {
   // `ar` replaces the simulated AR kit (a camera).
   explicit HeadlessServices(SimDeviceOptions device, ScreenCapture* capture = nullptr, CurlHttpOptions http = {},
                             ArKit* ar = nullptr);
-  ~HeadlessServices();
   HeadlessServices(const HeadlessServices&) = delete;
   HeadlessServices& operator=(const HeadlessServices&) = delete;
 
-  // Polls the HTTP client in step 1 of every frame of the runtime.
+  // Installs the services into the runtime's context (they must outlive the runtime) and polls
+  // the HTTP client in step 1 of every frame.
   void AttachTo(Runtime& runtime);
 
   SimPlatform sim;
@@ -30,6 +30,10 @@ class HeadlessServices {
   CurlHttpClient http;
   LinuxImageCodecs codecs;
   ZipPackageLoader packages;
+
+ private:
+  ScreenCapture* capture_;
+  ArKit* ar_;
 };
 
 }  // namespace orv

@@ -43,11 +43,12 @@ std::unique_ptr<HeadlessRendering> HeadlessRendering::Start(std::string* error) 
   return r;
 }
 
-void HeadlessRendering::Render(Scene& scene, Vec2 screen) {
+void HeadlessRendering::Render(Runtime& runtime) {
   Parts& p = *parts_;
+  Vec2 screen = runtime.ScreenSize();
   int width = std::max(1, int(screen.x)), height = std::max(1, int(screen.y));
   p.target->Resize(width, height);
-  p.renderer->Render(scene, p.target->Framebuffer(), width, height);
+  p.renderer->Render(runtime, p.target->Framebuffer(), width, height);
   p.capture.SetSource(p.target->Framebuffer(), width, height);
   p.drawn = true;
 }
@@ -96,7 +97,7 @@ void AddRenderCommands(script::ScriptRunner& runner, HeadlessRendering& renderin
     if (!rendering.HasFrame()) {
       Runtime& runtime = Runtime::Current();
       LayoutUI(runtime.GetScene());
-      rendering.Render(runtime.GetScene(), runtime.ScreenSize());
+      rendering.Render(runtime);
     }
     return rendering.WriteScreenshot(path);
   });

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/scene.h"
+#include "engine/core/runtime.h"
 #include "host/script_runner.h"
 #include "platform/capture.h"
 
@@ -19,8 +19,8 @@ class HeadlessRendering {
   static std::unique_ptr<HeadlessRendering> Start(std::string* error);
   ~HeadlessRendering();
 
-  // The frame loop's render step: draws the scene at the screen size.
-  void Render(Scene& scene, Vec2 screen);
+  // The frame loop's render step: draws the runtime's scene at its screen size.
+  void Render(Runtime& runtime);
   bool HasFrame() const;
   // The last frame drawn as a PNG file; parent folders are made.
   std::string WriteScreenshot(const std::string& path);

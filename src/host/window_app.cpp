@@ -24,7 +24,6 @@
 #include "engine/core/runtime.h"
 #include "engine/scene_file/scene_file_error.h"
 #include "engine/scene_file/state_dump.h"
-#include "engine/services/services.h"
 #include "engine/ui/ui_scroll.h"
 #include "host/camera_host.h"
 #include "host/content_serving.h"
@@ -90,9 +89,6 @@ int RunWindow(const HostOptions& options) {
   DesktopGallery gallery(UserPicturesFolder());
   DesktopShareSheet shareSheet;
   SimJavaBridge java;
-  InstallServices({.device = &device, .files = &files, .freeSpace = &freeSpace, .http = &http, .packages = &packages,
-                   .xr = &xr, .ar = ar.get(), .capture = &capture, .codecs = &codecs, .gallery = &gallery,
-                   .shareSheet = &shareSheet, .java = &java, .clock = &clock});
   const std::string development = options.scene.empty() ? SampleDevelopmentPath() : options.scene;
   if (std::string error = InstallPackagedFiles(development, device.PackagedFilesDir()); !error.empty()) {
     std::cerr << "orvanta: " << error << "\n";
@@ -100,6 +96,11 @@ int RunWindow(const HostOptions& options) {
   }
 
   Runtime runtime;
+  runtime.Context().InstallServices({.device = &device, .files = &files, .freeSpace = &freeSpace, .http = &http,
+                                     .packages = &packages, .xr = &xr, .ar = ar.get(), .capture = &capture,
+                                     .codecs = &codecs, .gallery = &gallery, .shareSheet = &shareSheet, .java = &java,
+                                     .clock = &clock});
+  runtime.Context().settings.contentServerAddress = serving.address;
   runtime.Log().echo = options.verbose;
   runtime.Log().Add(std::string("Render: ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)));
   WindowInput input;
@@ -114,7 +115,7 @@ int RunWindow(const HostOptions& options) {
   PollEveryFrame(runtime, *ar);
   runtime.SetRenderer([&] {
     Vec2 size = runtime.ScreenSize();
-    renderer->Render(runtime.GetScene(), 0, int(size.x), int(size.y));
+    renderer->Render(runtime, 0, int(size.x), int(size.y));
     capture.SetSource(0, int(size.x), int(size.y));
   });
   AudioFollower follower;
@@ -163,7 +164,6 @@ int RunWindow(const HostOptions& options) {
     return 2;
   }
   renderer.reset();
-  InstallServices({});
   return 0;
 }
 

@@ -2,20 +2,13 @@
 // host and port, no trailing "/") is the one from which every controller's own server setting
 // takes its default; the host sets it before the first scene loads.
 //
-// The viewer profile (platform/xr.h) holds the cardboard viewer's optics.
-//
 // Not here: the controllers' server settings themselves (their fields), anything authored.
 #pragma once
 
 #include <string>
 
-#include "platform/xr.h"
-
 namespace orv {
 
 const std::string& ContentServerAddress();
-
-// The cardboard viewer the stereo view is made for.
-const ViewerProfile& CurrentViewerProfile();
 
 }  // namespace orv

@@ -4,9 +4,7 @@
 #include <array>
 #include <optional>
 
-#include "engine/services/services.h"
 #include "platform/ar.h"
-#include "platform/settings.h"
 #include "platform/xr.h"
 #include "render/camera_picture.h"
 
@@ -21,17 +19,11 @@ std::vector<const Camera*> CamerasByDepth(Scene& scene) {
 }
 
 // The AR kit's camera picture, for a camera that shows it.
-std::optional<CameraPicture> PictureFor(const Camera& camera) {
-  ArKit* ar = InstalledServices().ar;
+std::optional<CameraPicture> PictureFor(ArKit* ar, const Camera& camera) {
   if (!ar || !camera.GetComponent<ArCameraBackground>()) return std::nullopt;
   auto picture = ar->Picture();
   if (!picture || !picture->image || picture->image->width <= 0 || picture->image->height <= 0) return std::nullopt;
   return picture;
-}
-
-bool XrStereoOn() {
-  XrDevices* xr = InstalledServices().xr;
-  return xr && xr->StereoEnabled();
 }
 
 }  // namespace
@@ -52,14 +44,16 @@ std::unique_ptr<SceneRenderer> SceneRenderer::Create(std::string* error, const s
 
 SceneRenderer::~SceneRenderer() = default;
 
-void SceneRenderer::Render(Scene& scene, GLuint framebuffer, int width, int height) {
-  Render(scene, framebuffer, width, height, XrStereoOn());
+void SceneRenderer::Render(Runtime& runtime, GLuint framebuffer, int width, int height) {
+  Render(runtime, framebuffer, width, height, runtime.Context().XrStereoOn());
 }
 
-void SceneRenderer::Render(Scene& scene, GLuint framebuffer, int width, int height, bool stereo) {
+void SceneRenderer::Render(Runtime& runtime, GLuint framebuffer, int width, int height, bool stereo) {
   stats_ = {};
+  Scene& scene = runtime.GetScene();
+  const AppContext& context = runtime.Context();
   UiDrawList ui = BuildUiDrawList(scene, *atlas_);
-  FrameDraws draws{CamerasByDepth(scene), {}};
+  FrameDraws draws{CamerasByDepth(scene), {}, context.InstalledServices().ar};
   for (const Renderer* r : scene.DrawingRenderers())
     if (r->mesh) draws.renderers.push_back(r);
   stats_.cameras = int(draws.cameras.size());
@@ -78,7 +72,7 @@ void SceneRenderer::Render(Scene& scene, GLuint framebuffer, int width, int heig
   } else {
     // Laid out landscape whatever the screen's orientation; a flat overlay cannot be seen
     // through the lenses, so the screen canvases are left out and only world canvases show.
-    const ViewerProfile& profile = CurrentViewerProfile();
+    const ViewerProfile& profile = context.settings.viewerProfile;
     bool portrait = height > width;
     auto viewports = EyeViewports(profile, portrait ? height : width, portrait ? width : height);
     std::array<GLuint, 2> colours{};
@@ -123,7 +117,7 @@ void SceneRenderer::DrawCameras(const FrameDraws& draws, const UiDrawList& ui, G
     }
     Vec3 eye = t.Position() + t.Right() * eyeOffset;
     Mat4 projection = Mat4::Perspective(camera->fieldOfView, aspect, camera->nearClip, camera->farClip);
-    if (auto picture = PictureFor(*camera)) {
+    if (auto picture = PictureFor(draws.ar, *camera)) {
       projection = PictureProjection(*picture, viewport.width, viewport.height, camera->nearClip, camera->farClip);
       glDisable(GL_DEPTH_TEST);
       glDepthMask(GL_FALSE);

@@ -11,7 +11,7 @@
 // portrait screen turned), and the screen canvases are left out (world canvases and the
 // reticle stay). No culling masks, shadows, lights, post effects or sorting of
 // transparent meshes. A camera with ArCameraBackground draws the AR kit's camera picture first
-// and projects with its intrinsics (camera_picture.h). Needs a current context for every call.
+// and projects with its intrinsics (camera_picture.h). Needs a current GL context for every call.
 #pragma once
 
 #include <epoxy/gl.h>
@@ -19,7 +19,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/scene.h"
+#include "engine/core/runtime.h"
 #include "render/glyph_atlas.h"
 #include "render/mesh_renderer.h"
 #include "render/render_target.h"
@@ -43,10 +43,11 @@ class SceneRenderer {
   SceneRenderer(const SceneRenderer&) = delete;
   SceneRenderer& operator=(const SceneRenderer&) = delete;
 
-  // Into `framebuffer` (0: the window's) of that size in pixels. `stereo` overrides the XR
-  // layer's switch (tests and benchmarks).
-  void Render(Scene& scene, GLuint framebuffer, int width, int height);
-  void Render(Scene& scene, GLuint framebuffer, int width, int height, bool stereo);
+  // The runtime's scene into `framebuffer` (0: the window's) of that size in pixels, with the
+  // XR switch, AR kit and viewer profile of the runtime's context. `stereo` overrides the
+  // switch (tests and benchmarks).
+  void Render(Runtime& runtime, GLuint framebuffer, int width, int height);
+  void Render(Runtime& runtime, GLuint framebuffer, int width, int height, bool stereo);
   const FrameStats& LastFrame() const { return stats_; }
 
  private:
@@ -56,6 +57,7 @@ class SceneRenderer {
   struct FrameDraws {
     std::vector<const Camera*> cameras;  // by depth
     std::vector<const Renderer*> renderers;
+    ArKit* ar;  // for the camera picture; none in a run without AR
   };
   SceneRenderer() = default;
   void DrawCameras(const FrameDraws& draws, const UiDrawList& ui, GLuint framebuffer, Viewport viewport,

@@ -24,8 +24,6 @@
 #include "brochure/pdf_manager.h"
 #include "engine/core/runtime.h"
 #include "engine/scene_file/scene_file.h"
-#include "engine/services/services.h"
-#include "engine/services/settings.h"
 #include "support/temp_folder.h"
 
 namespace orv::test {
@@ -65,18 +63,15 @@ class BrochureFixture : public testing::Test {
     fs::create_directories(content / "OrvantaSelu/PDF");
     server = std::make_unique<ContentServer>(ServeOptions{.root = content.string()});
     ASSERT_TRUE(server->Start()) << server->Error();
-    previousAddress = ContentServerAddress();
-    SetContentServerAddress(server->BaseAddress());
+    runtime.Context().settings.contentServerAddress = server->BaseAddress();
     sim = std::make_unique<SimPlatform>(SimDeviceOptions{.platform = PlatformKind::Desktop, .dataDir = data.string()});
-    InstallServices(
+    runtime.Context().InstallServices(
         {.device = &sim->device, .files = &files, .freeSpace = &sim->freeSpace, .http = &http, .java = &sim->java});
     runtime.AddPoller([this] { http.Poll(); });
   }
 
   void TearDown() override {
     runtime.SetScene(nullptr);
-    InstallServices({});
-    SetContentServerAddress(previousAddress);
     server.reset();
   }
 
@@ -128,7 +123,6 @@ class BrochureFixture : public testing::Test {
 
   test::TempFolder tempFolder;
   fs::path dir, content, data;
-  std::string previousAddress;
   std::unique_ptr<ContentServer> server;
   std::unique_ptr<SimPlatform> sim;
   LinuxFileSystem files;

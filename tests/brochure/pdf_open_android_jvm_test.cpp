@@ -7,7 +7,6 @@
 #include "backends/jni/jni_java_bridge.h"
 #include "brochure/pdf_manager.h"
 #include "engine/core/runtime.h"
-#include "engine/services/services.h"
 
 namespace orv::test {
 namespace {
@@ -15,8 +14,8 @@ namespace {
 TEST(PdfManagerOnJavaVm, TheViewRequestReachesAndroidInOrder) {
   ASSERT_NE(TestJavaVm(), nullptr) << "the Java VM did not start";
   JniJavaBridge bridge(TestJavaVm());
-  InstallServices({.java = &bridge});
   Runtime runtime;
+  runtime.Context().InstallServices({.java = &bridge});
   StandIns standIns;
   standIns.SetActivity("com.orvanta.selu");
 
@@ -60,7 +59,6 @@ TEST(PdfManagerOnJavaVm, TheViewRequestReachesAndroidInOrder) {
     ASSERT_EQ(bridge.LiveHandles(), 1u) << "only the address is kept";
     bridge.Release(pdf.uri);
   }
-  InstallServices({});
 }
 
 }  // namespace

@@ -8,7 +8,6 @@
 #include "backends/sim/sim_platform.h"
 #include "engine/core/runtime.h"
 #include "engine/scene_file/scene_file.h"
-#include "engine/services/services.h"
 
 namespace orv {
 namespace {
@@ -29,12 +28,11 @@ struct Inputs {
 class CalculatorSchemeTest : public testing::Test {
  protected:
   CalculatorSchemeTest() : sim({.dataDir = testing::TempDir()}) {
-    InstallServices({.device = &sim.device});
+    runtime.Context().InstallServices({.device = &sim.device});
     runtime.SetScene(LoadSceneManifest(kScene, PlaceholderAssets()));
     calc = FindController<CalculatorScheme>();
     calc->ButtonCalculateScheme();
   }
-  ~CalculatorSchemeTest() override { InstallServices({}); }
 
   void Enter(const Inputs& in) {
     calc->infieldUnitPrice->Type(in.price);

@@ -11,8 +11,6 @@
 #include "content/package_storage.h"
 #include "content/virtual_tour_dlc_manager.h"
 #include "engine/core/runtime.h"
-#include "engine/services/services.h"
-#include "engine/services/settings.h"
 #include "support/temp_folder.h"
 
 namespace orv {
@@ -34,14 +32,9 @@ class DlcManagersTest : public testing::Test {
   void SetUp() override {
     dir = tempFolder.Path();
     sim = std::make_unique<SimPlatform>(SimDeviceOptions{.platform = PlatformKind::Desktop, .dataDir = dir.string()});
-    InstallServices({.device = &sim->device, .files = &files, .freeSpace = &sim->freeSpace});
-    previousAddress = ContentServerAddress();
-    SetContentServerAddress("http://content.test:8123");
+    runtime.Context().InstallServices({.device = &sim->device, .files = &files, .freeSpace = &sim->freeSpace});
+    runtime.Context().settings.contentServerAddress = "http://content.test:8123";
     NewScene();
-  }
-  void TearDown() override {
-    InstallServices({});
-    SetContentServerAddress(previousAddress);
   }
 
   // Both managers, each with its own notification and warning panel, created as a scene starts.
@@ -72,7 +65,6 @@ class DlcManagersTest : public testing::Test {
 
   test::TempFolder tempFolder;
   fs::path dir;
-  std::string previousAddress;
   std::unique_ptr<SimPlatform> sim;
   LinuxFileSystem files;
   Runtime runtime;

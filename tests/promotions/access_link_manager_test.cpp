@@ -10,7 +10,6 @@
 #include "backends/sim/sim_device.h"
 #include "engine/core/runtime.h"
 #include "engine/scene_file/scene_file.h"
-#include "engine/services/services.h"
 #include "scripted_http.h"
 
 namespace orv {
@@ -22,8 +21,7 @@ using Status = StatusLink;
 
 class AccessLinkManagerTest : public testing::Test {
  protected:
-  void SetUp() override { InstallServices({.device = &device, .http = &http}); }
-  void TearDown() override { InstallServices({}); }
+  void SetUp() override { runtime.Context().InstallServices({.device = &device, .http = &http}); }
 
   // Tower A on screen with `buttonsA` buttons, tower B with two; each button has an inactive
   // object with its fade group and the authored state `authored[j]` (default Success).

@@ -7,7 +7,6 @@
 
 #include "engine/core/runtime.h"
 #include "engine/scene_file/scene_file.h"
-#include "engine/services/services.h"
 #include "scripted_http.h"
 
 namespace orv {
@@ -53,10 +52,9 @@ std::string BannerScene(int defaults) {
 class BannerManagerTest : public testing::Test {
  protected:
   void SetUp() override {
-    InstallServices({.http = &http});
+    runtime.Context().InstallServices({.http = &http});
     runtime.SetScreenSize({1080, 1920});
   }
-  void TearDown() override { InstallServices({}); }
 
   void Start(int defaults) {
     runtime.SetScene(LoadSceneJson({{"banners.json", BannerScene(defaults)}}, PlaceholderAssets()));

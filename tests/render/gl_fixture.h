@@ -38,7 +38,7 @@ class GlTest : public testing::Test {
     LayoutUI(runtime.GetScene());
     if (!target) target = std::make_unique<RenderTarget>(width, height);
     target->Resize(width, height);
-    renderer_->Render(runtime.GetScene(), target->Framebuffer(), width, height, stereo);
+    renderer_->Render(runtime, target->Framebuffer(), width, height, stereo);
     return ReadFramebufferRgba(target->Framebuffer(), width, height);
   }
 

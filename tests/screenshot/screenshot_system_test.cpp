@@ -13,7 +13,6 @@
 #include "backends/sim/sim_platform.h"
 #include "engine/core/runtime.h"
 #include "engine/scene_file/scene_file.h"
-#include "engine/services/services.h"
 #include "screenshot/screenshot_manager.h"
 #include "support/temp_folder.h"
 
@@ -53,16 +52,13 @@ class ScreenshotSystemTest : public testing::Test {
   void SetUp() override {
     dir = tempFolder.Path();
     sim = std::make_unique<SimPlatform>(SimDeviceOptions{.dataDir = dir.string(), .screenSize = {1080, 1920}});
-    InstallServices({.device = &sim->device, .files = &files, .capture = &sim->capture, .codecs = &codecs,
-                     .gallery = &sim->gallery, .shareSheet = &sim->shareSheet, .clock = &sim->clock});
+    runtime.Context().InstallServices({.device = &sim->device, .files = &files, .capture = &sim->capture,
+                                       .codecs = &codecs, .gallery = &sim->gallery, .shareSheet = &sim->shareSheet, .clock = &sim->clock});
     runtime.SetScreenSize({1080, 1920});
     runtime.SetScene(LoadSceneJson({{"screenshot.json", kScene}}, PlaceholderAssets()));
     system = FindController<ScreenshotSystem>();
     ASSERT_NE(system, nullptr);
     sim->clock.Set({.year = 2024, .month = 6, .day = 1, .hour = 13, .minute = 5, .second = 7});
-  }
-  void TearDown() override {
-    InstallServices({});
   }
 
   void Frames(int n) {

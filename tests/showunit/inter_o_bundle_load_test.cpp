@@ -20,7 +20,6 @@
 #include "content/inter_o_dlc_manager.h"
 #include "engine/core/runtime.h"
 #include "engine/scene_file/scene_file.h"
-#include "engine/services/services.h"
 #include "showunit/inter_o_manager.h"
 
 namespace orv {
@@ -118,10 +117,10 @@ class BundleLoadTest : public testing::Test {
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     dir = pattern;
     sim = std::make_unique<SimPlatform>(SimDeviceOptions{.platform = PlatformKind::Desktop, .dataDir = dir.string()});
-    InstallServices({.device = &sim->device, .files = &files, .freeSpace = &sim->freeSpace, .packages = &packages,
-                     .ar = &sim->ar});
     runtime.reset();
     runtime = std::make_unique<Runtime>();
+    runtime->Context().InstallServices({.device = &sim->device, .files = &files, .freeSpace = &sim->freeSpace,
+                                        .packages = &packages, .ar = &sim->ar});
     runtime->SetScene(LoadSceneFiles({std::string(ORVANTA_TEST_DIR) + "/show_unit_scene.json"}, PlaceholderAssets()));
     manager = FindController<InterOManager>();
     dlc = FindController<InterODlcManager>();
@@ -129,7 +128,6 @@ class BundleLoadTest : public testing::Test {
   }
   void TearDown() override {
     runtime.reset();
-    InstallServices({});
     fs::remove_all(dir);
   }
   // A new device folder, scene and log, for the next case of a table.

@@ -14,7 +14,6 @@
 #include "backends/sim/sim_platform.h"
 #include "engine/core/runtime.h"
 #include "engine/scene_file/scene_file.h"
-#include "engine/services/services.h"
 #include "support/temp_folder.h"
 #include "tour/virtual_tour_manager.h"
 
@@ -25,12 +24,11 @@ class TourFixture : public testing::Test {
   void SetUp() override {
     sim = std::make_unique<SimPlatform>(
         SimDeviceOptions{.platform = PlatformKind::Android, .dataDir = tempFolder.Path().string()});
-    InstallServices(
+    runtime.Context().InstallServices(
         {.device = &sim->device, .files = &files, .freeSpace = &sim->freeSpace, .packages = &packages, .xr = &sim->xr});
   }
   void TearDown() override {
     runtime.SetScene(std::make_unique<Scene>());
-    InstallServices({});
   }
 
   // Loads and starts the scene; what is on the device by then is loaded at its start.

@@ -1,6 +1,7 @@
 // The running app: the current scene, the frame loop with its clocks and task scheduler, the
-// input state the hosts feed, the diagnostic log and the list of scenes by build index.
-// One runtime is current at a time; the platform API's free functions act on it.
+// input state the hosts feed, the diagnostic log, the list of scenes by build index and the
+// context of installed services and settings. One runtime is current at a time; the platform
+// API's free functions act on it.
 #pragma once
 
 #include <deque>
@@ -11,6 +12,7 @@
 
 #include "engine/core/scene.h"
 #include "engine/core/scheduler.h"
+#include "engine/services/app_context.h"
 #include "platform/input.h"
 #include "platform/scene_loading.h"
 
@@ -61,6 +63,8 @@ class Runtime {
   Vec2 ScreenSize() const { return screenSize_; }
   void SetScreenSize(Vec2 size) { screenSize_ = size; }
 
+  // The host installs the services here before the first scene loads.
+  AppContext& Context() { return context_; }
   Clock& GetClock() { return clock_; }
   Scheduler& Tasks() { return scheduler_; }
   InputState& Input() { return input_; }
@@ -78,6 +82,7 @@ class Runtime {
   class PendingLoad;
   void AdvanceLoads();
 
+  AppContext context_;  // first, so it goes last: scenes going use its services
   Vec2 screenSize_{1080, 1920};
   Clock clock_;
   Scheduler scheduler_{clock_};

@@ -1,6 +1,5 @@
-// The registry of platform services: the host installs one set of backends, and the accessors
-// of the platform headers (GetDevice(), GetFiles() ...) hand them to the features. A missing
-// service is a wiring fault of the host and stops the program with its name.
+// The set of platform services a host installs into the run's context (app_context.h); the
+// accessors of the platform headers (GetDevice(), GetFiles() ...) hand them to the features.
 #pragma once
 
 namespace orv {
@@ -34,11 +33,6 @@ struct Services {
   JavaBridge* java = nullptr;
   WallClock* clock = nullptr;
 };
-
-// Replaces the whole set; the services must outlive their installation. Connects the AR kit's
-// reports to the scene's image targets.
-void InstallServices(const Services& services);
-const Services& InstalledServices();
 
 // Defined here with the others; declared for the features by platform/http.h.
 HttpClient& GetHttp();

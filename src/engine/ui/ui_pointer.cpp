@@ -6,9 +6,8 @@
 #include <numbers>
 
 #include "engine/core/runtime.h"
-#include "engine/services/services.h"
+#include "engine/services/app_context.h"
 #include "engine/ui/ui_rect.h"
-#include "platform/xr.h"
 
 namespace orv {
 namespace {
@@ -109,11 +108,6 @@ void SendPointerEvent(Object& target, PointerEventType type, Vec2 screenPoint) {
 
 namespace {
 
-bool StereoOn() {
-  XrDevices* xr = InstalledServices().xr;
-  return xr && xr->StereoEnabled();
-}
-
 // The one the renderer draws last: the highest depth, the later of equal ones.
 const Camera* TopCamera(Scene& scene) {
   const Camera* top = nullptr;
@@ -135,8 +129,9 @@ Vec3 ScreenRayDirection(const Camera& camera, Vec2 screenPoint, Vec2 screen) {
 
 // Each canvas's hits stay together, front-most first; the canvases nearest first.
 std::vector<Object*> WorldHits(Scene& scene, Vec2 screenPoint) {
-  Vec2 screen = Runtime::Current().ScreenSize();
-  if (screen.x <= 0 || screen.y <= 0 || StereoOn()) return {};
+  Runtime& runtime = Runtime::Current();
+  Vec2 screen = runtime.ScreenSize();
+  if (screen.x <= 0 || screen.y <= 0 || runtime.Context().XrStereoOn()) return {};
   const Camera* top = TopCamera(scene);
   std::vector<WorldCanvasHits> met;
   scene.ForEachLiveObject([&](Object& object) {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/services/services.h"
+#include "engine/services/app_context.h"
 #include "platform/device.h"
 
 namespace orv {
@@ -23,7 +23,7 @@ TextFocus& FocusOf(Scene& scene) {
 }
 
 void AskKeyboard(KeyboardKind kind) {
-  if (Device* device = InstalledServices().device) device->ShowKeyboard(kind);
+  if (Device* device = CurrentContext().InstalledServices().device) device->ShowKeyboard(kind);
 }
 
 KeyboardKind KeyboardFor(const InputField& field) {

@@ -1,14 +1,14 @@
 #include "engine/xr/xr_head_pose.h"
 
-#include "engine/services/services.h"
+#include "engine/services/app_context.h"
 #include "platform/xr.h"
 
 namespace orv {
 
 void XrHeadPose::OnFrame() {
-  XrDevices* xr = InstalledServices().xr;
-  if (!xr || !xr->StereoEnabled()) return;
-  Pose eye = xr->CentreEyeLocalPose();
+  const AppContext& context = CurrentContext();
+  if (!context.XrStereoOn()) return;
+  Pose eye = context.InstalledServices().xr->CentreEyeLocalPose();
   GetTransform().SetLocalPosition(eye.position);
   GetTransform().SetLocalRotation(eye.rotation);
 }

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/runtime.h"
-#include "engine/services/services.h"
 
 namespace orv {
 namespace {
@@ -23,13 +22,12 @@ class SimArTest : public testing::Test {
  protected:
   void SetUp() override {
     runtime.SetScene(std::make_unique<Scene>());
-    InstallServices({.ar = &ar});
+    runtime.Context().InstallServices({.ar = &ar});
     rig = &CreateObject("ArSystem");
     target = MakeTarget("poster");
     ASSERT_TRUE(ar.StartCamera());
     ASSERT_TRUE(ar.StartTracker());
   }
-  void TearDown() override { InstallServices({}); }
 
   ImageTarget* MakeTarget(const std::string& image) {
     Object& o = CreateObject("Target " + image, &rig->GetTransform());
@@ -44,8 +42,8 @@ class SimArTest : public testing::Test {
     return t.GetObject().Active() && t.GetTransform().GetChild(0).GetObject().Active();
   }
 
+  SimAr ar;  // outlives the runtime, whose context lets go of it
   Runtime runtime;
-  SimAr ar;
   Object* rig = nullptr;
   ImageTarget* target = nullptr;
   std::vector<std::string> hooks;

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/services/services.h"
+#include "engine/core/runtime.h"
 #include "platform/numbers.h"
 
 namespace orv {
@@ -10,14 +10,14 @@ namespace {
 
 TEST(SimDeviceTest, TheRegionalNumberFormatFollowsTheDeviceLocale) {
   SimDevice device({.dataDir = "/run/data"});
-  InstallServices({.device = &device});
+  Runtime runtime;
+  runtime.Context().InstallServices({.device = &device});
   EXPECT_EQ(CurrentNumberFormat().decimalSeparator, ".");
   device.SetLocaleTag("id-ID");
   EXPECT_EQ(CurrentNumberFormat().decimalSeparator, ",");
   EXPECT_EQ(CurrentNumberFormat().groupSeparator, ".");
   device.SetLocaleTag("xx-YY");
   EXPECT_EQ(CurrentNumberFormat(), NumberFormat{}) << "an unknown locale reads numbers the invariant way";
-  InstallServices({});
 }
 
 TEST(SimDeviceTest, RecordsOpenedAddressesAndRefusesOptionLikeOnes) {

@@ -1,6 +1,8 @@
-#include "engine/services/services.h"
+#include "engine/services/app_context.h"
 
 #include <gtest/gtest.h>
+
+#include "engine/core/runtime.h"
 
 #include "platform/file_system.h"
 #include "platform/java_bridge.h"
@@ -9,7 +11,7 @@ namespace orv {
 namespace {
 
 TEST(ServicesDeathTest, AMissingServiceStopsWithItsName) {
-  InstallServices({});
+  Runtime runtime;
   EXPECT_DEATH(GetFiles(), "no file system installed");
   EXPECT_DEATH(GetJavaBridge(), "no Java bridge installed");
   EXPECT_DEATH(GetHttp(), "no HTTP client installed");

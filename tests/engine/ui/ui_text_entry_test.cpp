@@ -1,7 +1,6 @@
 #include "engine/ui/ui_text_entry.h"
 
 #include "backends/sim/sim_device.h"
-#include "engine/services/services.h"
 #include "engine/ui/ui_test_support.h"
 
 namespace orv {
@@ -11,7 +10,7 @@ class UiTextEntryTest : public test::UiTest {
  protected:
   void SetUp() override {
     UiTest::SetUp();
-    InstallServices({.device = &device});
+    runtime.Context().InstallServices({.device = &device});
     Object& canvas = MakeCanvas();
     label = &MakePanel(canvas, "label", {0, 0}, {400, 80}).AddComponent<Text>();
     Object& fieldObject = MakePanel(canvas, "field", {0, 0}, {400, 100});
@@ -21,7 +20,8 @@ class UiTextEntryTest : public test::UiTest {
     MakePanel(canvas, "elsewhere", {0, 400}, {100, 100}).AddComponent<Image>();
     field->onValueChanged.AddListener([this] { reports.push_back(field->text); });
   }
-  void TearDown() override { InstallServices({}); }
+  // The device goes before the base fixture's runtime.
+  void TearDown() override { runtime.Context().InstallServices({}); }
 
   void Edits(std::vector<TextEdit> edits) {
     runtime.Input().editsPending = std::move(edits);

@@ -1,0 +1,46 @@
+// What a run of the app works with besides its scene: the platform services its host installed
+// and the app's settings. The runtime owns one (Runtime::Context()), so services and settings
+// come and go with the run that uses them; the platform API's accessors (GetDevice(),
+// GetFiles() ..., ContentServerAddress()) read the current runtime's. A missing service is a
+// wiring fault of the host and stops the program with its name.
+#pragma once
+
+#include <string>
+
+#include "engine/services/services.h"
+#include "platform/xr.h"
+
+namespace orv {
+
+struct AppSettings {
+  // The content server's base address (scheme, host and port, no trailing "/"), from which
+  // every controller's own server setting takes its default when the controller is made; the
+  // host sets it before the first scene loads.
+  std::string contentServerAddress = "http://localhost:8080";
+  ViewerProfile viewerProfile;  // the cardboard viewer the stereo view is made for
+};
+
+class AppContext {
+ public:
+  AppContext() = default;
+  ~AppContext();
+  AppContext(const AppContext&) = delete;
+  AppContext& operator=(const AppContext&) = delete;
+
+  // Replaces the whole set; the services must outlive the context. Connects the AR kit's
+  // reports to the scene's image targets.
+  void InstallServices(const Services& services);
+  const Services& InstalledServices() const { return services_; }
+  // A viewer device is loaded and its stereo rendering is on.
+  bool XrStereoOn() const;
+
+  AppSettings settings;
+
+ private:
+  Services services_;
+};
+
+// The current runtime's.
+AppContext& CurrentContext();
+
+}  // namespace orv
