@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "engine/core/runtime.h"
-#include "engine/core/tour_sphere.h"
+#include "tour/tour_sphere.h"
 #include "platform/ui.h"
 
 namespace orv::bench {

@@ -149,6 +149,16 @@ class Mesh : public Asset {
   std::vector<std::vector<uint32_t>> submeshes;
 };
 
+// A mesh that scene files name by its primitive ({"type": "Mesh", "primitive": "box", "size":
+// [x, y, z]}). The engine has "box" and "quad"; a feature adds its own once in a source file:
+// [[maybe_unused]] static const bool registered = RegisterMeshPrimitive({"tourSphere", Make});
+struct MeshPrimitive {
+  std::string name;
+  std::shared_ptr<Mesh> (*make)(Vec3 size);
+};
+// False when the name is taken.
+bool RegisterMeshPrimitive(MeshPrimitive primitive);
+
 // ---- components ---------------------------------------------------------------------------
 // Inside a component class: ORV_COMPONENT(ClassName). The class may define
 // `template <class V> void Reflect(V& v)`; a derived class calls its base's Reflect first.

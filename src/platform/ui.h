@@ -386,6 +386,18 @@ class AspectRatioFitter : public Component {
   void Apply();
 };
 
+// Scales its subtree down, proportions kept, until a rectangle of the design size fits in the
+// parent (never up), and covers the parent at that scale: what is laid out inside always has at
+// least the design size, so a screen authored for one shape stays whole on another.
+class ScaleToFit : public Component {
+  ORV_COMPONENT(ScaleToFit)
+
+ public:
+  template <class V> void Reflect(V& v) { v.Field("designSize", designSize); }
+  Vec2 designSize{1080, 1920};
+  void Apply(Vec2 parentSize);
+};
+
 ORV_ENUM(PointerEventType, Enter, Exit, Down, Up, Click)
 
 // Pointer-event trigger lists.

@@ -16,7 +16,7 @@
 #include "gl_fixture.h"
 #include "platform/ui.h"
 #include "platform/xr.h"
-#include "engine/core/tour_sphere.h"
+#include "tour/tour_sphere.h"
 
 namespace orv::test {
 namespace {

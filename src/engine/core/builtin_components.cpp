@@ -25,6 +25,7 @@ ORV_COMPONENT_FIELDS(Toggle);
 ORV_COMPONENT_FIELDS(InputField);
 ORV_COMPONENT_FIELDS(GridLayout);
 ORV_COMPONENT_FIELDS(AspectRatioFitter);
+ORV_COMPONENT_FIELDS(ScaleToFit);
 ORV_COMPONENT_FIELDS(RectMask);
 ORV_COMPONENT_FIELDS(ScrollView);
 ORV_COMPONENT_FIELDS(EventTrigger);
@@ -59,6 +60,7 @@ void RegisterBuiltinComponents() {
   Register<InputField>();
   Register<GridLayout>();
   Register<AspectRatioFitter>();
+  Register<ScaleToFit>();
   Register<RectMask>();
   Register<ScrollView>();
   Register<EventTrigger>();

@@ -77,8 +77,7 @@ void SceneLoader::DeclareAssets(const ParsedFile& f) {
         if (const json* given = Member(desc, "size")) ReadValue(TypeOf<Vec3>(), &size, *given, p.Key("size"), NoDefer);
         asset = PrimitiveMesh(primitive, size);
         if (!asset)
-          throw SceneFileError(p.Key("primitive"),
-                               "a mesh is a \"box\", a \"quad\" or a \"tourSphere\", not \"" + primitive + "\"");
+          throw SceneFileError(p.Key("primitive"), "a mesh is " + PrimitiveNames() + ", not \"" + primitive + "\"");
       }
     } else {
       throw SceneFileError(p.Key("type"),

@@ -14,9 +14,9 @@ namespace orv {
 
 struct AppSettings {
   // The content server's base address (scheme, host and port, no trailing "/"), from which
-  // every controller's own server setting takes its default when the controller is made; the
-  // host sets it before the first scene loads.
-  std::string contentServerAddress = "http://localhost:8080";
+  // every controller's own server setting takes its default when the controller is made. The
+  // host names it before the first scene loads (host/content_serving.h); the engine has none.
+  std::string contentServerAddress;
   ViewerProfile viewerProfile;  // the cardboard viewer the stereo view is made for
 };
 

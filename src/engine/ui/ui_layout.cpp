@@ -95,6 +95,18 @@ void AspectRatioFitter::Apply() {
   }
 }
 
+void ScaleToFit::Apply(Vec2 parentSize) {
+  auto* rect = GetObject().GetPanelRect();
+  if (!rect || designSize.x <= 0 || designSize.y <= 0) return;
+  float s = std::min({1.f, parentSize.x / designSize.x, parentSize.y / designSize.y});
+  if (s <= 0) return;
+  rect->anchorMin = rect->anchorMax = rect->pivot = {0.5f, 0.5f};
+  rect->offset = {0, 0};
+  rect->size = {parentSize.x / s, parentSize.y / s};
+  Vec3 scale = rect->LocalScale();
+  if (scale.x != s || scale.y != s) rect->SetLocalScale({s, s, scale.z});
+}
+
 namespace {
 
 // Parents before children; what is hidden keeps its place until it shows again.
@@ -107,6 +119,7 @@ void Lay(Object& object, const PanelRect* parent, Vec2 parentSize) {
   if (rect) {
     // Own size first, so the grid places its cells in the fitted rectangle.
     if (auto* fitter = static_cast<AspectRatioFitter*>(object.GetComponent(AspectRatioFitter::kTypeName))) fitter->Apply();
+    if (auto* scaler = static_cast<ScaleToFit*>(object.GetComponent(ScaleToFit::kTypeName))) scaler->Apply(parentSize);
     if (auto* grid = static_cast<GridLayout*>(object.GetComponent(GridLayout::kTypeName))) grid->Apply();
     size = SyncTransformWithin(*rect, parent, parentSize);
   }

@@ -328,6 +328,37 @@ TEST_F(SceneFileTest, MeshesComeFromModelFilesByName) {
   }
 }
 
+// A feature's own primitive, registered the way the tour registers its sphere.
+std::shared_ptr<Mesh> MakeWedge(Vec3 size) {
+  auto mesh = std::make_shared<Mesh>();
+  mesh->positions = {{0, 0, 0}, {size.x, 0, 0}, {0, size.y, 0}};
+  return mesh;
+}
+const bool kWedgeRegistered = RegisterMeshPrimitive({"testWedge", MakeWedge});
+
+TEST_F(SceneFileTest, MeshPrimitivesAreTheEnginesAndThoseFeaturesRegister) {
+  ASSERT_TRUE(kWedgeRegistered);
+  EXPECT_FALSE(RegisterMeshPrimitive({"box", MakeWedge})) << "a taken name stays with its first owner";
+  const char* file = R"({"assets": {"wedge": {"type": "Mesh", "primitive": "testWedge", "size": [2, 3, 1]},
+                                    "box": {"type": "Mesh", "primitive": "box"}},
+                         "objects": []})";
+  runtime.SetScene(LoadSceneJson({{"scene.json", file}}, PlaceholderAssets()));
+  auto wedge = std::dynamic_pointer_cast<Mesh>(runtime.GetScene().FindAsset("wedge"));
+  ASSERT_NE(wedge, nullptr);
+  EXPECT_EQ(wedge->positions, (std::vector<Vec3>{{0, 0, 0}, {2, 0, 0}, {0, 3, 0}}));
+  auto box = std::dynamic_pointer_cast<Mesh>(runtime.GetScene().FindAsset("box"));
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->positions.size(), 24u);
+
+  const char* unknown = R"({"assets": {"m": {"type": "Mesh", "primitive": "cone"}}, "objects": []})";
+  try {
+    LoadSceneJson({{"scene.json", unknown}}, PlaceholderAssets());
+    ADD_FAILURE() << "loaded an unknown primitive";
+  } catch (const SceneFileError& e) {
+    EXPECT_STREQ(e.what(), "scene.json: /assets/m/primitive: a mesh is a \"box\", a \"quad\" or a \"testWedge\", not \"cone\"");
+  }
+}
+
 TEST_F(SceneFileTest, MistakesNameTheFileThePathAndTheReason) {
   const std::string probe = "/objects/0/components/0";
   const std::vector<BadFile> cases = {

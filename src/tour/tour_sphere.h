@@ -4,6 +4,7 @@
 // [0, 0.5]: from straight behind (-z) through the left (-x) to straight ahead (+z). Submesh 1
 // (material 1) shows the right half, u in [0.5, 1]: from ahead through the right (+x) to
 // behind. The panorama's top row is straight up. Each half's texture spans its whole width.
+// Scene files name it as the mesh primitive "tourSphere", of radius 50 × size.x.
 #pragma once
 
 #include <memory>

@@ -1,4 +1,4 @@
-#include "engine/core/tour_sphere.h"
+#include "tour/tour_sphere.h"
 
 #include <gtest/gtest.h>
 

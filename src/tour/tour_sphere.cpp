@@ -1,4 +1,4 @@
-#include "engine/core/tour_sphere.h"
+#include "tour/tour_sphere.h"
 
 #include <algorithm>
 #include <cmath>
@@ -40,4 +40,11 @@ std::shared_ptr<Mesh> MakeTourSphere(float radius, int segmentsPerHalf, int ring
   return mesh;
 }
 
+namespace {
+
+// Scene files name it "tourSphere"; its radius is 50 × size.x.
+[[maybe_unused]] const bool registered =
+    RegisterMeshPrimitive({"tourSphere", [](Vec3 size) { return MakeTourSphere(50 * size.x); }});
+
+}  // namespace
 }  // namespace orv
