@@ -66,6 +66,8 @@ ArKit& GetAr();
 // direct children are inactive. When tracking stops (rather than the image being lost) they
 // are switched off at the next frame or as soon as the rig goes inactive, so that switching
 // away from the AR view meets them still active.
+class ImageTargetRegistry;
+
 class ImageTarget : public Component {
   ORV_COMPONENT(ImageTarget)
 
@@ -97,6 +99,7 @@ class ImageTarget : public Component {
  private:
   void Show(bool shown);
   bool hidePending_ = false;
+  ImageTargetRegistry* registry_ = nullptr;  // the run's, from creation to destruction
 };
 
 // On the AR view's camera: the kit's camera picture is drawn behind the scene, filling the view

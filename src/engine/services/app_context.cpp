@@ -4,7 +4,6 @@
 #include <cstdlib>
 
 #include "engine/core/runtime.h"
-#include "engine/xr/image_target.h"
 #include "platform/ar.h"
 #include "platform/capture.h"
 #include "platform/clock.h"
@@ -38,7 +37,7 @@ AppContext::~AppContext() {
 void AppContext::InstallServices(const Services& services) {
   if (services_.ar && services_.ar != services.ar) services_.ar->SetListener(nullptr);
   services_ = services;
-  if (services_.ar) services_.ar->SetListener(&ImageTargetTracking());
+  if (services_.ar) services_.ar->SetListener(&imageTargets_);
 }
 
 bool AppContext::XrStereoOn() const { return services_.xr && services_.xr->StereoEnabled(); }

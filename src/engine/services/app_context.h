@@ -1,6 +1,6 @@
-// What a run of the app works with besides its scene: the platform services its host installed
-// and the app's settings. The runtime owns one (Runtime::Context()), so services and settings
-// come and go with the run that uses them; the platform API's accessors (GetDevice(),
+// What a run of the app works with besides its scene: the platform services its host installed,
+// the app's settings and the image targets the AR kit reports to. The runtime owns one
+// (Runtime::Context()), so all of it comes and goes with the run that uses it; the platform API's accessors (GetDevice(),
 // GetFiles() ..., ContentServerAddress()) read the current runtime's. A missing service is a
 // wiring fault of the host and stops the program with its name.
 #pragma once
@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/services/services.h"
+#include "engine/xr/image_target.h"
 #include "platform/xr.h"
 
 namespace orv {
@@ -28,16 +29,19 @@ class AppContext {
   AppContext& operator=(const AppContext&) = delete;
 
   // Replaces the whole set; the services must outlive the context. Connects the AR kit's
-  // reports to the scene's image targets.
+  // reports to ImageTargets().
   void InstallServices(const Services& services);
   const Services& InstalledServices() const { return services_; }
   // A viewer device is loaded and its stereo rendering is on.
   bool XrStereoOn() const;
+  // What the AR kit reports to: the run's image targets.
+  ImageTargetRegistry& ImageTargets() { return imageTargets_; }
 
   AppSettings settings;
 
  private:
   Services services_;
+  ImageTargetRegistry imageTargets_;
 };
 
 // The current runtime's.

@@ -1,97 +1,82 @@
 #include "engine/xr/image_target.h"
 
 #include <algorithm>
-#include <map>
-#include <string>
-#include <vector>
+
+#include "engine/services/app_context.h"
 
 namespace orv {
-namespace {
 
-class ImageTargetRegistry : public ImageTrackingListener {
- public:
-  void Add(ImageTarget& target) {
-    if (std::find(targets_.begin(), targets_.end(), &target) == targets_.end()) targets_.push_back(&target);
-  }
-  void Remove(ImageTarget& target) { std::erase(targets_, &target); }
-
-  // The pose of a tracked image (none when it was reported without one); false when not tracked.
-  bool Tracked(std::string_view image, std::optional<Pose>& pose) const {
-    auto it = tracked_.find(image);
-    if (it == tracked_.end()) return false;
-    pose = it->second;
-    return true;
-  }
-
-  void OnImageFound(std::string_view image, std::optional<Pose> pose) override {
-    auto& known = tracked_[std::string(image)];
-    if (pose) known = pose;
-    for (auto& t : TargetsOf(image))
-      if (t) t->ImageFound(pose);
-  }
-
-  void OnImageLost(std::string_view image) override {
-    auto it = tracked_.find(image);
-    if (it != tracked_.end()) tracked_.erase(it);
-    for (auto& t : TargetsOf(image))
-      if (t) t->ImageLost();
-  }
-
-  std::vector<ReferenceImage> ReferenceImages() const override {
-    std::vector<ReferenceImage> images;
-    for (const ImageTarget* t : targets_) {
-      if (!t->referenceImage) continue;
-      bool known = std::any_of(images.begin(), images.end(), [&](auto& i) { return i.name == t->imageName; });
-      if (!known) images.push_back({t->imageName, t->referenceImage, t->imageWidth});
-    }
-    return images;
-  }
-
-  void OnTrackingStopped() override {
-    tracked_.clear();
-    for (auto& t : Snapshot([](const ImageTarget&) { return true; }))
-      if (t) t->TrackingStopped();
-  }
-
- private:
-  // Hooks run by a target may destroy other targets, so reports go to a watched copy.
-  template <class Pred>
-  std::vector<Ref<ImageTarget>> Snapshot(Pred pred) const {
-    std::vector<Ref<ImageTarget>> copy;
-    for (ImageTarget* t : targets_)
-      if (pred(*t)) copy.emplace_back(t);
-    return copy;
-  }
-  std::vector<Ref<ImageTarget>> TargetsOf(std::string_view image) const {
-    return Snapshot([&](const ImageTarget& t) { return t.imageName == image; });
-  }
-
-  std::vector<ImageTarget*> targets_;
-  std::map<std::string, std::optional<Pose>, std::less<>> tracked_;
-};
-
-ImageTargetRegistry& Registry() {
-  // Never destroyed: targets of scenes torn down at exit still unregister.
-  static auto* registry = new ImageTargetRegistry;
-  return *registry;
+void ImageTargetRegistry::Add(ImageTarget& target) {
+  if (std::find(targets_.begin(), targets_.end(), &target) == targets_.end()) targets_.push_back(&target);
 }
 
-}  // namespace
+void ImageTargetRegistry::Remove(ImageTarget& target) { std::erase(targets_, &target); }
 
-ImageTrackingListener& ImageTargetTracking() { return Registry(); }
+bool ImageTargetRegistry::Tracked(std::string_view image, std::optional<Pose>& pose) const {
+  auto it = tracked_.find(image);
+  if (it == tracked_.end()) return false;
+  pose = it->second;
+  return true;
+}
 
-ImageTarget::~ImageTarget() { Registry().Remove(*this); }
+void ImageTargetRegistry::OnImageFound(std::string_view image, std::optional<Pose> pose) {
+  auto& known = tracked_[std::string(image)];
+  if (pose) known = pose;
+  for (auto& t : TargetsOf(image))
+    if (t) t->ImageFound(pose);
+}
+
+void ImageTargetRegistry::OnImageLost(std::string_view image) {
+  auto it = tracked_.find(image);
+  if (it != tracked_.end()) tracked_.erase(it);
+  for (auto& t : TargetsOf(image))
+    if (t) t->ImageLost();
+}
+
+std::vector<ReferenceImage> ImageTargetRegistry::ReferenceImages() const {
+  std::vector<ReferenceImage> images;
+  for (const ImageTarget* t : targets_) {
+    if (!t->referenceImage) continue;
+    bool known = std::any_of(images.begin(), images.end(), [&](auto& i) { return i.name == t->imageName; });
+    if (!known) images.push_back({t->imageName, t->referenceImage, t->imageWidth});
+  }
+  return images;
+}
+
+void ImageTargetRegistry::OnTrackingStopped() {
+  tracked_.clear();
+  for (auto& t : All())
+    if (t) t->TrackingStopped();
+}
+
+// Hooks run by a target may destroy other targets, so reports go to a watched copy.
+std::vector<Ref<ImageTarget>> ImageTargetRegistry::TargetsOf(std::string_view image) const {
+  std::vector<Ref<ImageTarget>> copy;
+  for (ImageTarget* t : targets_)
+    if (t->imageName == image) copy.emplace_back(t);
+  return copy;
+}
+
+std::vector<Ref<ImageTarget>> ImageTargetRegistry::All() const { return {targets_.begin(), targets_.end()}; }
+
+ImageTarget::~ImageTarget() {
+  if (registry_) registry_->Remove(*this);
+}
 
 void ImageTarget::OnCreate() {
-  Registry().Add(*this);
+  registry_ = &CurrentContext().ImageTargets();
+  registry_->Add(*this);
   std::optional<Pose> pose;
-  if (Registry().Tracked(imageName, pose))
+  if (registry_->Tracked(imageName, pose))
     ImageFound(pose);
   else
     ImageLost();
 }
 
-void ImageTarget::OnDestroy() { Registry().Remove(*this); }
+void ImageTarget::OnDestroy() {
+  if (registry_) registry_->Remove(*this);
+  registry_ = nullptr;
+}
 
 void ImageTarget::OnFrame() {
   if (hidePending_) ImageLost();

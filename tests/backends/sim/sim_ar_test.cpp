@@ -49,6 +49,19 @@ class SimArTest : public testing::Test {
   std::vector<std::string> hooks;
 };
 
+// What is tracked belongs to the run: a run started inside (or after) another knows nothing of
+// the other's images.
+TEST_F(SimArTest, WhatIsTrackedBelongsToTheRun) {
+  ASSERT_TRUE(ar.ImageFound("poster", Pose{}));
+  std::optional<Pose> pose;
+  {
+    Runtime next;
+    EXPECT_FALSE(next.Context().ImageTargets().Tracked("poster", pose));
+  }
+  EXPECT_TRUE(runtime.Context().ImageTargets().Tracked("poster", pose));
+  EXPECT_TRUE(target->tracked);
+}
+
 TEST_F(SimArTest, ATargetAndItsChildrenAreActiveExactlyWhileItsImageIsTracked) {
   EXPECT_FALSE(Shown(*target));
   hooks.clear();
