@@ -85,7 +85,7 @@ void WrapParagraph(GlyphAtlas& atlas, const std::u32string& paragraph, int pixel
     }
     first = false;
     Line& into = out.lines.back();
-    if (into.width + word <= maxWidth || into.text.empty() && word <= maxWidth) {
+    if (into.width + word <= maxWidth || (into.text.empty() && word <= maxWidth)) {
       into.text += piece.word;
       into.width += word;
       continue;

@@ -51,12 +51,12 @@ struct Checker {
     if (!t) return;  // the take logged why
     Transform& root = t->Root().GetTransform();
     if (root.ChildCount() == 0) report.problems.push_back(TourMoveRoomEntry(n) + ": has no room groups (child i for room i)");
-    for (size_t i = 0; i < root.ChildCount(); ++i) {
+    for (int i = 0; i < root.ChildCount(); ++i) {
       std::string room = "room " + std::to_string(i);
       Has(TourRoomTextureEntry(n, i, 1), PackageEntryKind::Texture, true, room + "'s left half");
       Has(TourRoomTextureEntry(n, i, 2), PackageEntryKind::Texture, true, room + "'s right half");
       Transform& group = root.GetChild(i);
-      for (size_t j = 0; j < group.ChildCount(); ++j) {
+      for (int j = 0; j < group.ChildCount(); ++j) {
         Transform& move = group.GetChild(j);
         if (move.ChildCount() < 3 || !move.GetChild(1).GetObject().GetComponent<Button>())
           report.problems.push_back(TourMoveRoomEntry(n) + ": " + room + ", move button " + std::to_string(j) +
