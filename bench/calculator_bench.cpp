@@ -1,10 +1,11 @@
-// The credit calculator's 360-month tables and the decimal operations beneath them, on our Decimal,
-// on GCC's decimal floating point (std::decimal::decimal128) and on double, in one run. A table pass
-// does per month what the controller's fill does: the scheme's arithmetic, then the five amounts
-// rounded to whole rupiah (ties to even) and made into money texts. It is measured with the texts
-// and with the rounding alone, since the string work is the same for every number type; the
-// controller's own fill into reused scene rows is measured beside it. The ratios come last; the
-// table on Decimal is meant to be at least 5 times faster than on decimal128.
+// The credit calculator's 40-year tables (480 months) and the decimal operations beneath them, on our
+// Decimal, on GCC's decimal floating point (std::decimal::decimal128) and on double, in one run. A
+// table pass does per month what the controller's fill does: the scheme's arithmetic, then the five
+// amounts rounded to whole rupiah (ties to even) and made into money texts. It is measured with the
+// texts and with the rounding alone, since the string work is the same for every number type. Beside
+// it, the controller's real path on the sample main scene: Calculate filling the 480 rows, and that
+// with Detail opening the table. The ratios and their targets come last: the table on Decimal at
+// least 5 times faster than on decimal128, the controller's fill at most 2 times the bare table.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -13,18 +14,23 @@
 #include <cmath>
 #include <cstdio>
 #include <decimal/decimal>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include <unistd.h>
+
 #include "calculator/calculator_scheme.h"
 #include "engine/core/runtime.h"
+#include "engine/scene_file/scene_file.h"
+#include "host/headless_services.h"
 
 namespace orv {
 namespace {
 
-constexpr int kMonths = 360;
+constexpr int kMonths = 480;
 using Texts = std::array<std::array<std::string, 6>, kMonths>;
 using Digits = Decimal::TextBuffer;
 
@@ -87,7 +93,7 @@ template <class N> void MoneyText(const typename N::Number& amount, std::string&
   CalculatorScheme::StringConfig1(N::Digits(N::Whole(amount), digits), money);
 }
 
-// The worked example's loan over 30 years: 800000000 financed at 10 percent a year.
+// The worked example's loan over 40 years: 800000000 financed at 10 percent a year.
 template <class N> struct Loan {
   using Number = typename N::Number;
   Number financed = N::Of(800000000);
@@ -176,32 +182,55 @@ ORV_TABLES(Flat)
 ORV_TABLES(Effective)
 ORV_TABLES(Annuity)
 
-// ---- the controller's own fill, on 360 reused scene rows --------------------------------------------
-template <StatusScheme Scheme> void BM_ControllerTable(benchmark::State& state) {
-  Runtime runtime;
-  runtime.SetScene(std::make_unique<Scene>());
-  Template& row = runtime.GetScene().AddTemplate("Row", true);
-  for (int column = 0; column < 6; ++column)
-    CreateObject("Column" + std::to_string(column), &row.Root().GetTransform(), true).AddComponent<Text>();
-  Object& owner = CreateObject("Calculator", nullptr, true);
-  auto& calc = owner.AddComponent<CalculatorScheme>();
-  calc.prefabCalculatorSchemaDetail = row;
-  calc.transDetail = CreateObject("Detail", &owner.GetTransform(), true).GetTransform();
+// ---- the controller's real path: the sample main scene, headless, its 480 rows made once ---------------
+// What a buyer's taps do once the inputs are typed: Calculate computes the loan and writes the texts of
+// every row and of the result panel; Detail opens the table (its rows become active in the tree). No
+// frame runs: layout and drawing are the frame benchmark's.
+struct SampleCalculator {
+  SampleCalculator()
+      : folder(std::filesystem::temp_directory_path() / ("calculator_bench_" + std::to_string(::getpid()))),
+        services({.dataDir = (std::filesystem::create_directories(folder), folder.string())}) {
+    services.AttachTo(runtime);
+    runtime.SetScene(LoadSceneManifest(std::string(ORVANTA_SAMPLE_DIR) + "/main/scenes.json", PlaceholderAssets()));
+    for (int i = 0; i < 60; ++i) runtime.Frame(1.f / 60);
+    calculator = FindController<CalculatorScheme>();
+    calculator->ButtonCalculateScheme();
+  }
+  ~SampleCalculator() {
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+  }
+  // The worked example's loan over 40 years, typed as a buyer types it; the first Calculate makes the rows.
+  void TypeLoan(int scheme) {
+    calculator->infieldUnitPrice->Type("1000000000");
+    calculator->infieldDownpayment->Type("20");
+    calculator->infieldLoanDuration->Type(std::to_string(kMonths / 12));
+    calculator->listToggleInterestCalculate[scheme]->SetIsOn(true);
+    calculator->infieldInterestYear->Type("10");
+    calculator->ButtonCalculate();
+  }
 
-  Loan<DecimalNumbers> loan;
-  calc.status = Scheme;
-  calc.PriceKpr = loan.financed;
-  calc.DurationLoan = loan.months;
-  calc.InterestMonth = loan.rateMonth;
-  calc.PriceCreditMain = loan.main;
-  calc.PriceCreditInterest = loan.interest;
-  calc.PriceCredit = calc.status == StatusScheme::Anuitas ? loan.annuityCredit : loan.flatCredit;
-  calc.SetDataViewerDetailResult();  // makes the rows once, as the first computation does
-  for (auto _ : state) benchmark::DoNotOptimize(calc.SetDataViewerDetailResult());
+  std::filesystem::path folder;
+  HeadlessServices services;
+  Runtime runtime;
+  CalculatorScheme* calculator = nullptr;
+};
+
+template <int kScheme, bool kOpen> void BM_Controller(benchmark::State& state) {
+  SampleCalculator app;
+  app.TypeLoan(kScheme);
+  if (app.calculator->transDetail->ChildCount() != kMonths) state.SkipWithError("the sample table did not get 480 rows");
+  for (auto _ : state) {
+    app.calculator->ButtonCalculate();
+    if constexpr (kOpen) app.calculator->ButtonDetail();
+  }
 }
-BENCHMARK(BM_ControllerTable<StatusScheme::Flat>)->Name("Controller/Flat");
-BENCHMARK(BM_ControllerTable<StatusScheme::Efective>)->Name("Controller/Effective");
-BENCHMARK(BM_ControllerTable<StatusScheme::Anuitas>)->Name("Controller/Annuity");
+BENCHMARK(BM_Controller<0, false>)->Name("Controller/Flat");
+BENCHMARK(BM_Controller<1, false>)->Name("Controller/Effective");
+BENCHMARK(BM_Controller<2, false>)->Name("Controller/Annuity");
+BENCHMARK(BM_Controller<0, true>)->Name("ControllerOpen/Flat");
+BENCHMARK(BM_Controller<1, true>)->Name("ControllerOpen/Effective");
+BENCHMARK(BM_Controller<2, true>)->Name("ControllerOpen/Annuity");
 
 // ---- single operations on the operands the tables use -----------------------------------------------
 template <class N> struct Operands {
@@ -252,25 +281,35 @@ ORV_OPERATION(Mul)
 ORV_OPERATION(Div)
 ORV_OPERATION(Text)
 
-// Keeps each benchmark's best time per iteration over its repetitions for the ratios: on a shared
-// machine the fastest run is the one least disturbed. The console shows the repetitions' statistics.
+// Keeps each benchmark's median time per iteration over its repetitions for the ratios; the
+// repetitions of all benchmarks run interleaved, so the compared paths share the machine's moods. The
+// console shows the repetitions' statistics.
 class RecordingReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     std::vector<Run> shown;
     for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration) {
-        auto [best, added] = nanoseconds.try_emplace(run.benchmark_name(), run.GetAdjustedRealTime());
-        if (!added) best->second = std::min(best->second, run.GetAdjustedRealTime());
-      }
+      if (run.run_type == Run::RT_Iteration) times[run.benchmark_name()].push_back(run.GetAdjustedRealTime());
       if (run.run_type == Run::RT_Aggregate || run.repetitions <= 1) shown.push_back(run);
     }
     if (!shown.empty()) ConsoleReporter::ReportRuns(shown);
   }
-  std::map<std::string, double> nanoseconds;
+  std::map<std::string, double> Medians() const {
+    std::map<std::string, double> medians;
+    for (auto [name, values] : times) {
+      std::sort(values.begin(), values.end());
+      const std::size_t n = values.size();
+      medians[name] = n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+    }
+    return medians;
+  }
+
+ private:
+  std::map<std::string, std::vector<double>> times;
 };
 
-void PrintRatios(const std::map<std::string, double>& ns) {
+// Whether every target was met.
+bool PrintRatios(const std::map<std::string, double>& ns) {
   auto time = [&ns](const std::string& name) {
     auto it = ns.find(name);
     return it == ns.end() ? 0.0 : it->second;
@@ -278,14 +317,14 @@ void PrintRatios(const std::map<std::string, double>& ns) {
   auto ratio = [&time](const std::string& slow, const std::string& fast) {
     return time(fast) == 0 ? 0.0 : time(slow) / time(fast);
   };
-  std::printf("\nTimes of the same work relative to Decimal, best runs (above 1: Decimal is faster)\n");
+  std::printf("\nTimes of the same work relative to Decimal, medians (above 1: Decimal is faster)\n");
   std::printf("%-30s %10s %10s\n", "", "decimal128", "double");
-  bool met = true;
+  bool decimalMet = true;
   for (const char* scheme : {"Flat", "Effective", "Annuity"}) {
     for (const char* pass : {"Table", "Rounding"}) {
       std::string base = std::string(pass) + "/" + scheme + "/";
       double vsDecimal128 = ratio(base + "decimal128", base + "Decimal");
-      if (std::string(pass) == "Table") met = met && vsDecimal128 >= 5;
+      if (std::string(pass) == "Table") decimalMet = decimalMet && vsDecimal128 >= 5;
       std::string label = std::string(pass == std::string("Table") ? "table " : "table without texts ") + scheme;
       std::printf("%-30s %9.2fx %9.2fx\n", label.c_str(), vsDecimal128, ratio(base + "double", base + "Decimal"));
     }
@@ -296,24 +335,37 @@ void PrintRatios(const std::map<std::string, double>& ns) {
     std::printf("%-30s %9.2fx %9.2fx\n", label.c_str(), ratio(base + "decimal128", base + "Decimal"),
                 ratio(base + "double", base + "Decimal"));
   }
-  std::printf("\nThe controller's fill into 360 scene rows, against the Decimal table pass:\n");
-  for (const char* scheme : {"Flat", "Effective", "Annuity"})
-    std::printf("  %-10s %8.0f us, %.2fx\n", scheme, time(std::string("Controller/") + scheme) / 1000,
-                ratio(std::string("Controller/") + scheme, std::string("Table/") + scheme + "/Decimal"));
-  std::printf("\nTarget, every table at least 5x faster on Decimal than on decimal128: %s\n", met ? "met" : "NOT met");
+
+  std::printf("\nThe controller's real path on the sample scene (480 rows), against the bare table on Decimal:\n");
+  std::printf("  %-10s %10s %12s %10s %16s %10s\n", "", "table", "Calculate", "ratio", "Calculate+Detail", "ratio");
+  bool fillMet = true;
+  for (const char* scheme : {"Flat", "Effective", "Annuity"}) {
+    const std::string table = std::string("Table/") + scheme + "/Decimal";
+    const std::string fill = std::string("Controller/") + scheme, open = std::string("ControllerOpen/") + scheme;
+    const double fillRatio = ratio(fill, table), openRatio = ratio(open, table);
+    fillMet = fillMet && openRatio > 0 && openRatio <= 2;
+    std::printf("  %-10s %7.1f us %9.1f us %9.2fx %13.1f us %9.2fx\n", scheme, time(table) / 1000, time(fill) / 1000,
+                fillRatio, time(open) / 1000, openRatio);
+  }
+  std::printf("\nTarget, every table at least 5x faster on Decimal than on decimal128: %s\n",
+              decimalMet ? "met" : "NOT met");
+  std::printf("Target, the controller's fill with the table opened at most 2x the bare table: %s\n",
+              fillMet ? "met" : "NOT met");
+  return decimalMet && fillMet;
 }
 
 }  // namespace
 }  // namespace orv
 
 int main(int argc, char** argv) {
-  // Five repetitions unless the command line asks for another number.
+  // Five interleaved repetitions unless the command line asks otherwise.
   std::vector<char*> args(argv, argv + argc);
-  std::string repetitions = "--benchmark_repetitions=5";
-  if (std::none_of(args.begin(), args.end(), [](const char* arg) {
-        return std::string_view(arg).starts_with("--benchmark_repetitions");
-      }))
-    args.push_back(repetitions.data());
+  std::string repetitions = "--benchmark_repetitions=5", interleaving = "--benchmark_enable_random_interleaving=true";
+  auto given = [&args](std::string_view flag) {
+    return std::any_of(args.begin(), args.end(), [flag](const char* arg) { return std::string_view(arg).starts_with(flag); });
+  };
+  if (!given("--benchmark_repetitions")) args.push_back(repetitions.data());
+  if (!given("--benchmark_enable_random_interleaving")) args.push_back(interleaving.data());
   argc = static_cast<int>(args.size());
   argv = args.data();
   benchmark::Initialize(&argc, argv);
@@ -321,6 +373,5 @@ int main(int argc, char** argv) {
   orv::RecordingReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
-  orv::PrintRatios(reporter.nanoseconds);
-  return 0;
+  return orv::PrintRatios(reporter.Medians()) ? 0 : 1;
 }
