@@ -3,6 +3,8 @@
 #include "calculator/calculator_scheme.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 
 namespace orv {
 
@@ -112,8 +114,52 @@ void CalculatorScheme::StringConfig1(std::string_view modifstring, std::string& 
 }
 
 void CalculatorScheme::MoneyText(const Decimal& amount, std::string& money) {
+  const Decimal whole = amount.Round();
+  if (std::optional<std::int64_t> small = whole.AsInt64()) return MoneyText(*small, money);
   Decimal::TextBuffer digits;
-  StringConfig1(amount.Round().ToChars(digits), money);
+  StringConfig1(whole.ToChars(digits), money);
+}
+
+namespace {
+
+// ".000" to ".999": one group of a money text with its separator.
+constexpr auto kMoneyGroups = [] {
+  std::array<char, 4000> groups{};
+  for (int i = 0; i < 1000; ++i) {
+    groups[4 * i] = '.';
+    groups[4 * i + 1] = static_cast<char>('0' + i / 100);
+    groups[4 * i + 2] = static_cast<char>('0' + i / 10 % 10);
+    groups[4 * i + 3] = static_cast<char>('0' + i % 10);
+  }
+  return groups;
+}();
+
+}  // namespace
+
+// The groups straight from the number, from the back: no digit text to regroup. Every money text of a
+// table row comes this way.
+void CalculatorScheme::MoneyText(std::int64_t whole, std::string& money) {
+  char buffer[32];
+  char* end = buffer + sizeof buffer;
+  char* begin = end;
+  std::uint64_t rest = whole < 0 ? 0 - static_cast<std::uint64_t>(whole) : static_cast<std::uint64_t>(whole);
+  while (rest >= 1000) {
+    const std::uint64_t next = rest / 1000;
+    begin -= 4;
+    std::memcpy(begin, &kMoneyGroups[4 * (rest - next * 1000)], 4);
+    rest = next;
+  }
+  // The first group without its separator and leading zeros.
+  const int digits = rest >= 100 ? 3 : rest >= 10 ? 2 : 1;
+  begin -= digits;
+  std::memcpy(begin, &kMoneyGroups[4 * rest + 4 - digits], digits);
+  if (whole < 0) *--begin = '-';
+  begin -= 4;
+  std::memcpy(begin, "Rp. ", 4);
+  // Resized, then copied: for a reused label of the same length resizing does nothing, where assign
+  // would take the general replacing path.
+  money.resize(static_cast<std::size_t>(end - begin));
+  std::memcpy(money.data(), begin, money.size());
 }
 
 void CalculatorScheme::ShowNotification(const std::string& message) {

@@ -92,6 +92,8 @@ class CalculatorScheme : public Component {
   static void StringConfig1(std::string_view modifstring, std::string& money);
   // An amount rounded to whole rupiah as StringConfig1's text, into `money`.
   static void MoneyText(const Decimal& amount, std::string& money);
+  // StringConfig1's text of a whole number, written from the number itself.
+  static void MoneyText(std::int64_t whole, std::string& money);
 
   // Computation and result.
   void ButtonCalculate();

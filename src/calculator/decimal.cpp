@@ -126,8 +126,12 @@ __attribute__((always_inline)) inline Dropped DropFewDigits(U128 value, int coun
 Dropped DropFewDigits(Wide value, int count, bool sticky) {
   const std::uint64_t low = value.Limb0();
   value.ShiftRight(count);
-  const std::uint64_t rest = value.DivRem(kPow5Divisor[count]);
-  return RoundingOf(value.Low128(), rest, low, count, sticky, kPow5Divisor[count].Value());
+  // The upper 128 bits, below 2^127 after the shift, by the reciprocal, their quotient below 2^64 as
+  // the whole one fits 128 bits; then the last limb by one step.
+  std::uint64_t rest = 0;
+  const U128 upper = kPow5HalfWideDivisor[count].DivideWide(value.High128(), rest);
+  const std::uint64_t lower = kPow5Divisor[count].Divide(rest, value.Limb0());
+  return RoundingOf((upper << 64) | lower, rest, low, count, sticky, kPow5Divisor[count].Value());
 }
 
 // value / 10^count for count >= 1, of 128 or 192 bits, where the quotient fits 128 bits. Beyond 27
