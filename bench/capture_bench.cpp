@@ -13,12 +13,8 @@
 
 #include "backends/linux/linux_image_codecs.h"
 #include "bench_scenes.h"
-#include "engine/core/runtime.h"
-#include "engine/ui/ui_layout.h"
+#include "offscreen_stage.h"
 #include "render/framebuffer_capture.h"
-#include "render/offscreen_context.h"
-#include "render/render_target.h"
-#include "render/scene_renderer.h"
 
 namespace {
 
@@ -45,19 +41,10 @@ unsigned long PlainCapture(tjhandle tj, GLuint framebuffer, std::vector<unsigned
 }  // namespace
 
 int main() {
-  std::string error;
-  auto context = orv::OffscreenContext::Create(&error);
-  if (!context) orv::bench::Fail(error);
-  auto renderer = orv::SceneRenderer::Create(&error);
-  if (!renderer) orv::bench::Fail(error);
-  orv::Runtime runtime;
-  runtime.SetScreenSize({kWidth, kHeight});
-  runtime.SetScene(std::make_unique<orv::Scene>());
-  orv::bench::BuildTourFrame(4096, 2048);
-  orv::LayoutUI(runtime.GetScene());
-  orv::RenderTarget target(kWidth, kHeight);
-  renderer->Render(runtime, target.Framebuffer(), kWidth, kHeight, false);
-  glFinish();
+  auto context = orv::bench::OpenOffscreenContext();
+  orv::bench::OffscreenStage stage(kWidth, kHeight, [] { orv::bench::BuildTourFrame(4096, 2048); });
+  stage.Frame();
+  const orv::RenderTarget& target = stage.Target();
 
   orv::FramebufferCapture capture;
   capture.SetSource(target.Framebuffer(), kWidth, kHeight);

@@ -19,13 +19,9 @@
 #include "backends/linux/image_codecs.h"
 #include "backends/linux/package_writer.h"
 #include "backends/linux/package_zip.h"
-#include "engine/core/runtime.h"
-#include "engine/ui/ui_layout.h"
-#include "platform/ui.h"
 #include "bench_scenes.h"
-#include "render/offscreen_context.h"
-#include "render/render_target.h"
-#include "render/scene_renderer.h"
+#include "offscreen_stage.h"
+#include "platform/ui.h"
 
 namespace orv {
 namespace {
@@ -89,43 +85,21 @@ void BuildShowUnit() {
   }
 }
 
-void Fail(const std::string& error) {
-  std::fprintf(stderr, "render_bench: %s\n", error.c_str());
-  std::exit(2);
-}
+using bench::Fail;
 
 double Milliseconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
-double Median(std::vector<double> times) {
-  std::nth_element(times.begin(), times.begin() + long(times.size() / 2), times.end());
-  return times[times.size() / 2];
-}
-
-std::unique_ptr<SceneRenderer> NewRenderer() {
-  std::string error;
-  auto renderer = SceneRenderer::Create(&error);
-  if (!renderer) Fail(error);
-  return renderer;
-}
-
 void Measure(const char* name, void (*build)(), bool stereo) {
-  auto renderer = NewRenderer();
-  Runtime runtime;
-  runtime.SetScreenSize({kWidth, kHeight});
-  runtime.SetScene(std::make_unique<Scene>());
-  build();
-  LayoutUI(runtime.GetScene());
-  RenderTarget target(kWidth, kHeight);
+  bench::OffscreenStage stage(kWidth, kHeight, build);
   std::vector<double> times;
   for (int i = 0; i <= kFrames; ++i) {
     auto start = std::chrono::steady_clock::now();
-    renderer->Render(runtime, target.Framebuffer(), kWidth, kHeight, stereo);
-    glFinish();
+    stage.Frame(stereo);
     times.push_back(Milliseconds(std::chrono::steady_clock::now() - start));
   }
   double first = times.front();
   times.erase(times.begin());
-  std::printf("%-28s first frame %8.1f ms   median frame %6.2f ms\n", name, first, Median(times));
+  std::printf("%-28s first frame %8.1f ms   median frame %6.2f ms\n", name, first, bench::Median(times));
 }
 
 std::string Bytes(const std::vector<uint8_t>& v) { return {v.begin(), v.end()}; }
@@ -206,15 +180,12 @@ void WriteShowUnitPackage(const std::string& path) {
 void MeasureLoad(const std::string& path) {
   std::vector<double> times;
   for (int i = 0; i < kLoads; ++i) {
-    auto renderer = NewRenderer();
-    Runtime runtime;
-    runtime.SetScreenSize({kWidth, kHeight});
-    runtime.SetScene(std::make_unique<Scene>());
-    Object& camera = CreateObject("Camera");
-    camera.AddComponent<Camera>();
-    camera.GetTransform().SetPosition({0, 2.5f, -4});
-    camera.GetTransform().SetEulerAngles({30, 0, 0});
-    RenderTarget target(kWidth, kHeight);
+    bench::OffscreenStage stage(kWidth, kHeight, [] {
+      Object& camera = CreateObject("Camera");
+      camera.AddComponent<Camera>();
+      camera.GetTransform().SetPosition({0, 2.5f, -4});
+      camera.GetTransform().SetEulerAngles({30, 0, 0});
+    });
     ZipPackageLoader loader;
     auto start = std::chrono::steady_clock::now();
     auto opened = loader.Open(path);
@@ -224,20 +195,17 @@ void MeasureLoad(const std::string& path) {
       Fail(path + ": the show unit's entries do not load");
     Instantiate(*unit, nullptr);
     opened.package->Close();
-    renderer->Render(runtime, target.Framebuffer(), kWidth, kHeight, false);
-    glFinish();
+    stage.Frame();
     times.push_back(Milliseconds(std::chrono::steady_clock::now() - start));
   }
-  std::printf("%-28s load to first frame %8.1f ms (median of %d)\n", "show unit package", Median(times), kLoads);
+  std::printf("%-28s load to first frame %8.1f ms (median of %d)\n", "show unit package", bench::Median(times), kLoads);
 }
 
 }  // namespace
 }  // namespace orv
 
 int main() {
-  std::string error;
-  auto context = orv::OffscreenContext::Create(&error);
-  if (!context) orv::Fail(error);
+  auto context = orv::bench::OpenOffscreenContext();
   std::printf("%s, %dx%d, median of %d frames\n", context->Description().c_str(), orv::kWidth, orv::kHeight,
               orv::kFrames);
   orv::Measure("tour 8192x4096", orv::BuildTour, false);
@@ -245,7 +213,7 @@ int main() {
   orv::Measure("show unit 150k triangles", orv::BuildShowUnit, false);
 
   std::string folder = (std::filesystem::temp_directory_path() / "orvanta-bench-XXXXXX").string();
-  if (!::mkdtemp(folder.data())) orv::Fail("cannot create a temporary folder");
+  if (!::mkdtemp(folder.data())) orv::bench::Fail("cannot create a temporary folder");
   std::string package = folder + "/unit.pc";
   orv::WriteShowUnitPackage(package);
   orv::MeasureLoad(package);

@@ -10,13 +10,9 @@
 #include <vector>
 
 #include "bench_scenes.h"
-#include "engine/core/runtime.h"
-#include "engine/ui/ui_layout.h"
+#include "offscreen_stage.h"
 #include "render/gl_program.h"
 #include "render/mat4.h"
-#include "render/offscreen_context.h"
-#include "render/render_target.h"
-#include "render/scene_renderer.h"
 
 namespace {
 
@@ -124,21 +120,14 @@ class MinimalSphere {
 }  // namespace
 
 int main() {
-  std::string error;
-  auto context = orv::OffscreenContext::Create(&error);
-  if (!context) orv::bench::Fail(error);
-  auto renderer = orv::SceneRenderer::Create(&error);
-  if (!renderer) orv::bench::Fail(error);
-  orv::Runtime runtime;
-  runtime.SetScreenSize({kWidth, kHeight});
-  runtime.SetScene(std::make_unique<orv::Scene>());
-  auto textures = orv::bench::BuildTourFrame(4096, 2048);
-  orv::LayoutUI(runtime.GetScene());
-  orv::RenderTarget target(kWidth, kHeight);
+  auto context = orv::bench::OpenOffscreenContext();
+  std::vector<std::shared_ptr<orv::Texture>> textures;
+  orv::bench::OffscreenStage stage(kWidth, kHeight, [&] { textures = orv::bench::BuildTourFrame(4096, 2048); });
+  GLuint framebuffer = stage.Target().Framebuffer();
 
   const orv::Renderer* sphere = nullptr;
   const orv::Camera* camera = nullptr;
-  for (orv::Component* c : runtime.GetScene().LiveComponents()) {
+  for (orv::Component* c : stage.GetRuntime().GetScene().LiveComponents()) {
     if (auto* r = dynamic_cast<const orv::Renderer*>(c)) sphere = r;
     if (auto* k = dynamic_cast<const orv::Camera*>(c)) camera = k;
   }
@@ -152,32 +141,31 @@ int main() {
   // Both upload their textures before the clock runs: the minimal program from the pixels,
   // the renderer in its first frame.
   MinimalSphere minimal(*sphere->mesh, textures);
-  renderer->Render(runtime, target.Framebuffer(), kWidth, kHeight, false);
-  minimal.Draw(target.Framebuffer(), mvp);
+  stage.Frame();
+  minimal.Draw(framebuffer, mvp);
   glFinish();
 
   std::vector<double> app, plain, stereo;
   for (int i = 0; i < kFrames; ++i) {
     auto start = Clock::now();
-    renderer->Render(runtime, target.Framebuffer(), kWidth, kHeight, false);
-    glFinish();
+    stage.Frame();
     app.push_back(Milliseconds(Clock::now() - start));
     start = Clock::now();
-    minimal.Draw(target.Framebuffer(), mvp);
+    minimal.Draw(framebuffer, mvp);
     glFinish();
     plain.push_back(Milliseconds(Clock::now() - start));
   }
-  int quads = renderer->LastFrame().uiQuads;
+  const orv::FrameStats& last = stage.Renderer().LastFrame();
+  int quads = last.uiQuads, draws = last.uiDraws;
   for (int i = 0; i < kFrames / 4; ++i) {
     auto start = Clock::now();
-    renderer->Render(runtime, target.Framebuffer(), kWidth, kHeight, true);
-    glFinish();
+    stage.Frame(true);
     stereo.push_back(Milliseconds(Clock::now() - start));
   }
   double a = orv::bench::Median(app), p = orv::bench::Median(plain);
   std::printf("%s\n", context->Description().c_str());
-  std::printf("tour frame %dx%d (%d interface quads), median of %d: app %.2f ms  minimal sphere %.2f ms  ratio %.3f "
-              "(target %.2f); app in stereo %.2f ms\n",
-              kWidth, kHeight, quads, kFrames, a, p, a / p, kTarget, orv::bench::Median(stereo));
+  std::printf("tour frame %dx%d (%d interface quads in %d draws), median of %d: app %.2f ms  minimal sphere %.2f ms  "
+              "ratio %.3f (target %.2f); app in stereo %.2f ms\n",
+              kWidth, kHeight, quads, draws, kFrames, a, p, a / p, kTarget, orv::bench::Median(stereo));
   return a / p <= kTarget ? 0 : 1;
 }

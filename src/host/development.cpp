@@ -1,12 +1,15 @@
 #include "host/development.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "backends/linux/background_decode.h"
 #include "backends/linux/gltf_import.h"
 #include "backends/linux/image_codecs.h"
+#include "backends/linux/image_probe.h"
 #include "backends/linux/wav_audio.h"
 #include "engine/scene_file/scene_file.h"
 
@@ -26,16 +29,27 @@ nlohmann::json ReadJson(const std::string& path) {
   return json;
 }
 
+// The pictures of a scene decode on the shared workers while the app starts: a scene file reads
+// and checks each header and goes on; only a texture that is drawn (or read) waits for its pixels.
+// A body that fails after a sound header leaves the texture without pixels; the worker says so on
+// standard error, since only the interface thread writes the log.
+std::shared_ptr<Texture> StartTextureDecode(const std::string& path) {
+  auto bytes = ReadBytes(path);
+  auto size = ProbeImageSize(bytes);
+  if (!size) throw SceneFileError(path, "not a PNG or JPEG file");
+  if (!WithinImageBudget(size->width, size->height))
+    throw SceneFileError(path, "the image is " + std::to_string(size->width) + " x " + std::to_string(size->height) +
+                                   ", more than an image may be");
+  BackgroundDecode decode =
+      DecodeInBackground(std::filesystem::path(path).stem().string(), std::string(bytes.begin(), bytes.end()), *size,
+                         [path](const std::string& why) { std::fprintf(stderr, "Loader: %s: %s\n", path.c_str(), why.c_str()); });
+  decode.texture->releaseAfterUpload = false;
+  return decode.texture;
+}
+
 AssetResolver FileAssets() {
   return {
-      .loadTexture = [](const std::string& path) {
-        std::string error;
-        auto texture = DecodeImage(ReadBytes(path), &error);
-        if (!texture) throw SceneFileError(path, error);
-        auto shared = std::make_shared<Texture>(std::move(*texture));
-        shared->name = std::filesystem::path(path).stem().string();
-        return shared;
-      },
+      .loadTexture = StartTextureDecode,
       .loadAudio = [](const std::string& path) {
         std::string error;
         auto clip = DecodeWav(ReadBytes(path), &error);

@@ -96,6 +96,11 @@ std::string DeviceCommand(SimPlatform& sim, const std::vector<std::string>& args
     if (value != "hidden" && value != "text" && value != "numeric") return "keyboard is hidden, text or numeric";
     return value == shown ? "" : "device keyboard: expected " + value + ", shown " + shown;
   }
+  if (what == "orientation") {
+    if (value != "auto" && value != "landscape") return "orientation is auto or landscape";
+    const char* asked = sim.device.RequestedOrientation() == ScreenOrientation::Landscape ? "landscape" : "auto";
+    return value == asked ? "" : "device orientation: expected " + value + ", asked for " + asked;
+  }
   return "unknown device setting " + what;
 }
 
@@ -159,7 +164,8 @@ void AddDeviceCommands(script::ScriptRunner& runner, SimPlatform& sim, bool simu
   runner.AddCommand("device",
                     "device free-space MB | gyro on|off | accelerometer on|off | gallery SAVED|DENIED|NOTSAVED | "
                     "locale TAG | clock YYYY-MM-DDTHH:MM:SS | opened \"ADDRESS\" | opened-end \"ADDRESS END\" | "
-                    "shared \"PATH END\" | android-sdk LEVEL | java \"CALLS\" | opener present|missing | keyboard hidden|text|numeric",
+                    "shared \"PATH END\" | android-sdk LEVEL | java \"CALLS\" | opener present|missing | keyboard hidden|text|numeric | "
+                    "orientation auto|landscape",
                     [&sim](const std::vector<std::string>& args) { return DeviceCommand(sim, args); });
   runner.AddCommand("ar", "ar found PATH [X Y Z [EX EY EZ]] | ar lost PATH", [&sim, simulatedAr](const std::vector<std::string>& args) -> std::string {
     if (!simulatedAr) return "ar found and ar lost drive the simulated kit; this run tracks the camera";

@@ -145,6 +145,7 @@ int RunHeadless(const HostOptions& options) {
     sim.ar.StopTracker();
     sim.ar.StopCamera();
     sim.device.SetAutoRotateToLandscapeRight(true);
+    sim.device.RequestOrientation(ScreenOrientation::Auto);
     runtime.LoadScene(0);
     return {};
   });

@@ -11,6 +11,10 @@ namespace orv {
 
 enum class PlatformKind : int32_t { Desktop, Android, IOS };
 
+// The screen orientation the app asks for: following the phone within the automatic-rotation
+// permission, or held in landscape (the phone's top to the left, as viewers take it).
+enum class ScreenOrientation : int32_t { Auto, Landscape };
+
 // The on-screen keyboard a focused text field asks for; a desktop takes typed text instead.
 enum class KeyboardKind : int32_t { Hidden, Text, Numeric };
 
@@ -23,6 +27,8 @@ class Device {
   virtual Vec2 ScreenSize() const = 0;  // pixels
   virtual void SetAutoRotateToLandscapeRight(bool allowed) = 0;
   virtual bool AutoRotateToLandscapeRight() const = 0;
+  virtual void RequestOrientation(ScreenOrientation orientation) = 0;
+  virtual ScreenOrientation RequestedOrientation() const = 0;
   virtual void Quit() = 0;
   virtual bool QuitRequested() const = 0;
   // Folders: the persistent private data folder, the folder of files packaged with the app, and

@@ -240,7 +240,11 @@ class Object : public Lifetime {
   Transform& GetTransform() const { return *transform_; }
   PanelRect* GetPanelRect() const;
 
+  // The component of exactly that type first, found by its name without a cast; then the first
+  // of a type derived from it.
   template <class T> T* GetComponent() const {
+    for (auto& c : components_)
+      if (c->TypeName() == T::kTypeName) return static_cast<T*>(c.get());
     for (auto& c : components_)
       if (auto* t = dynamic_cast<T*>(c.get())) return t;
     return nullptr;

@@ -81,6 +81,11 @@ class PanelRect : public Transform {
   void SetSize(Vec2 wanted);
   // The rectangle in screen pixels.
   Rect ScreenRect() const;
+
+  // Where the layout pass last placed it (pivot point and size in the parent's units); the pass
+  // tells its canvas when that moves.
+  Vec3 laidOutAt;
+  Vec2 laidOutSize;
 };
 
 // The root of an interface tree. A screen canvas covers the screen and scales from its
@@ -103,6 +108,17 @@ class Canvas : public Component {
   Ref<Camera> camera;  // world canvases: the camera that sees them
 
   float ScaleFactor() const;
+
+  // Counts the layout passes that found something of this canvas changed since the one before:
+  // a rectangle placed or sized anew, or objects, components or activity changed in the scene.
+  // Texts, colours and pictures are the components' own fields and do not count.
+  uint64_t Changes() const { return changes_; }
+  // The layout pass's report: whether it placed something anew, and the scene's tree revision.
+  void CountLayout(bool placedAnew, uint64_t treeRevision);
+
+ private:
+  uint64_t changes_ = 0;
+  uint64_t treeRevision_ = 0;
 };
 
 class Graphic : public Component {

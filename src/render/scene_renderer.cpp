@@ -66,7 +66,7 @@ void SceneRenderer::Render(Runtime& runtime, GLuint framebuffer, int width, int 
     glDisable(GL_DEPTH_TEST);
     Mat4 pixels = Mat4::Ortho(0, float(width), 0, float(height));
     for (const UiCanvasDraw& canvas : ui.screen) {
-      ui_->Draw(canvas.quads, pixels);
+      stats_.uiDraws += ui_->Draw(canvas.quads, pixels);
       stats_.uiQuads += int(canvas.quads.size());
     }
   } else {
@@ -135,7 +135,7 @@ void SceneRenderer::DrawCameras(const FrameDraws& draws, const UiDrawList& ui, G
     for (const UiCanvasDraw& canvas : ui.world) {
       const Camera* seenBy = canvas.canvas->camera.get();
       if (seenBy && seenBy != camera) continue;
-      ui_->Draw(canvas.quads, viewProjection * canvas.model);
+      stats_.uiDraws += ui_->Draw(canvas.quads, viewProjection * canvas.model);
       stats_.uiQuads += int(canvas.quads.size());
     }
     glDepthMask(GL_TRUE);

@@ -33,6 +33,7 @@ struct FrameStats {
   int cameras = 0;
   int renderers = 0;
   int uiQuads = 0;
+  int uiDraws = 0;  // GL draw calls of the interface
 };
 
 class SceneRenderer {

@@ -82,8 +82,8 @@ void UiRenderer::SyncAtlas() {
                   atlas_.Pixels().data());
 }
 
-void UiRenderer::Draw(const std::vector<UiQuad>& quads, const Mat4& mvp) {
-  if (quads.empty()) return;
+int UiRenderer::Draw(const std::vector<UiQuad>& quads, const Mat4& mvp) {
+  if (quads.empty()) return 0;
   SyncAtlas();
   program_->Use();
   glUniformMatrix4fv(mvp_, 1, GL_FALSE, mvp.Data());
@@ -95,31 +95,35 @@ void UiRenderer::Draw(const std::vector<UiQuad>& quads, const Mat4& mvp) {
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 
+  // Plain rectangles read the atlas's white texel, so they share calls with text.
+  runs_.clear();
   vertices_.clear();
+  const float white = GlyphAtlas::WhiteTexel();
   for (const UiQuad& q : quads) {
-    const float corners[6][4] = {{q.min.x, q.min.y, q.uvMin.x, q.uvMin.y}, {q.max.x, q.min.y, q.uvMax.x, q.uvMin.y},
-                                 {q.max.x, q.max.y, q.uvMax.x, q.uvMax.y}, {q.min.x, q.min.y, q.uvMin.x, q.uvMin.y},
-                                 {q.max.x, q.max.y, q.uvMax.x, q.uvMax.y}, {q.min.x, q.max.y, q.uvMin.x, q.uvMax.y}};
+    bool plain = !q.glyph && !q.texture;
+    bool fromAtlas = q.glyph || plain;
+    GLuint texture = fromAtlas ? atlasTexture_ : textures_.Get(q.texture);
+    if (runs_.empty() || runs_.back().texture != texture) runs_.push_back({texture, fromAtlas, 0});
+    ++runs_.back().quads;
+    Vec2 uvMin = plain ? Vec2{white, white} : q.uvMin;
+    Vec2 uvMax = plain ? Vec2{white, white} : q.uvMax;
+    const float corners[6][4] = {{q.min.x, q.min.y, uvMin.x, uvMin.y}, {q.max.x, q.min.y, uvMax.x, uvMin.y},
+                                 {q.max.x, q.max.y, uvMax.x, uvMax.y}, {q.min.x, q.min.y, uvMin.x, uvMin.y},
+                                 {q.max.x, q.max.y, uvMax.x, uvMax.y}, {q.min.x, q.max.y, uvMin.x, uvMax.y}};
     for (auto& c : corners) vertices_.insert(vertices_.end(), {c[0], c[1], c[2], c[3], q.color.r, q.color.g, q.color.b, q.color.a});
   }
   glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices_.size() * sizeof(float)), vertices_.data(), GL_STREAM_DRAW);
 
-  // Runs of quads that sample the same texture go in one call.
-  size_t start = 0;
-  while (start < quads.size()) {
-    GLuint texture = quads[start].glyph ? atlasTexture_ : textures_.Get(quads[start].texture);
-    bool glyph = quads[start].glyph;
-    size_t end = start + 1;
-    while (end < quads.size() && quads[end].glyph == glyph &&
-           (glyph ? atlasTexture_ : textures_.Get(quads[end].texture)) == texture)
-      ++end;
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glUniform1i(mode_, glyph ? 1 : 0);
-    glDrawArrays(GL_TRIANGLES, GLint(start * 6), GLsizei((end - start) * 6));
-    start = end;
+  GLint first = 0;
+  for (const Run& run : runs_) {
+    glBindTexture(GL_TEXTURE_2D, run.texture);
+    glUniform1i(mode_, run.coverage ? 1 : 0);
+    glDrawArrays(GL_TRIANGLES, first, GLsizei(run.quads * 6));
+    first += GLint(run.quads * 6);
   }
   glBindVertexArray(0);
   glBindSampler(0, 0);
+  return int(runs_.size());
 }
 
 }  // namespace orv

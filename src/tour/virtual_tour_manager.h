@@ -9,9 +9,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/device.h"
 #include "platform/frame.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
@@ -336,6 +338,9 @@ class VirtualTourManager : public Component {
   void SetTourListY(float y);
   void LeaveTour();
   void EndExitCountdown();
+  // Asks the device for landscape while stereo is on, and back for the orientation asked for
+  // before, once it is off.
+  void HoldLandscape(bool stereo);
   // Pointer enter of a gazed control: shows its progress image and starts the dwell.
   void BeginGaze(Object* progressImage, StatusGaze action, int32_t noVirtual360, int32_t noMovingRoom);
   void PerformGaze(int32_t noVirtual360, int32_t noMovingRoom);
@@ -344,6 +349,7 @@ class VirtualTourManager : public Component {
   void PopIn(Transform& target);
 
   TaskHandle exitCountdown_;  // the VR exit countdown while it runs
+  std::optional<ScreenOrientation> orientationBeforeVr_;  // while landscape is held
 };
 
 }  // namespace orv

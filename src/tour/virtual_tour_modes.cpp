@@ -66,6 +66,18 @@ Task VirtualTourManager::LoadXrDevice(std::string devicename, bool enable) {
   }
   co_await NextFrame();
   GetXr().SetStereoEnabled(enable);
+  HoldLandscape(GetXr().StereoEnabled());
+}
+
+void VirtualTourManager::HoldLandscape(bool stereo) {
+  Device& device = GetDevice();
+  if (stereo && !orientationBeforeVr_) {
+    orientationBeforeVr_ = device.RequestedOrientation();
+    device.RequestOrientation(ScreenOrientation::Landscape);
+  } else if (!stereo && orientationBeforeVr_) {
+    device.RequestOrientation(*orientationBeforeVr_);
+    orientationBeforeVr_.reset();
+  }
 }
 
 void VirtualTourManager::ButtonGyro() {

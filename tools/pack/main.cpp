@@ -1,6 +1,7 @@
 // orvanta-pack [--tour|--showunit] [--suffix S] DIR OUT   builds a content package from a folder
 //     holding manifest.json, as OUT.pc, OUT.andro and OUT.ios (one file, three names; OUT may end
-//     in a suffix already), or only as OUT + S with --suffix
+//     in a suffix already), or only as OUT + S with --suffix, and records the files written in the
+//     index.json beside them, so that a served folder stays one the app's downloads check out
 // orvanta-pack [--tour|--showunit] --check FILE            opens a package the way the app does,
 //     takes every entry and checks the entry names the app looks up
 // The package's kind comes from its folder (VirtualTour/ or InteractiveObject/) unless given; its
@@ -12,11 +13,9 @@
 #include <system_error>
 #include <vector>
 
-#include "backends/linux/package_writer.h"
+#include "backends/linux/content_publish.h"
 
 namespace {
-
-constexpr const char* kSuffixes[] = {".pc", ".andro", ".ios"};
 
 constexpr const char* kUsage =
     "usage: orvanta-pack [--tour|--showunit] [--suffix .pc|.andro|.ios] DIR OUT\n"
@@ -46,7 +45,7 @@ int Print(const std::string& what, const orv::PackageReport& report) {
 }
 
 std::string WithoutSuffix(const std::string& out) {
-  for (const char* s : kSuffixes) {
+  for (const char* s : orv::kPlatformSuffixes) {
     std::string suffix = s;
     if (out.size() > suffix.size() && out.ends_with(suffix)) return out.substr(0, out.size() - suffix.size());
   }
@@ -90,23 +89,21 @@ int main(int argc, char** argv) {
   if (identity.content == orv::PackageContent::Unknown)
     identity.content = orv::ContentOfPath((std::filesystem::path(paths[0]).lexically_normal() / "").parent_path().string());
   if (identity.content == orv::PackageContent::Unknown) identity.content = orv::ContentOfPath(base + ".pc");
+  const std::filesystem::path folder = std::filesystem::path(base).parent_path();
+  if (!folder.empty()) {
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+  }
+  orv::PackageIndex written;
   const std::string first = base + (suffix.empty() ? ".pc" : suffix);
-  if (auto parent = std::filesystem::path(first).parent_path(); !parent.empty()) {
-    std::error_code ec;
-    std::filesystem::create_directories(parent, ec);
+  int rc = Print(first, orv::PackForPlatforms(paths[0], base, identity, written, suffix));
+  for (const auto& [name, entry] : written)
+    if (folder / name != std::filesystem::path(first)) std::printf("%s: the same package\n", (folder / name).c_str());
+  if (written.empty()) return rc;
+  if (std::string why = orv::RecordInPackageIndex(folder.empty() ? "." : folder.string(), written); !why.empty()) {
+    std::fprintf(stderr, "%s\n", why.c_str());
+    return 1;
   }
-  int rc = Print(first, orv::PackFolder(paths[0], first, identity));
-  if (rc != 0 || !suffix.empty()) return rc;
-  // The same bytes under the other platforms' names.
-  for (const char* s : kSuffixes) {
-    if (std::string(s) == ".pc") continue;
-    std::error_code ec;
-    std::filesystem::copy_file(first, base + s, std::filesystem::copy_options::overwrite_existing, ec);
-    if (ec) {
-      std::fprintf(stderr, "%s%s: %s\n", base.c_str(), s, ec.message().c_str());
-      return 1;
-    }
-    std::printf("%s%s: the same package\n", base.c_str(), s);
-  }
-  return 0;
+  std::printf("%s: lists them with their sizes and SHA-256\n", (folder / orv::kPackageIndexFile).c_str());
+  return rc;
 }

@@ -124,6 +124,28 @@ bool Tracer::Blocked(V3 origin, V3 dir, float tMax) const {
   return Cast(origin, dir, tMax, h);
 }
 
+bool Tracer::Inside(V3 p) const {
+  auto contains = [&](V3 lo, V3 hi) {
+    return p.x > lo.x && p.x < hi.x && p.y > lo.y && p.y < hi.y && p.z > lo.z && p.z < hi.z;
+  };
+  if (nodes_.empty()) return false;
+  int stack[128];
+  int top = 0;
+  stack[top++] = 0;
+  while (top) {
+    const Node& n = nodes_[size_t(stack[--top])];
+    if (!contains(n.lo, n.hi)) continue;
+    if (n.count == 0) {
+      stack[top++] = n.right;
+      stack[top++] = n.left;
+      continue;
+    }
+    for (int k = n.first; k < n.first + n.count; ++k)
+      if (contains(boxes_[size_t(order_[size_t(k)])].lo, boxes_[size_t(order_[size_t(k)])].hi)) return true;
+  }
+  return false;
+}
+
 Rgb FlatColour(const Surface& s) {
   switch (s.finish) {
     case Finish::Oak: return Lin(0.62f, 0.45f, 0.30f);
@@ -306,27 +328,73 @@ void ForEachTexel(const std::vector<Box>& boxes, const Atlas& atlas, int first, 
   for (auto& t : pool) t.join();
 }
 
+// Blurs each face of the storey on its own (light does not bleed across corners or between
+// boxes): `passes` box blurs `radius` texels each way, in rows then columns, which together come
+// close to a Gaussian. Texels covered by another box (`open` 0) never add to their neighbours and
+// take their neighbours' light, so that light seen from inside a wall does not show along its
+// edges. Then the padding is filled from the edges for bilinear reads.
+void SmoothFaces(std::vector<Rgb>& layer, const std::vector<uint8_t>& open, const Atlas& atlas, int first,
+                 size_t boxes, int radius, int passes) {
+  std::vector<Rgb> line;
+  std::vector<float> weight;
+  for (size_t i = 0; i < boxes; ++i)
+    for (int face = 0; face < 6; ++face) {
+      const FaceRect& r = atlas.rects[(size_t(first) + i) * 6 + size_t(face)];
+      auto index = [&](int k, int j) { return size_t((r.y + kPad + j) * atlas.width + r.x + kPad + k); };
+      // One row (along k) or one column (along j) at a time.
+      auto blurLine = [&](int count, auto&& at) {
+        line.assign(size_t(count), {});
+        weight.assign(size_t(count), 0);
+        for (int x = 0; x < count; ++x)
+          for (int d = -radius; d <= radius; ++d) {
+            size_t t = at(std::clamp(x + d, 0, count - 1));
+            float w = open[t] ? 1.f : 0.f;
+            line[size_t(x)].r += layer[t].r * w, line[size_t(x)].g += layer[t].g * w, line[size_t(x)].b += layer[t].b * w;
+            weight[size_t(x)] += w;
+          }
+        for (int x = 0; x < count; ++x)
+          if (weight[size_t(x)] > 0) layer[at(x)] = Scale(line[size_t(x)], 1 / weight[size_t(x)]);
+      };
+      for (int pass = 0; pass < passes; ++pass) {
+        for (int j = 0; j < r.nv; ++j) blurLine(r.nu, [&](int k) { return index(k, j); });
+        for (int k = 0; k < r.nu; ++k) blurLine(r.nv, [&](int j) { return index(k, j); });
+      }
+      for (int j = -kPad; j < r.nv + kPad; ++j)
+        for (int k = -kPad; k < r.nu + kPad; ++k)
+          if (j < 0 || k < 0 || j >= r.nv || k >= r.nu)
+            layer[index(k, j)] = layer[index(std::clamp(k, 0, r.nu - 1), std::clamp(j, 0, r.nv - 1))];
+    }
+}
+
 }  // namespace
 
 void BakeStorey(const std::vector<Box>& boxes, const std::vector<Light>& lamps, const Atlas& atlas, int first,
                 const Sky& sky, LightMap& map) {
   Tracer tracer(boxes);
-  const int side = 9;  // side x side stratified rays a texel
-  std::vector<Rgb> day1(map.day.size()), night1(map.night.size());
+  // Stratified rays a texel, side x side: the sky seen through a window is a small part of the
+  // hemisphere, so it takes many rays; the bounce light is smoother and is blurred more instead.
+  const int skySide = 14, bounceSide = 9;
+  // The direct light (sun, lamps) is exact and kept sharp; the sampled sky and bounce light are
+  // kept apart so that their noise can be smoothed harder.
+  std::vector<Rgb> sun(map.day.size()), lamp(map.night.size()), sky1(map.day.size());
+  std::vector<uint8_t> open(map.day.size());
   ForEachTexel(boxes, atlas, first, [&](int, int face, V3 p, size_t texel) {
     V3 n = FaceNormal(face);
     V3 o = p + n * 2e-3f;
-    Rgb day{0, 0, 0}, night{0.004f, 0.004f, 0.005f};
+    open[texel] = !tracer.Inside(o);
+    if (!open[texel]) return;  // its light comes from its neighbours
+    Rgb day{0, 0, 0}, ambient{0, 0, 0}, night{0.004f, 0.004f, 0.005f};
     float c = Dot(n, sky.toSun);
     if (c > 0 && !tracer.Blocked(o, sky.toSun, 300)) day = Scale(sky.sun, c);
-    for (int a = 0; a < side; ++a)
-      for (int b = 0; b < side; ++b) {
-        float ja = Rand01(int(texel), a * side + b, 1), jb = Rand01(int(texel), a * side + b, 2);
-        V3 d = CosineDir(n, (float(a) + ja) / side, (float(b) + jb) / side);
+    const float w = kPi / float(skySide * skySide);
+    for (int a = 0; a < skySide; ++a)
+      for (int b = 0; b < skySide; ++b) {
+        float ja = Rand01(int(texel), a * skySide + b, 1), jb = Rand01(int(texel), a * skySide + b, 2);
+        V3 d = CosineDir(n, (float(a) + ja) / skySide, (float(b) + jb) / skySide);
         Hit h;
         if (!tracer.Cast(o, d, 300, h)) {
           Rgb sk = sky.Radiance(d, false);
-          day.r += sk.r * kPi / (side * side), day.g += sk.g * kPi / (side * side), day.b += sk.b * kPi / (side * side);
+          ambient.r += sk.r * w, ambient.g += sk.g * w, ambient.b += sk.b * w;
         }
       }
     for (const Light& l : lamps) {
@@ -339,62 +407,53 @@ void BakeStorey(const std::vector<Box>& boxes, const std::vector<Light>& lamps, 
         night.r += e * 1.0f, night.g += e * 0.78f, night.b += e * 0.52f;
       }
     }
-    day1[texel] = day;
-    night1[texel] = night;
+    sun[texel] = day;
+    sky1[texel] = ambient;
+    lamp[texel] = night;
   });
+  SmoothFaces(sun, open, atlas, first, boxes.size(), 1, 1);
+  SmoothFaces(lamp, open, atlas, first, boxes.size(), 1, 1);
+  SmoothFaces(sky1, open, atlas, first, boxes.size(), 1, 3);
   // One bounce, with the first pass lighting what the rays meet.
+  std::vector<Rgb> bounceDay(map.day.size()), bounceNight(map.night.size());
   ForEachTexel(boxes, atlas, first, [&](int, int face, V3 p, size_t texel) {
+    if (!open[texel]) return;
     V3 n = FaceNormal(face);
     V3 o = p + n * 2e-3f;
     Rgb day{0, 0, 0}, night{0, 0, 0};
-    for (int a = 0; a < side; ++a)
-      for (int b = 0; b < side; ++b) {
-        float ja = Rand01(int(texel), a * side + b, 3), jb = Rand01(int(texel), a * side + b, 4);
-        V3 d = CosineDir(n, (float(a) + ja) / side, (float(b) + jb) / side);
+    for (int a = 0; a < bounceSide; ++a)
+      for (int b = 0; b < bounceSide; ++b) {
+        float ja = Rand01(int(texel), a * bounceSide + b, 3), jb = Rand01(int(texel), a * bounceSide + b, 4);
+        V3 d = CosineDir(n, (float(a) + ja) / bounceSide, (float(b) + jb) / bounceSide);
         Hit h;
         if (!tracer.Cast(o, d, 300, h)) continue;
         const Box& hb = boxes[size_t(h.box)];
         float tx, ty;
         atlas.TexelOf(first + h.box, h.face, o + d * h.t, hb, tx, ty);
         Rgb alb = FlatColour(hb.surface);
-        Rgb ed = map.Sample(day1, tx, ty), en = map.Sample(night1, tx, ty);
+        Rgb ed = map.Sample(sun, tx, ty), es = map.Sample(sky1, tx, ty), en = map.Sample(lamp, tx, ty);
         Rgb em = Emission(hb.surface, true);
-        day.r += alb.r * ed.r, day.g += alb.g * ed.g, day.b += alb.b * ed.b;
+        day.r += alb.r * (ed.r + es.r), day.g += alb.g * (ed.g + es.g), day.b += alb.b * (ed.b + es.b);
         night.r += alb.r * en.r + em.r * kPi, night.g += alb.g * en.g + em.g * kPi, night.b += alb.b * en.b + em.b * kPi;
       }
-    float k = 1.35f / (side * side);  // the further bounces, roughly
-    map.day[texel] = {day1[texel].r + day.r * k, day1[texel].g + day.g * k, day1[texel].b + day.b * k};
-    map.night[texel] = {night1[texel].r + night.r * k, night1[texel].g + night.g * k, night1[texel].b + night.b * k};
+    float k = 1.35f / float(bounceSide * bounceSide);  // the further bounces, roughly
+    bounceDay[texel] = Scale(day, k);
+    bounceNight[texel] = Scale(night, k);
   });
-  // Smooth the sampling noise within each face, then fill the padding from the edges.
+  // The bounce light changes slowly over a wall; its noise (a few of the rays meeting a sunlit
+  // patch or not) is smoothed over about half a metre.
+  SmoothFaces(bounceDay, open, atlas, first, boxes.size(), 3, 3);
+  SmoothFaces(bounceNight, open, atlas, first, boxes.size(), 3, 3);
   for (size_t i = 0; i < boxes.size(); ++i)
     for (int face = 0; face < 6; ++face) {
       const FaceRect& r = atlas.rects[(size_t(first) + i) * 6 + size_t(face)];
-      for (std::vector<Rgb>* layer : {&map.day, &map.night}) {
-        auto at = [&](int k, int j) -> Rgb& {
-          k = std::clamp(k, 0, r.nu - 1), j = std::clamp(j, 0, r.nv - 1);
-          return (*layer)[size_t((r.y + kPad + j) * atlas.width + r.x + kPad + k)];
-        };
-        for (int pass = 0; pass < 3; ++pass) {
-          std::vector<Rgb> copy(size_t(r.nu * r.nv));
-          for (int j = 0; j < r.nv; ++j)
-            for (int k = 0; k < r.nu; ++k) {
-              Rgb s{0, 0, 0};
-              for (int dj = -1; dj <= 1; ++dj)
-                for (int dk = -1; dk <= 1; ++dk) {
-                  Rgb v = at(k + dk, j + dj);
-                  s.r += v.r, s.g += v.g, s.b += v.b;
-                }
-              copy[size_t(j * r.nu + k)] = Scale(s, 1.f / 9);
-            }
-          for (int j = 0; j < r.nv; ++j)
-            for (int k = 0; k < r.nu; ++k) at(k, j) = copy[size_t(j * r.nu + k)];
+      for (int j = 0; j < r.nv + 2 * kPad; ++j)
+        for (int k = 0; k < r.nu + 2 * kPad; ++k) {
+          size_t t = size_t((r.y + j) * atlas.width + r.x + k);
+          map.day[t] = {sun[t].r + sky1[t].r + bounceDay[t].r, sun[t].g + sky1[t].g + bounceDay[t].g,
+                        sun[t].b + sky1[t].b + bounceDay[t].b};
+          map.night[t] = {lamp[t].r + bounceNight[t].r, lamp[t].g + bounceNight[t].g, lamp[t].b + bounceNight[t].b};
         }
-        for (int j = -kPad; j < r.nv + kPad; ++j)
-          for (int k = -kPad; k < r.nu + kPad; ++k)
-            if (j < 0 || k < 0 || j >= r.nv || k >= r.nu)
-              (*layer)[size_t((r.y + kPad + j) * atlas.width + r.x + kPad + k)] = at(k, j);
-      }
     }
 }
 

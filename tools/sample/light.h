@@ -23,6 +23,8 @@ class Tracer {
   explicit Tracer(const std::vector<Box>& boxes);
   bool Cast(V3 origin, V3 dir, float tMax, Hit& hit) const;
   bool Blocked(V3 origin, V3 dir, float tMax) const;
+  // Whether the point lies inside a box (a face's part that another box covers).
+  bool Inside(V3 p) const;
 
  private:
   struct Node {

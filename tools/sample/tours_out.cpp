@@ -104,25 +104,23 @@ json MoveButton(int j, const std::string& label, float yaw, float y, bool builtI
           {"children", json::array({frame, button, loading})}};
 }
 
-// The way the room shows best, in radians from +z: where the view at eye height reaches furthest,
-// through doorways and windows, averaged over a field of view.
-float BestView(const BakedUnit& b, V3 eye) {
-  Tracer tracer(b.storeys[0].boxes);
-  constexpr int kSteps = 72, kField = 9;
-  float reach[kSteps];
-  for (int i = 0; i < kSteps; ++i) {
-    float a = float(i) * 2 * kPi / kSteps;
-    Hit h;
-    reach[i] = tracer.Cast(eye, {std::sin(a), -0.05f, std::cos(a)}, 12, h) ? h.t : 12;
-  }
-  int best = 0;
-  float bestSum = -1;
-  for (int i = 0; i < kSteps; ++i) {
-    float sum = 0;
-    for (int k = -kField; k <= kField; ++k) sum += reach[(i + k + kSteps) % kSteps];
-    if (sum > bestSum) bestSum = sum, best = i;
-  }
-  return float(best) * 2 * kPi / kSteps;
+// Where a doorway's move button stands, seen from the eye: the middle of the door opening.
+V3 DoorCentre(const Opening& door) {
+  return door.alongZ ? V3{door.line, 0, door.centre} : V3{door.centre, 0, door.line};
+}
+
+// The way a visitor arriving in the room looks first, in radians from +z: at the doorway to the
+// next room of the tour (else the first doorway with a move button), so that the way on is in
+// view even on a narrow portrait screen.
+float ArrivalView(const Tour& tour, size_t r, const Storey& storey, V3 eye, const std::string& what) {
+  const TourRoom& tr = tour.rooms[r];
+  if (tr.moves.empty()) return 0;
+  std::string onward = tr.moves[0];
+  for (const std::string& m : tr.moves)
+    if (m == tour.rooms[(r + 1) % tour.rooms.size()].name) onward = m;
+  const Opening& door = DoorBetween(storey, storey.RoomIndex(tr.name), storey.RoomIndex(onward), what + " to " + onward);
+  V3 c = DoorCentre(door);
+  return std::atan2(c.x - eye.x, c.z - eye.z);
 }
 
 }  // namespace
@@ -144,7 +142,7 @@ Image RenderPanorama(const BakedUnit& b, V3 eye, float yaw, int width, int heigh
       lum.push_back(0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b);
     }
   std::nth_element(lum.begin(), lum.begin() + long(lum.size() / 2), lum.end());
-  float exposure = std::clamp(0.42f / std::max(lum[lum.size() / 2], 1e-4f), 0.1f, 200.f);
+  float exposure = std::clamp(0.7f / std::max(lum[lum.size() / 2], 1e-4f), 0.1f, 200.f);
   Image img(width, height);
   std::atomic<int> next{0};
   auto work = [&] {
@@ -187,8 +185,8 @@ void WriteTours(const Development& dev, const std::map<std::string, BakedUnit>& 
       const Rect& rect = storey.rooms[size_t(self)].rect;
       V3 eye{rect.Cx(), kEye, rect.Cz()};
       std::fprintf(stderr, "rendering %s\n", what.c_str());
-      // The panorama is turned so that a visitor arriving in the room looks the best way.
-      const float view = BestView(b, eye);
+      // The panorama is turned so that a visitor arriving in the room faces the way on.
+      const float view = ArrivalView(tour, r, storey, eye, what);
       Image pano = RenderPanorama(b, eye, view, size.width, size.height);
       // The two halves, left for the sphere's first material and right for its second.
       for (int half = 0; half < 2; ++half) {
@@ -213,8 +211,8 @@ void WriteTours(const Development& dev, const std::map<std::string, BakedUnit>& 
           if (tour.rooms[k].name == tr.moves[j]) destination = int(k);
         if (target < 0 || destination < 0) throw std::runtime_error(what + ": \"" + tr.moves[j] + "\" is not a room of the tour");
         const Opening& door = DoorBetween(storey, self, target, what + " to " + tr.moves[j]);
-        float dx = door.alongZ ? door.line - eye.x : door.centre - eye.x;
-        float dz = door.alongZ ? door.centre - eye.z : door.line - eye.z;
+        V3 c = DoorCentre(door);
+        float dx = c.x - eye.x, dz = c.z - eye.z;
         float yaw = std::remainder(std::atan2(dx, dz) - view, 2 * kPi) * 180 / kPi;
         float dist = std::sqrt(dx * dx + dz * dz);
         float y = std::clamp(kButtonDistance * (1.05f - kEye) / std::max(dist, 0.5f), -1.4f, 0.f);

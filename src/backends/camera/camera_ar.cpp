@@ -120,8 +120,9 @@ void CameraAr::UpdateTargets(std::vector<std::string>* problems) {
       auto model = std::make_shared<TargetModel>();
       std::string error;
       const Texture& t = *r.image;
-      if (t.pixels.size() >= size_t(t.width) * size_t(t.height) * 4 &&
-          TargetModel::Make(r.name, t.pixels.data(), t.width, t.height, r.width, model.get(), &error))
+      const PixelBuffer& pixels = t.Pixels();  // a reference image may still be decoding
+      if (pixels.size() >= size_t(t.width) * size_t(t.height) * 4 &&
+          TargetModel::Make(r.name, pixels.data(), t.width, t.height, r.width, model.get(), &error))
         k.model = std::move(model);
       else
         problems->push_back(error.empty() ? "image '" + r.name + "': the reference image is empty" : error);

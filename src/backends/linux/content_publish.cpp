@@ -15,8 +15,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kSuffixes[] = {".pc", ".andro", ".ios"};
-
 // A fresh folder beside `out`, on the same file system so that the last rename cannot fail half way.
 std::string MakeStaging(const fs::path& out, const std::string& tag) {
   std::string pattern = out.string() + "." + tag + "-XXXXXX";
@@ -58,26 +56,10 @@ void PublishKind(const fs::path& sources, const fs::path& dir, PublishReport& re
   for (const auto& entry : fs::directory_iterator(sources, ec))
     if (entry.is_directory()) byName[entry.path().filename().string()] = entry.path();
   for (const auto& [name, source] : byName) {
-    fs::path packed = dir / (name + kSuffixes[0]);
-    PackageReport packing = PackFolder(source.string(), packed.string());
+    PackageReport packing = PackForPlatforms(source.string(), (dir / name).string(), {}, index);
     for (const std::string& p : packing.problems) report.problems.push_back(source.string() + ": " + p);
     if (!packing.problems.empty()) continue;
-    auto digest = DigestFile(packed.string());
-    if (!digest) {
-      report.problems.push_back(packed.string() + ": cannot be read back");
-      continue;
-    }
-    for (const char* suffix : kSuffixes) {
-      fs::path file = dir / (name + suffix);
-      std::error_code e;
-      if (file != packed) fs::copy_file(packed, file, fs::copy_options::overwrite_existing, e);
-      if (e) {
-        report.problems.push_back(file.string() + ": " + e.message());
-        continue;
-      }
-      index[file.filename().string()] = {digest->size, digest->sha256};
-      report.files++;
-    }
+    report.files += int(std::size(kPlatformSuffixes));
     report.packages++;
   }
   if (!WriteText(dir / kPackageIndexFile, PackageIndexJson(index)))
@@ -108,6 +90,56 @@ std::string Replace(const fs::path& staging, const fs::path& out) {
 }
 
 }  // namespace
+
+PackageReport PackForPlatforms(const std::string& source, const std::string& base, const PackageIdentity& identity,
+                               PackageIndex& written, const std::string& onlySuffix) {
+  const fs::path packed = base + (onlySuffix.empty() ? kPlatformSuffixes[0] : onlySuffix);
+  PackageReport report = PackFolder(source, packed.string(), identity);
+  if (!report.problems.empty()) return report;
+  auto digest = DigestFile(packed.string());
+  if (!digest) {
+    report.problems.push_back(packed.string() + ": cannot be read back");
+    return report;
+  }
+  written[packed.filename().string()] = {digest->size, digest->sha256};
+  if (!onlySuffix.empty()) return report;
+  for (const char* suffix : kPlatformSuffixes) {
+    const fs::path file = base + suffix;
+    if (file == packed) continue;
+    std::error_code ec;
+    fs::copy_file(packed, file, fs::copy_options::overwrite_existing, ec);
+    if (ec) {
+      report.problems.push_back(file.string() + ": " + ec.message());
+      continue;
+    }
+    written[file.filename().string()] = {digest->size, digest->sha256};
+  }
+  return report;
+}
+
+std::string RecordInPackageIndex(const std::string& dir, const PackageIndex& entries) {
+  const fs::path file = fs::path(dir) / kPackageIndexFile;
+  PackageIndex index;
+  std::error_code ec;
+  if (fs::exists(file, ec)) {
+    std::ifstream in(file, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string error;
+    auto earlier = ParsePackageIndex(text, &error);
+    if (!earlier) return file.string() + ": " + error;
+    index = std::move(*earlier);
+  }
+  for (const auto& [name, entry] : entries) index[name] = entry;
+  // Renamed into place, so that a server never hands out half an index.
+  const fs::path fresh = file.string() + ".new";
+  if (!WriteText(fresh, PackageIndexJson(index))) return fresh.string() + ": cannot be written";
+  fs::rename(fresh, file, ec);
+  if (ec) {
+    fs::remove(fresh, ec);
+    return file.string() + ": cannot be written";
+  }
+  return {};
+}
 
 PublishReport PublishContent(const std::string& source, const std::string& out) {
   PublishReport report;

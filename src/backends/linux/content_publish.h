@@ -10,13 +10,31 @@
 // The result is assembled beside `out` and renamed onto it last, so a folder at `out` is always a
 // complete publication; an earlier one there is replaced whole.
 //
-// Does not: upload, sign, or publish packages incrementally.
+// PackForPlatforms and RecordInPackageIndex are the same steps for one package, as orvanta-pack
+// uses them to put a changed package into a folder that is already served.
+//
+// Does not: upload or sign anything.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "backends/linux/package_index.h"
+#include "backends/linux/package_writer.h"
+
 namespace orv {
+
+inline constexpr const char* kPlatformSuffixes[] = {".pc", ".andro", ".ios"};
+
+// Packs the package source folder once as `base` + ".pc" (or `base` + `onlySuffix`) and copies the
+// same bytes to the other platforms' names; each file written goes into `written` by file name with
+// its size and SHA-256. Nothing is written when packing finds problems.
+PackageReport PackForPlatforms(const std::string& source, const std::string& base, const PackageIdentity& identity,
+                               PackageIndex& written, const std::string& onlySuffix = {});
+
+// Puts `entries` into `dir`'s index, keeping its other entries (a new index when there is none),
+// and renames it into place. Returns the problem naming the index file, empty on success.
+std::string RecordInPackageIndex(const std::string& dir, const PackageIndex& entries);
 
 struct PublishReport {
   int packages = 0;                   // package sources packed

@@ -30,9 +30,11 @@ class DesktopDevice : public Device {
   bool HasGyroscope() const override { return false; }
   Vec2 ScreenSize() const override { return screenSize_; }
   void SetScreenSize(Vec2 size) { screenSize_ = size; }
-  // A desktop window does not rotate; the permission is only remembered.
+  // A desktop window does not rotate; the permission and the request are only remembered.
   void SetAutoRotateToLandscapeRight(bool allowed) override { autoRotate_ = allowed; }
   bool AutoRotateToLandscapeRight() const override { return autoRotate_; }
+  void RequestOrientation(ScreenOrientation orientation) override { orientation_ = orientation; }
+  ScreenOrientation RequestedOrientation() const override { return orientation_; }
   void Quit() override { quit_ = true; }
   bool QuitRequested() const override { return quit_; }
   std::string PrivateDataDir() const override { return persistentDir_; }
@@ -55,6 +57,7 @@ class DesktopDevice : public Device {
   AppFolders folders_;  // the files the opener may be handed
   Status lastOpen_;
   bool autoRotate_ = true;
+  ScreenOrientation orientation_ = ScreenOrientation::Auto;
   KeyboardKind keyboard_ = KeyboardKind::Hidden;
   bool quit_ = false;
 };

@@ -9,12 +9,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <future>
 #include <map>
 #include <set>
 
+#include "backends/linux/background_decode.h"
 #include "backends/linux/bounded_json.h"
-#include "backends/linux/decode_pool.h"
 #include "backends/linux/image_codecs.h"
 #include "backends/linux/image_probe.h"
 #include "engine/core/runtime.h"
@@ -134,38 +133,8 @@ struct CacheBucket {
 // closes, since only the interface thread writes the log.
 struct PendingDecode {
   std::string entry;
-  std::shared_ptr<Texture> texture;
-  std::shared_ptr<std::string> error;
+  BackgroundDecode decode;
 };
-
-// Decodes on a worker into the texture's own buffer. The worker touches nothing but `pixels`
-// and `error`; the size was set from the file's header before.
-PendingDecode StartDecode(const std::string& entry, std::string bytes, ImageSize size) {
-  auto texture = std::make_shared<Texture>();
-  texture->name = entry;
-  texture->width = size.width;
-  texture->height = size.height;
-  texture->releaseAfterUpload = true;
-  auto error = std::make_shared<std::string>();
-  auto done = std::make_shared<std::promise<void>>();
-  texture->decoding = done->get_future().share();
-  DecodePool::Shared().Run([texture, error, done, bytes = std::move(bytes)] {
-    try {
-      std::string why;
-      auto decoded = DecodeImage(AsBytes(bytes), &why);
-      if (!decoded)
-        *error = why;
-      else if (decoded->width != texture->width || decoded->height != texture->height)
-        *error = "the image decodes to another size than its header states";
-      else
-        texture->pixels = std::move(decoded->pixels);
-    } catch (const std::exception& e) {  // allocation failures
-      *error = e.what();
-    }
-    done->set_value();
-  });
-  return {entry, texture, error};
-}
 
 }  // namespace
 
@@ -216,11 +185,11 @@ struct ZipPackage::Impl {
   // take tries again, and reported.
   void SettleDecodes() {
     for (PendingDecode& d : decoding) {
-      d.texture->Pixels();
-      if (d.error->empty()) continue;
-      Report("Loader: " + path + ": " + d.entry + ": " + *d.error);
+      d.decode.texture->Pixels();
+      if (d.decode.error->empty()) continue;
+      Report("Loader: " + path + ": " + d.entry + ": " + *d.decode.error);
       auto it = cache->entries.find(d.entry);
-      if (it != cache->entries.end() && it->second.texture == d.texture) it->second.texture = nullptr;
+      if (it != cache->entries.end() && it->second.texture == d.decode.texture) it->second.texture = nullptr;
     }
     decoding.clear();
   }
@@ -236,8 +205,8 @@ struct ZipPackage::Impl {
         ImageSize size = CheckImage(bytes, limits.maxImageSide);
         if (pixelsDecoded + int64_t(size.width) * size.height > limits.maxPackagePixels) continue;
         pixelsDecoded += int64_t(size.width) * size.height;
-        decoding.push_back(StartDecode(e.name, std::move(bytes), size));
-        Cached(e).texture = decoding.back().texture;
+        decoding.push_back({e.name, DecodeInBackground(e.name, std::move(bytes), size)});
+        Cached(e).texture = decoding.back().decode.texture;
       } catch (const EntryError&) {
       }
     }

@@ -29,6 +29,9 @@ class SimDevice : public Device {
   Vec2 ScreenSize() const override { return screenSize_; }
   void SetAutoRotateToLandscapeRight(bool allowed) override { autoRotate_ = allowed; }
   bool AutoRotateToLandscapeRight() const override { return autoRotate_; }
+  // Recorded only: the simulated screen keeps the size it was given.
+  void RequestOrientation(ScreenOrientation orientation) override { orientation_ = orientation; }
+  ScreenOrientation RequestedOrientation() const override { return orientation_; }
   void Quit() override { quit_ = true; }
   bool QuitRequested() const override { return quit_; }
   std::string PrivateDataDir() const override { return dataDir_ + "/Persistent"; }
@@ -62,6 +65,7 @@ class SimDevice : public Device {
   std::string localeTag_;
   std::vector<std::string> openedUrls_;
   bool autoRotate_ = true;
+  ScreenOrientation orientation_ = ScreenOrientation::Auto;
   KeyboardKind keyboard_ = KeyboardKind::Hidden;
   bool openerPresent_ = true;
   bool quit_ = false;

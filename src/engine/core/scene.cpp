@@ -52,6 +52,7 @@ void Object::SetActive(bool active) {
   Transform* parent = transform_->parent_;
   std::vector<Object*> changed;
   RefreshActiveInTree(parent ? parent->GetObject().activeInTree_ : true, changed);
+  if (!changed.empty()) scene_->TreeChanged();
   scene_->OnActivityChanged(changed);
 }
 
@@ -114,6 +115,7 @@ void Transform::SetSiblingIndex(int index) {
   auto moved = std::move(siblings[size_t(from)]);
   siblings.erase(siblings.begin() + from);
   siblings.insert(siblings.begin() + index, std::move(moved));
+  GetObject().GetScene().TreeChanged();
 }
 
 void Transform::SetAsLastSibling() {
@@ -205,6 +207,7 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
   }
   std::vector<Object*> changed;
   self.RefreshActiveInTree(newParent->GetObject().ActiveInTree(), changed);
+  scene.TreeChanged();
   scene.OnActivityChanged(changed);
 }
 
@@ -249,6 +252,7 @@ Object& Scene::CreateDetached(std::string name, Transform& parent, bool rect, bo
   created.active_ = active;
   created.transform_->parent_ = &parent;
   parent.children_.push_back(std::move(o));
+  TreeChanged();
   return created;
 }
 
@@ -257,6 +261,7 @@ Component& Scene::AttachDetached(Object& object, std::unique_ptr<Component> comp
   Component& added = *component;
   object.components_.push_back(std::move(component));
   Track(added);
+  TreeChanged();
   return added;
 }
 
@@ -264,6 +269,7 @@ void Scene::Attach(Object& root) {
   std::vector<Object*> ignored;
   Transform* parent = root.GetTransform().parent_;
   root.RefreshActiveInTree(parent->GetObject().ActiveInTree(), ignored);
+  TreeChanged();
   if (!started_ || !IsLive(root)) return;
   std::vector<Ref<Component>> created;
   std::vector<Object*> stack{&root};
@@ -356,11 +362,17 @@ void CollectFrameTakers(Object& o, std::vector<Ref<Component>>& out) {
 
 }  // namespace
 
+// The walk runs again only after the tree changed; a step that changes it shows next frame.
 void Scene::RunFrameSteps() {
-  std::vector<Ref<Component>> active;
-  for (Object* root : RootObjects()) CollectFrameTakers(*root, active);
-  for (auto& c : active)
-    if (c && c->GetObject().ActiveInTree()) c->OnFrame();
+  if (frameTakersRevision_ != treeRevision_) {
+    frameTakers_.clear();
+    for (Object* root : RootObjects()) CollectFrameTakers(*root, frameTakers_);
+    frameTakersRevision_ = treeRevision_;
+  }
+  for (size_t i = 0; i < frameTakers_.size(); ++i) {
+    Ref<Component> c = frameTakers_[i];
+    if (c && c->TakesFrames() && c->GetObject().ActiveInTree()) c->OnFrame();
+  }
 }
 
 void Scene::Track(Component& component) {
@@ -389,6 +401,7 @@ std::vector<const Renderer*> Scene::DrawingRenderers() { return Drawing(*this, r
 
 void Scene::OnComponentAdded(Component& component) {
   Track(component);
+  TreeChanged();
   if (!started_ || !IsLive(component.GetObject())) return;
   Ref<Component> ref(component);
   component.OnCreate();
@@ -424,6 +437,7 @@ Component* Scene::FindController(std::string_view typeName) {
 void Scene::Destroy(Object& object) {
   assert(&object != root_.get() && &object != store_.get() && "the scene's own roots are not destroyed");
   bool live = started_ && IsLive(object);
+  TreeChanged();
   std::vector<Object*> subtree;
   std::vector<Object*> stack{&object};
   while (!stack.empty()) {

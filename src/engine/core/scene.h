@@ -64,6 +64,11 @@ class Scene {
   void OnComponentAdded(Component& component);
   void OnActivityChanged(const std::vector<Object*>& changed);
 
+  // Counts the changes of the tree: objects made, moved, reordered or destroyed, components
+  // added, activity changed. What a walk of the active tree found holds while it stays.
+  uint64_t TreeRevision() const { return treeRevision_; }
+  void TreeChanged() { ++treeRevision_; }
+
  private:
   std::string name_;
   std::unique_ptr<Object> root_;
@@ -74,6 +79,10 @@ class Scene {
   std::unordered_map<std::string, Ref<Component>> controllerCache_;
   std::vector<Ref<Camera>> cameras_;
   std::vector<Ref<Renderer>> renderers_;
+  uint64_t treeRevision_ = 1;
+  // The components that took frames, in tree order, as of frameTakersRevision_.
+  std::vector<Ref<Component>> frameTakers_;
+  uint64_t frameTakersRevision_ = 0;
   void Track(Component& component);
 };
 

@@ -109,28 +109,98 @@ void ScaleToFit::Apply(Vec2 parentSize) {
 
 namespace {
 
-// Parents before children; what is hidden keeps its place until it shows again.
-// Each rectangle is placed in the size its parent was just given, so no rectangle looks up the
-// chain above it.
-void Lay(Object& object, const PanelRect* parent, Vec2 parentSize) {
+// The components that drive a rectangle's layout, found in one look over its components.
+struct Drivers {
+  AspectRatioFitter* fitter = nullptr;
+  ScaleToFit* scaler = nullptr;
+  GridLayout* grid = nullptr;
+  ScrollView* view = nullptr;
+  Canvas* canvas = nullptr;
+};
+
+Drivers DriversOf(Object& object) {
+  Drivers d;
+  for (auto& c : object.Components()) {
+    std::string_view type = c->TypeName();
+    if (type == AspectRatioFitter::kTypeName)
+      d.fitter = static_cast<AspectRatioFitter*>(c.get());
+    else if (type == ScaleToFit::kTypeName)
+      d.scaler = static_cast<ScaleToFit*>(c.get());
+    else if (type == GridLayout::kTypeName)
+      d.grid = static_cast<GridLayout*>(c.get());
+    else if (type == ScrollView::kTypeName)
+      d.view = static_cast<ScrollView*>(c.get());
+    else if (type == Canvas::kTypeName)
+      d.canvas = static_cast<Canvas*>(c.get());
+  }
+  return d;
+}
+
+// The rectangle a placed child covers in its parent's units, from the parent's pivot.
+Rect CoveredInParent(const PanelRect& rect, Vec2 size) {
+  Vec3 at = rect.LocalPosition();
+  Vec3 scale = rect.LocalScale();
+  float w = size.x * scale.x, h = size.y * scale.y;
+  return {at.x - rect.pivot.x * w, at.y - rect.pivot.y * h, w, h};
+}
+
+// The viewport in the units of its placed content, from the content's pivot.
+Rect ViewportInContent(const PanelRect& viewport, Vec2 viewportSize, const PanelRect& content) {
+  Vec3 at = content.LocalPosition();
+  Vec3 scale = content.LocalScale();
+  float sx = scale.x != 0 ? scale.x : 1, sy = scale.y != 0 ? scale.y : 1;
+  return {(-viewport.pivot.x * viewportSize.x - at.x) / sx, (-viewport.pivot.y * viewportSize.y - at.y) / sy,
+          viewportSize.x / sx, viewportSize.y / sy};
+}
+
+bool Meets(const Rect& a, const Rect& b) {
+  return a.x <= b.x + b.width && b.x <= a.x + a.width && a.y <= b.y + b.height && b.y <= a.y + a.height;
+}
+
+// Parents before children; what is hidden keeps its place until it shows again. Each
+// rectangle is placed in the size its parent was just given, so no rectangle looks up the chain
+// above it. The content of a scroll view hands its children the part of it that the viewport
+// shows (`shown`): a child wholly outside it is placed, and its subtree waits until it scrolls
+// into view. `changed` tells the canvas above that something was placed anew.
+void Lay(Object& object, const PanelRect* parent, Vec2 parentSize, const Rect* shown, bool isContent, bool& changed) {
   if (!object.ActiveInTree()) return;
   PanelRect* rect = object.GetPanelRect();
-  Vec2 size;
-  if (rect) {
-    // Own size first, so the grid places its cells in the fitted rectangle.
-    if (auto* fitter = static_cast<AspectRatioFitter*>(object.GetComponent(AspectRatioFitter::kTypeName))) fitter->Apply();
-    if (auto* scaler = static_cast<ScaleToFit*>(object.GetComponent(ScaleToFit::kTypeName))) scaler->Apply(parentSize);
-    if (auto* grid = static_cast<GridLayout*>(object.GetComponent(GridLayout::kTypeName))) grid->Apply();
-    size = SyncTransformWithin(*rect, parent, parentSize);
-  }
   Transform& t = object.GetTransform();
-  for (int i = 0; i < t.ChildCount(); ++i) Lay(t.GetChild(i).GetObject(), rect, size);
+  if (!rect) {
+    for (int i = 0; i < t.ChildCount(); ++i) Lay(t.GetChild(i).GetObject(), nullptr, {}, nullptr, false, changed);
+    return;
+  }
+  Drivers d = DriversOf(object);
+  bool canvasChanged = false;
+  bool& report = d.canvas ? canvasChanged : changed;  // a canvas counts its own subtree
+  // Own size first, so the grid places its cells in the fitted rectangle.
+  if (d.fitter) d.fitter->Apply();
+  if (d.scaler) d.scaler->Apply(parentSize);
+  if (d.grid) d.grid->Apply();
+  Vec2 size = SyncTransformWithin(*rect, parent, parentSize);
+  Vec3 at = rect->LocalPosition();
+  if (at != rect->laidOutAt || size != rect->laidOutSize) {
+    rect->laidOutAt = at;
+    rect->laidOutSize = size;
+    report = true;
+  }
+  if (shown && !Meets(CoveredInParent(*rect, size), *shown)) return;
+
+  Rect childrenShown;
+  if (isContent && parent) childrenShown = ViewportInContent(*parent, parentSize, *rect);
+  const PanelRect* content = d.view ? d.view->content.get() : nullptr;
+  for (int i = 0; i < t.ChildCount(); ++i) {
+    Object& child = t.GetChild(i).GetObject();
+    Lay(child, rect, size, isContent ? &childrenShown : nullptr, content && &child == &content->GetObject(), report);
+  }
+  if (d.canvas) d.canvas->CountLayout(canvasChanged, object.GetScene().TreeRevision());
 }
 
 }  // namespace
 
 void LayoutUI(Scene& scene) {
-  for (Object* root : scene.RootObjects()) Lay(*root, nullptr, {});
+  bool changed = false;
+  for (Object* root : scene.RootObjects()) Lay(*root, nullptr, {}, nullptr, false, changed);
 }
 
 }  // namespace orv

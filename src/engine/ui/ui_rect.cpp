@@ -156,6 +156,11 @@ Rect Rect::Intersect(const Rect& o) const {
   return {left, bottom, std::max(0.f, right - left), std::max(0.f, top - bottom)};
 }
 
+void Canvas::CountLayout(bool placedAnew, uint64_t treeRevision) {
+  if (placedAnew || treeRevision != treeRevision_) ++changes_;
+  treeRevision_ = treeRevision;
+}
+
 float Canvas::ScaleFactor() const {
   if (worldSpace) return 1;
   Vec2 screen = ScreenPixels();

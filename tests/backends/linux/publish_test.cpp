@@ -76,6 +76,40 @@ TEST(Publish, ABrokenPackageLeavesTheEarlierPublicationWhole) {
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 2);
 }
 
+TEST(Publish, APackageRepackedIntoTheServedFolderIsIndexedAnewBesideTheOthers) {
+  test::TempFolder dir;
+  WriteSource(dir.Path() / "src", "first");
+  Write(dir.Path() / "src/packages/VirtualTour/Other/manifest.json",
+        R"({"entries": [{"name": "Note", "kind": "text", "file": "note.txt"}]})");
+  Write(dir.Path() / "src/packages/VirtualTour/Other/note.txt", "other");
+  const fs::path out = dir.Path() / "site", served = out / "OrvantaSelu/VirtualTour";
+  ASSERT_TRUE(PublishContent(dir / "src", out.string()).problems.empty());
+  std::string error;
+  const PackageIndex before = *ParsePackageIndex(Read(served / "index.json"), &error);
+
+  Write(dir.Path() / "src/packages/VirtualTour/Tiny/note.txt", "changed, and longer");
+  PackageIndex written;
+  PackageReport report = PackForPlatforms((dir.Path() / "src/packages/VirtualTour/Tiny").string(),
+                                          (served / "Tiny").string(), {}, written);
+  ASSERT_TRUE(report.problems.empty()) << report.problems.front();
+  ASSERT_EQ(written.size(), 3u);
+  ASSERT_EQ(RecordInPackageIndex(served.string(), written), "");
+
+  auto index = ParsePackageIndex(Read(served / "index.json"), &error);
+  ASSERT_TRUE(index) << error;
+  for (const char* name : {"Tiny.pc", "Tiny.andro", "Tiny.ios", "Other.pc", "Other.ios"}) {
+    auto digest = DigestFile((served / name).string());
+    ASSERT_TRUE(digest && index->contains(name)) << name;
+    EXPECT_EQ(index->at(name).sha256, digest->sha256) << name;
+    EXPECT_EQ(index->at(name).size, digest->size) << name;
+  }
+  EXPECT_NE(index->at("Tiny.pc").sha256, before.at("Tiny.pc").sha256);
+  EXPECT_EQ(index->size(), 6u);
+
+  Write(served / "index.json", "{\"files\": 3}");
+  EXPECT_NE(RecordInPackageIndex(served.string(), written).find("index.json: "), std::string::npos);
+}
+
 TEST(PackageIndex, OnlyWellFormedEntriesAreAccepted) {
   const std::string hash(64, 'a');
   struct Case {

@@ -100,5 +100,84 @@ TEST_F(UiLayoutTest, AspectRatioFitterModes) {
   }
 }
 
+
+TEST_F(UiLayoutTest, ScaleToFitShrinksTheDesignIntoItsParentAndCoversIt) {
+  struct Case {
+    Vec2 parent;
+    float scale;
+    Vec2 size;
+  };
+  const Case cases[] = {
+      {{1080, 1920}, 1, {1080, 1920}},     // the design's own shape
+      {{1080, 2400}, 1, {1080, 2400}},     // taller: never scaled up, the room below stays inside
+      {{1080, 600}, 0.3125f, {3456, 1920}},  // landscape: the height limits
+      {{540, 1920}, 0.5f, {1080, 3840}},
+  };
+  Object& parent = MakePanel(MakeCanvas(), "parent", {0, 0}, {0, 0});
+  Object& screen = MakePanel(parent, "screen", {30, 40}, {10, 10});
+  auto& scaler = screen.AddComponent<ScaleToFit>();
+  scaler.designSize = {1080, 1920};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.parent.x << "x" << c.parent.y);
+    parent.GetPanelRect()->size = c.parent;
+    LayoutUI(runtime.GetScene());
+    PanelRect& rect = *screen.GetPanelRect();
+    EXPECT_FLOAT_EQ(rect.LocalScale().x, c.scale);
+    EXPECT_EQ(rect.Size(), c.size);
+    EXPECT_EQ(rect.LocalPosition().x, 0);  // centred
+    EXPECT_EQ(rect.LocalPosition().y, 0);
+  }
+}
+
+// A 100-unit viewport over 50 rows of 40 units, each row with one label.
+TEST_F(UiLayoutTest, ScrollContentLaysOutOnlyTheRowsInViewUntilTheyScrollIn) {
+  Object& viewport = MakePanel(MakeCanvas(), "viewport", {0, 0}, {200, 100});
+  auto& view = viewport.AddComponent<ScrollView>();
+  Object& content = MakePanel(viewport, "content", {0, 0}, {200, 2000});
+  view.content = *content.GetPanelRect();
+  std::vector<PanelRect*> labels;
+  for (int i = 0; i < 50; ++i) {
+    Object& row = MakePanel(content, "row", {0, 0}, {200, 40});
+    PanelRect& r = *row.GetPanelRect();
+    r.anchorMin = r.anchorMax = r.pivot = {0, 1};
+    r.offset = {0, -40.f * i};
+    labels.push_back(MakePanel(row, "label", {10, 0}, {100, 30}).GetPanelRect());
+  }
+  view.ScrollTo({0, 0});
+  LayoutUI(runtime.GetScene());
+  auto placed = [&](int row) { return labels[size_t(row)]->LocalPosition().x != 0; };
+  EXPECT_TRUE(placed(0));
+  EXPECT_TRUE(placed(2));
+  EXPECT_FALSE(placed(4));
+  EXPECT_FALSE(placed(49));
+  view.ScrollTo({0, 1900});
+  LayoutUI(runtime.GetScene());
+  EXPECT_TRUE(placed(48));
+  EXPECT_TRUE(placed(49));
+}
+
+TEST_F(UiLayoutTest, CanvasCountsOnlyThePassesThatChangedSomething) {
+  Object& canvasObject = MakeCanvas();
+  auto& canvas = *canvasObject.GetComponent<Canvas>();
+  Object& panel = MakePanel(canvasObject, "panel", {0, 0}, {100, 100});
+  Object& inner = MakePanel(panel, "inner", {0, 0}, {10, 10});
+  LayoutUI(runtime.GetScene());
+  uint64_t first = canvas.Changes();
+  LayoutUI(runtime.GetScene());
+  EXPECT_EQ(canvas.Changes(), first);  // an idle pass
+
+  inner.GetPanelRect()->offset = {5, 0};
+  LayoutUI(runtime.GetScene());
+  EXPECT_EQ(canvas.Changes(), first + 1);
+  panel.GetPanelRect()->size = {120, 100};  // grows around its pivot: the child stays put
+  LayoutUI(runtime.GetScene());
+  EXPECT_EQ(canvas.Changes(), first + 2);
+  inner.SetActive(false);
+  LayoutUI(runtime.GetScene());
+  EXPECT_EQ(canvas.Changes(), first + 3);
+  LayoutUI(runtime.GetScene());
+  EXPECT_EQ(canvas.Changes(), first + 3);
+}
+
 }  // namespace
 }  // namespace orv
