@@ -136,30 +136,28 @@ constexpr auto kMoneyGroups = [] {
 
 }  // namespace
 
-// The groups straight from the number, from the back: no digit text to regroup. Every money text of a
-// table row comes this way.
+// The groups straight from the number, from the back, into the label's own storage: no digit text to
+// regroup and no copy. Every money text of a table row comes this way.
 void CalculatorScheme::MoneyText(std::int64_t whole, std::string& money) {
-  char buffer[32];
-  char* end = buffer + sizeof buffer;
-  char* begin = end;
+  constexpr std::string_view kPrefix = "Rp. ";
   std::uint64_t rest = whole < 0 ? 0 - static_cast<std::uint64_t>(whole) : static_cast<std::uint64_t>(whole);
+  int digits = 1;
+  for (std::uint64_t power = 10; digits < 20 && rest >= power; power *= 10) ++digits;
+  // For a reused label of the same length resizing does nothing.
+  money.resize(kPrefix.size() + (whole < 0) + digits + (digits - 1) / 3);
+  char* out = money.data() + money.size();
   while (rest >= 1000) {
     const std::uint64_t next = rest / 1000;
-    begin -= 4;
-    std::memcpy(begin, &kMoneyGroups[4 * (rest - next * 1000)], 4);
+    out -= 4;
+    std::memcpy(out, &kMoneyGroups[4 * (rest - next * 1000)], 4);
     rest = next;
   }
   // The first group without its separator and leading zeros.
-  const int digits = rest >= 100 ? 3 : rest >= 10 ? 2 : 1;
-  begin -= digits;
-  std::memcpy(begin, &kMoneyGroups[4 * rest + 4 - digits], digits);
-  if (whole < 0) *--begin = '-';
-  begin -= 4;
-  std::memcpy(begin, "Rp. ", 4);
-  // Resized, then copied: for a reused label of the same length resizing does nothing, where assign
-  // would take the general replacing path.
-  money.resize(static_cast<std::size_t>(end - begin));
-  std::memcpy(money.data(), begin, money.size());
+  const int first = rest >= 100 ? 3 : rest >= 10 ? 2 : 1;
+  out -= first;
+  std::memcpy(out, &kMoneyGroups[4 * rest + 4 - first], first);
+  if (whole < 0) *--out = '-';
+  std::memcpy(money.data(), kPrefix.data(), kPrefix.size());
 }
 
 void CalculatorScheme::ShowNotification(const std::string& message) {
