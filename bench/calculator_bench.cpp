@@ -28,20 +28,10 @@ using namespace orv::bench;
 
 constexpr int kMonths = 480;
 
-template <class N, void (*Table)(const Loan<N>&, Texts&)> void BM_Table(benchmark::State& state) {
-  Loan<N> loan(kMonths);
-  Texts texts(kMonths);
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(loan);
-    Table(loan, texts);
-    benchmark::DoNotOptimize(texts);
-  }
-}
-
-#define ORV_TABLE(Scheme, Type, Numbers)                                                          \
-  BENCHMARK(BM_Table<Numbers, Table##Scheme<Numbers, true>>)->Name("Table/" #Scheme "/" #Type); \
-  BENCHMARK(BM_Table<Numbers, Table##Scheme<Numbers, false>>)->Name("Rounding/" #Scheme "/" #Type);
-#define ORV_TABLES(Scheme)                          \
+#define ORV_TABLE(Scheme, Type, Numbers)                                                                     \
+  BENCHMARK(BM_TablePass<Numbers, Table##Scheme<Numbers, true>, kMonths>)->Name("Table/" #Scheme "/" #Type); \
+  BENCHMARK(BM_TablePass<Numbers, Table##Scheme<Numbers, false>, kMonths>)->Name("Rounding/" #Scheme "/" #Type);
+#define ORV_TABLES(Scheme)                         \
   ORV_TABLE(Scheme, Decimal, DecimalNumbers)       \
   ORV_TABLE(Scheme, decimal128, Decimal128Numbers) \
   ORV_TABLE(Scheme, double, DoubleNumbers)
@@ -139,9 +129,9 @@ template <class N> void BM_Text(benchmark::State& state) {
   }
 }
 
-#define ORV_OPERATION(Op)                                                          \
-  BENCHMARK(BM_##Op<DecimalNumbers>)->Name("Op/" #Op "/Decimal");                 \
-  BENCHMARK(BM_##Op<Decimal128Numbers>)->Name("Op/" #Op "/decimal128");           \
+#define ORV_OPERATION(Op)                                               \
+  BENCHMARK(BM_##Op<DecimalNumbers>)->Name("Op/" #Op "/Decimal");       \
+  BENCHMARK(BM_##Op<Decimal128Numbers>)->Name("Op/" #Op "/decimal128"); \
   BENCHMARK(BM_##Op<DoubleNumbers>)->Name("Op/" #Op "/double");
 ORV_OPERATION(Add)
 ORV_OPERATION(Mul)

@@ -150,4 +150,15 @@ template <class N, bool kTexts> void TableAnnuity(const Loan<N>& loan, Texts& ou
   benchmark::DoNotOptimize(total);
 }
 
+// One table pass an iteration, on the loan over `kMonths` months.
+template <class N, void (*Table)(const Loan<N>&, Texts&), int kMonths> void BM_TablePass(benchmark::State& state) {
+  Loan<N> loan(kMonths);
+  Texts texts(kMonths);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(loan);
+    Table(loan, texts);
+    benchmark::DoNotOptimize(texts);
+  }
+}
+
 }  // namespace orv::bench

@@ -133,7 +133,7 @@ int main() {
   int64_t limitKb = textureKb + int64_t(workers) * kWidth * kHeight * 4 / 1024;
   std::printf("tour package, %d JPEGs of %dx%d, median of %d, %u decode workers on %u cores\n", kImages, kWidth,
               kHeight, kRounds, workers, std::thread::hardware_concurrency());
-  std::printf("package load %.1f ms  single-core tjDecompress2 %.1f ms  ratio %.3f (target %.2f)\n", a, p, a / p,
+  std::printf("tour package load %.1f ms  single-core tjDecompress2 %.1f ms  ratio %.3f (target %.2f)\n", a, p, a / p,
               kTarget);
   std::printf("peak growth during a load %lld kB (textures %lld kB; limit %lld kB)\n",
               static_cast<long long>(peakKb), static_cast<long long>(textureKb), static_cast<long long>(limitKb));

@@ -121,7 +121,7 @@ int main() {
   std::printf("show-unit package %s (%zu entries, %llu bytes), median of %d, %u decode workers\n", kUnit,
               entries.size(), static_cast<unsigned long long>(report.packageBytes), kRounds,
               orv::DecodePool::Shared().Workers());
-  std::printf("package load %.2f ms  single-core tinygltf + tjDecompress2 %.2f ms  ratio %.3f (target %.2f)\n", a, p,
+  std::printf("show-unit package load %.2f ms  single-core tinygltf + tjDecompress2 %.2f ms  ratio %.3f (target %.2f)\n", a, p,
               a / p, kTarget);
   return a / p <= kTarget ? 0 : 1;
 }

@@ -3,7 +3,8 @@
 // minimal GL program on the same context drawing the same sphere mesh with the same textures,
 // camera and samplers (one texture lookup, no blending, one clear). Frames alternate; each is
 // finished (glFinish) before the clock stops. Prints both medians, their ratio and the target,
-// and the same in stereo for information; exits 1 when the ratio is above the target.
+// the frame without its interface and the app in stereo for information; exits 1 when the ratio
+// is above the target.
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -12,6 +13,7 @@
 #include "bench_scenes.h"
 #include "offscreen_stage.h"
 #include "render/gl_program.h"
+#include "platform/ui.h"
 #include "render/mat4.h"
 
 namespace {
@@ -145,27 +147,44 @@ int main() {
   minimal.Draw(framebuffer, mvp);
   glFinish();
 
-  std::vector<double> app, plain, stereo;
-  for (int i = 0; i < kFrames; ++i) {
-    auto start = Clock::now();
-    stage.Frame();
-    app.push_back(Milliseconds(Clock::now() - start));
-    start = Clock::now();
-    minimal.Draw(framebuffer, mvp);
-    glFinish();
-    plain.push_back(Milliseconds(Clock::now() - start));
-  }
+  // Each path draws a frame of its own before the one measured, as an app draws frame after frame:
+  // in one context the first frame after the other path's is cheaper for both (llvmpipe), which
+  // says nothing of either.
+  auto measure = [&](int frames) {
+    std::vector<double> app, plain;
+    for (int i = 0; i < frames; ++i) {
+      stage.Frame();
+      auto start = Clock::now();
+      stage.Frame();
+      app.push_back(Milliseconds(Clock::now() - start));
+      minimal.Draw(framebuffer, mvp);
+      glFinish();
+      start = Clock::now();
+      minimal.Draw(framebuffer, mvp);
+      glFinish();
+      plain.push_back(Milliseconds(Clock::now() - start));
+    }
+    return std::pair(orv::bench::Median(app), orv::bench::Median(plain));
+  };
+  auto [a, p] = measure(kFrames);
   const orv::FrameStats& last = stage.Renderer().LastFrame();
   int quads = last.uiQuads, draws = last.uiDraws;
+  std::vector<double> stereo;
   for (int i = 0; i < kFrames / 4; ++i) {
     auto start = Clock::now();
     stage.Frame(true);
     stereo.push_back(Milliseconds(Clock::now() - start));
   }
-  double a = orv::bench::Median(app), p = orv::bench::Median(plain);
+  // Where the time goes: the same frame with its interface hidden.
+  stage.GetRuntime().GetScene().ForEachLiveObject([](orv::Object& o) {
+    if (o.GetComponent<orv::Canvas>()) o.SetActive(false);
+  });
+  auto [bare, bareMinimal] = measure(kFrames / 2);
   std::printf("%s\n", context->Description().c_str());
+  std::printf("without the interface: app %.2f ms  minimal sphere %.2f ms  ratio %.3f; app in stereo %.2f ms\n", bare,
+              bareMinimal, bare / bareMinimal, orv::bench::Median(stereo));
   std::printf("tour frame %dx%d (%d interface quads in %d draws), median of %d: app %.2f ms  minimal sphere %.2f ms  "
-              "ratio %.3f (target %.2f); app in stereo %.2f ms\n",
-              kWidth, kHeight, quads, draws, kFrames, a, p, a / p, kTarget, orv::bench::Median(stereo));
+              "ratio %.3f (target %.2f)\n",
+              kWidth, kHeight, quads, draws, kFrames, a, p, a / p, kTarget);
   return a / p <= kTarget ? 0 : 1;
 }

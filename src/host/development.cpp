@@ -29,11 +29,12 @@ nlohmann::json ReadJson(const std::string& path) {
   return json;
 }
 
-// The pictures of a scene decode on the shared workers while the app starts: a scene file reads
-// and checks each header and goes on; only a texture that is drawn (or read) waits for its pixels.
-// A body that fails after a sound header leaves the texture without pixels; the worker says so on
-// standard error, since only the interface thread writes the log.
-std::shared_ptr<Texture> StartTextureDecode(const std::string& path) {
+// The pictures of a scene are decoded only when something first asks for their pixels (the
+// renderer, when it draws one): a scene file reads and checks each header and goes on, so the
+// app starts fast and keeps in memory only the pictures it has shown. A body that fails after a
+// sound header leaves the texture without pixels; the decode says so on standard error, since it
+// may run off the interface thread, which alone writes the log.
+std::shared_ptr<Texture> TextureFromFile(const std::string& path) {
   auto bytes = ReadBytes(path);
   auto size = ProbeImageSize(bytes);
   if (!size) throw SceneFileError(path, "not a PNG or JPEG file");
@@ -42,14 +43,15 @@ std::shared_ptr<Texture> StartTextureDecode(const std::string& path) {
                                    ", more than an image may be");
   BackgroundDecode decode =
       DecodeInBackground(std::filesystem::path(path).stem().string(), std::string(bytes.begin(), bytes.end()), *size,
-                         [path](const std::string& why) { std::fprintf(stderr, "Loader: %s: %s\n", path.c_str(), why.c_str()); });
+                         [path](const std::string& why) { std::fprintf(stderr, "Loader: %s: %s\n", path.c_str(), why.c_str()); },
+                         DecodeStart::WhenAskedFor);
   decode.texture->releaseAfterUpload = false;
   return decode.texture;
 }
 
 AssetResolver FileAssets() {
   return {
-      .loadTexture = StartTextureDecode,
+      .loadTexture = TextureFromFile,
       .loadAudio = [](const std::string& path) {
         std::string error;
         auto clip = DecodeWav(ReadBytes(path), &error);

@@ -179,15 +179,20 @@ ScriptRunner::ScriptRunner(Options options) : options_(std::move(options)) {
     }
     return controllerName + " has no handler " + handlerName;
   });
-  AddCommand("key", "key back|escape|backspace|delete|left|right|home|end|selectall|enter",
+  AddCommand("key", "key back|escape|backspace|delete|left|right|home|end|selectall|enter | key shift+left|shift+right|shift+home|shift+end",
              [this](const std::vector<std::string>& args) -> std::string {
                static const std::map<std::string, EditKey> keys{
                    {"backspace", EditKey::Backspace}, {"delete", EditKey::Delete}, {"left", EditKey::Left},
                    {"right", EditKey::Right},         {"home", EditKey::Home},     {"end", EditKey::End},
                    {"selectall", EditKey::SelectAll}, {"enter", EditKey::Enter}};
+               static const std::map<std::string, EditKey> extending{
+                   {"shift+left", EditKey::Left}, {"shift+right", EditKey::Right},
+                   {"shift+home", EditKey::Home}, {"shift+end", EditKey::End}};
                InputState& input = Runtime::Current().Input();
                if (args.size() == 1 && (args[0] == "back" || args[0] == "escape")) input.backPending = true;
                else if (args.size() == 1 && keys.count(args[0])) input.editsPending.push_back({keys.at(args[0]), {}});
+               else if (args.size() == 1 && extending.count(args[0]))
+                 input.editsPending.push_back({extending.at(args[0]), {}, false, true});
                else return kWrongUsage;
                Frames(1);
                return {};

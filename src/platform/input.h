@@ -25,6 +25,8 @@ struct TextEdit {
   EditKey key = EditKey::Text;
   std::string text;  // Text: what was typed or pasted, UTF-8
   bool repeat = false;  // held down: edits again, but is never the back key
+  bool extend = false;  // with Shift: Left, Right, Home and End move the caret and keep the
+                        // selection's other end, selecting what lies between
 };
 
 // True in the frame in which the back key went down.

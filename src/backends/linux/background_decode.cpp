@@ -8,16 +8,18 @@
 namespace orv {
 
 BackgroundDecode DecodeInBackground(std::string name, std::string bytes, ImageSize size,
-                                    std::function<void(const std::string&)> onFailure) {
+                                    std::function<void(const std::string&)> onFailure, DecodeStart start) {
   auto texture = std::make_shared<Texture>();
   texture->name = std::move(name);
   texture->width = size.width;
   texture->height = size.height;
   texture->releaseAfterUpload = true;
   auto error = std::make_shared<std::string>();
-  auto done = std::make_shared<std::promise<void>>();
-  texture->decoding = done->get_future().share();
-  DecodePool::Shared().Run([texture, error, done, bytes = std::move(bytes), onFailure = std::move(onFailure)] {
+  // The job holds the texture weakly: a texture let go before it was asked for is never decoded.
+  auto decode = [weak = std::weak_ptr<Texture>(texture), error, bytes = std::move(bytes),
+                 onFailure = std::move(onFailure)] {
+    auto texture = weak.lock();
+    if (!texture) return;
     try {
       std::string why;
       auto span = std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
@@ -32,6 +34,15 @@ BackgroundDecode DecodeInBackground(std::string name, std::string bytes, ImageSi
       *error = e.what();
     }
     if (!error->empty() && onFailure) onFailure(*error);
+  };
+  if (start == DecodeStart::WhenAskedFor) {
+    texture->decoding = std::async(std::launch::deferred, std::move(decode)).share();
+    return {texture, error};
+  }
+  auto done = std::make_shared<std::promise<void>>();
+  texture->decoding = done->get_future().share();
+  DecodePool::Shared().Run([decode = std::move(decode), done] {
+    decode();
     done->set_value();
   });
   return {texture, error};

@@ -1,6 +1,7 @@
-// A texture handed out at once while one of the shared decode workers (decode_pool.h) decodes its
-// PNG or JPEG file into the texture's own buffer; Texture::Pixels() waits for it. The size comes
-// from the file's header, checked by the caller before; the worker touches nothing but the pixels
+// A texture handed out at once whose PNG or JPEG file decodes into the texture's own buffer
+// later: at once on one of the shared decode workers (decode_pool.h), or when its pixels are first
+// asked for, on the thread that asks. Texture::Pixels() waits for it either way. The size comes
+// from the file's header, checked by the caller before; the decode touches nothing but the pixels
 // and the error. A failed decode leaves the texture without pixels.
 #pragma once
 
@@ -18,8 +19,11 @@ struct BackgroundDecode {
   std::shared_ptr<std::string> error;  // why it failed, empty when it did not; read once decoded
 };
 
-// `onFailure`, when given, is called on the worker with the reason.
+enum class DecodeStart { OnWorkers, WhenAskedFor };
+
+// `onFailure`, when given, is called with the reason on the thread that decodes.
 BackgroundDecode DecodeInBackground(std::string name, std::string bytes, ImageSize size,
-                                    std::function<void(const std::string&)> onFailure = {});
+                                    std::function<void(const std::string&)> onFailure = {},
+                                    DecodeStart start = DecodeStart::OnWorkers);
 
 }  // namespace orv

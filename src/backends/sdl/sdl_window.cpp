@@ -154,7 +154,8 @@ bool SdlWindow::Pump(WindowInput& input, const WindowEvents& events) {
             SDL_free(pasted);
           }
         } else if (auto key = EditKeyOf(e.key.keysym.sym, control)) {
-          events.edit({*key, {}, e.key.repeat != 0});
+          bool shift = (e.key.keysym.mod & KMOD_SHIFT) != 0;
+          events.edit({*key, {}, e.key.repeat != 0, shift});
         }
         break;
       }

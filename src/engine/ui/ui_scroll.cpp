@@ -35,7 +35,7 @@ ScrollView* ScrollViewAt(Scene& scene, Vec2 point) { return ScrollViewUnder(scen
 // the content moves left, y grows as it moves up.
 Vec2 ScrollView::Position() const {
   if (!content) return {};
-  return {-content->offset.x, content->offset.y};
+  return {horizontal ? -content->offset.x : 0.f, vertical ? content->offset.y : 0.f};
 }
 
 Vec2 ScrollView::Range() const {
@@ -48,11 +48,17 @@ Vec2 ScrollView::Range() const {
 
 namespace {
 
-void Place(PanelRect& content, Vec2 position) {
-  content.anchorMin = {0, 1};
-  content.anchorMax = {0, 1};
-  content.pivot = {0, 1};
-  content.offset = {-position.x, position.y};
+// Along an axis it does not scroll the content keeps its authored anchors (a vertical list may
+// stretch across its viewport).
+void Place(const ScrollView& view, PanelRect& content, Vec2 position) {
+  if (view.horizontal) {
+    content.anchorMin.x = content.anchorMax.x = content.pivot.x = 0;
+    content.offset.x = -position.x;
+  }
+  if (view.vertical) {
+    content.anchorMin.y = content.anchorMax.y = content.pivot.y = 1;
+    content.offset.y = position.y;
+  }
 }
 
 }  // namespace
@@ -60,7 +66,7 @@ void Place(PanelRect& content, Vec2 position) {
 void ScrollView::ScrollTo(Vec2 position) {
   if (!content) return;
   Vec2 range = Range();
-  Place(*content, {std::clamp(position.x, 0.f, range.x), std::clamp(position.y, 0.f, range.y)});
+  Place(*this, *content, {std::clamp(position.x, 0.f, range.x), std::clamp(position.y, 0.f, range.y)});
   velocity_ = {};
 }
 
@@ -117,7 +123,7 @@ void ScrollView::Drag() {
       bool beyond = p < 0 || p > AxisOf(range, axis);
       p += beyond ? d * kOvershootResistance : d;
     }
-    Place(*content, position);
+    Place(*this, *content, position);
     float dt = DeltaTime();
     if (dt > 0) velocity_ = velocity_ * 0.5f + step * (0.5f / dt);
   }
@@ -152,7 +158,7 @@ void ScrollView::Settle(float dt) {
       v = 0;
     }
   }
-  if (moving) Place(*content, position);
+  if (moving) Place(*this, *content, position);
 }
 
 }  // namespace orv

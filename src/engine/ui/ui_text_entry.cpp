@@ -104,8 +104,12 @@ void Apply(InputField& field, const TextEdit& edit) {
     case EditKey::Delete:
       Commit(field, selected ? Erase(field, from, to) : Erase(field, from, NextCharacter(field.text, from)));
       return;
-    case EditKey::Left: field.caret = selected ? from : PreviousCharacter(field.text, field.caret); break;
-    case EditKey::Right: field.caret = selected ? to : NextCharacter(field.text, field.caret); break;
+    case EditKey::Left:
+      field.caret = selected && !edit.extend ? from : PreviousCharacter(field.text, field.caret);
+      break;
+    case EditKey::Right:
+      field.caret = selected && !edit.extend ? to : NextCharacter(field.text, field.caret);
+      break;
     case EditKey::Home: field.caret = 0; break;
     case EditKey::End: field.caret = field.text.size(); break;
     case EditKey::SelectAll:
@@ -114,7 +118,7 @@ void Apply(InputField& field, const TextEdit& edit) {
       return;
     case EditKey::Enter: EndEditing(field.GetObject().GetScene()); return;
   }
-  field.selectionAnchor = field.caret;
+  if (!edit.extend) field.selectionAnchor = field.caret;
 }
 
 bool StillEditable(const InputField& field) { return field.GetObject().ActiveInTree() && field.AcceptsInput(); }

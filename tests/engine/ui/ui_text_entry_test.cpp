@@ -36,6 +36,7 @@ class UiTextEntryTest : public test::UiTest {
 
 TextEdit Typed(const char* text) { return {EditKey::Text, text}; }
 TextEdit Key(EditKey key) { return {key, {}}; }
+TextEdit Shift(EditKey key) { return {key, {}, false, true}; }
 
 TEST_F(UiTextEntryTest, EditingKeysChangeTheTextAtTheCaret) {
   using enum EditKey;
@@ -67,6 +68,12 @@ TEST_F(UiTextEntryTest, EditingKeysChangeTheTextAtTheCaret) {
       {"limit drops the rest", InputContent::Integer, 3, "12", {Typed("345")}, "123"},
       {"limit in the middle", InputContent::Standard, 3, "ac", {Key(Left), Typed("bXY")}, "abc"},
       {"paste over a selection", InputContent::Decimal, 0, "9", {Key(SelectAll), Typed("1,5x")}, "1,5"},
+      {"shift+left selects back", InputContent::Standard, 0, "abcd", {Shift(Left), Shift(Left), Typed("X")}, "abX"},
+      {"shift+home selects to the start", InputContent::Standard, 0, "abcd", {Key(Left), Shift(Home), Key(Delete)}, "d"},
+      {"shift+right shrinks it again", InputContent::Standard, 0, "abcd", {Shift(Home), Shift(Right), Typed("X")}, "aX"},
+      {"shift+end from the middle", InputContent::Standard, 0, "abcd", {Key(Home), Key(Right), Shift(End), Key(Backspace)}, "a"},
+      {"left after shift+left collapses", InputContent::Standard, 0, "abc", {Shift(Left), Shift(Left), Key(Left), Typed("X")}, "aXbc"},
+      {"multibyte shift+left", InputContent::Standard, 0, "a\xC3\xA9", {Shift(Left), Typed("e")}, "ae"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
