@@ -97,23 +97,13 @@ BENCHMARK(BM_FillDetailTable480<2>)->Name("Fill480/Annuity")->Unit(benchmark::kM
 
 constexpr int kMonths = 480;
 
-template <class N, void (*Table)(const bench::Loan<N>&, bench::Texts&)> void BM_BareTable(benchmark::State& state) {
-  bench::Loan<N> loan(kMonths);
-  bench::Texts texts(kMonths);
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(loan);
-    Table(loan, texts);
-    benchmark::DoNotOptimize(texts);
-  }
-}
-
-#define ORV_BARE_TABLES(Scheme)                                                                             \
-  BENCHMARK(BM_BareTable<bench::DecimalNumbers, bench::Table##Scheme<bench::DecimalNumbers, true>>)       \
-      ->Name("Table480/" #Scheme "/Decimal")                                                              \
-      ->Unit(benchmark::kMicrosecond);                                                                    \
-  BENCHMARK(BM_BareTable<bench::Decimal128Numbers, bench::Table##Scheme<bench::Decimal128Numbers, true>>) \
-      ->Name("Table480/" #Scheme "/decimal128")                                                           \
+#define ORV_BARE_TABLE(Scheme, Type, Numbers)                                                         \
+  BENCHMARK(bench::BM_TablePass<bench::Numbers, bench::Table##Scheme<bench::Numbers, true>, kMonths>) \
+      ->Name("Table480/" #Scheme "/" #Type)                                                           \
       ->Unit(benchmark::kMicrosecond);
+#define ORV_BARE_TABLES(Scheme)                   \
+  ORV_BARE_TABLE(Scheme, Decimal, DecimalNumbers) \
+  ORV_BARE_TABLE(Scheme, decimal128, Decimal128Numbers)
 ORV_BARE_TABLES(Flat)
 ORV_BARE_TABLES(Effective)
 ORV_BARE_TABLES(Annuity)
