@@ -1,28 +1,32 @@
-// The credit calculator's 360-month tables and the decimal operations beneath them, on our Decimal,
-// on GCC's decimal floating point (std::decimal::decimal128) and on double, in one run (the table
-// passes are calculator_tables.h). A table is measured with the texts and with the rounding alone,
-// since the string work is the same for every number type; the controller's own fill into reused
-// scene rows is measured beside it. The ratios come last; the table on Decimal is meant to be at
-// least 5 times faster than on decimal128.
+// The credit calculator's 40-year tables (480 months) and the decimal operations beneath them, on our
+// Decimal, on GCC's decimal floating point (std::decimal::decimal128) and on double, in one run (the
+// table passes are calculator_tables.h). A table is measured with the texts and with the rounding
+// alone, since the string work is the same for every number type. Beside it, the controller's real
+// path on the sample main scene: Calculate filling the 480 rows, and that with Detail opening the
+// table. The ratios and their targets come last: the table on Decimal at least 5 times faster than
+// on decimal128, the controller's fill at most 2 times the bare table.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <string>
-#include <string_view>
 #include <vector>
+
+#include <unistd.h>
 
 #include "best_runs_reporter.h"
 #include "calculator_tables.h"
 #include "engine/core/runtime.h"
+#include "engine/scene_file/scene_file.h"
+#include "host/headless_services.h"
 
 namespace orv {
 namespace {
 
 using namespace orv::bench;
 
-constexpr int kMonths = 360;
+constexpr int kMonths = 480;
 
 #define ORV_TABLE(Scheme, Type, Numbers)                                                                     \
   BENCHMARK(BM_TablePass<Numbers, Table##Scheme<Numbers, true>, kMonths>)->Name("Table/" #Scheme "/" #Type); \
@@ -35,32 +39,55 @@ ORV_TABLES(Flat)
 ORV_TABLES(Effective)
 ORV_TABLES(Annuity)
 
-// ---- the controller's own fill, on 360 reused scene rows --------------------------------------------
-template <StatusScheme Scheme> void BM_ControllerTable(benchmark::State& state) {
-  Runtime runtime;
-  runtime.SetScene(std::make_unique<Scene>());
-  Template& row = runtime.GetScene().AddTemplate("Row", true);
-  for (int column = 0; column < 6; ++column)
-    CreateObject("Column" + std::to_string(column), &row.Root().GetTransform(), true).AddComponent<Text>();
-  Object& owner = CreateObject("Calculator", nullptr, true);
-  auto& calc = owner.AddComponent<CalculatorScheme>();
-  calc.prefabCalculatorSchemaDetail = row;
-  calc.transDetail = CreateObject("Detail", &owner.GetTransform(), true).GetTransform();
+// ---- the controller's real path: the sample main scene, headless, its 480 rows made once ---------------
+// What a buyer's taps do once the inputs are typed: Calculate computes the loan and writes the texts of
+// every row and of the result panel; Detail opens the table (its rows become active in the tree). No
+// frame runs: layout and drawing are the frame benchmark's.
+struct SampleCalculator {
+  SampleCalculator()
+      : folder(std::filesystem::temp_directory_path() / ("calculator_bench_" + std::to_string(::getpid()))),
+        services({.dataDir = (std::filesystem::create_directories(folder), folder.string())}) {
+    services.AttachTo(runtime);
+    runtime.SetScene(LoadSceneManifest(std::string(ORVANTA_SAMPLE_DIR) + "/main/scenes.json", PlaceholderAssets()));
+    for (int i = 0; i < 60; ++i) runtime.Frame(1.f / 60);
+    calculator = FindController<CalculatorScheme>();
+    calculator->ButtonCalculateScheme();
+  }
+  ~SampleCalculator() {
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+  }
+  // The worked example's loan over 40 years, typed as a buyer types it; the first Calculate makes the rows.
+  void TypeLoan(int scheme) {
+    calculator->infieldUnitPrice->Type("1000000000");
+    calculator->infieldDownpayment->Type("20");
+    calculator->infieldLoanDuration->Type(std::to_string(kMonths / 12));
+    calculator->listToggleInterestCalculate[scheme]->SetIsOn(true);
+    calculator->infieldInterestYear->Type("10");
+    calculator->ButtonCalculate();
+  }
 
-  Loan<DecimalNumbers> loan(kMonths);
-  calc.status = Scheme;
-  calc.PriceKpr = loan.financed;
-  calc.DurationLoan = loan.months;
-  calc.InterestMonth = loan.rateMonth;
-  calc.PriceCreditMain = loan.main;
-  calc.PriceCreditInterest = loan.interest;
-  calc.PriceCredit = calc.status == StatusScheme::Anuitas ? loan.annuityCredit : loan.flatCredit;
-  calc.SetDataViewerDetailResult();  // makes the rows once, as the first computation does
-  for (auto _ : state) benchmark::DoNotOptimize(calc.SetDataViewerDetailResult());
+  std::filesystem::path folder;
+  HeadlessServices services;
+  Runtime runtime;
+  CalculatorScheme* calculator = nullptr;
+};
+
+template <int kScheme, bool kOpen> void BM_Controller(benchmark::State& state) {
+  SampleCalculator app;
+  app.TypeLoan(kScheme);
+  if (app.calculator->transDetail->ChildCount() != kMonths) state.SkipWithError("the sample table did not get 480 rows");
+  for (auto _ : state) {
+    app.calculator->ButtonCalculate();
+    if constexpr (kOpen) app.calculator->ButtonDetail();
+  }
 }
-BENCHMARK(BM_ControllerTable<StatusScheme::Flat>)->Name("Controller/Flat");
-BENCHMARK(BM_ControllerTable<StatusScheme::Efective>)->Name("Controller/Effective");
-BENCHMARK(BM_ControllerTable<StatusScheme::Anuitas>)->Name("Controller/Annuity");
+BENCHMARK(BM_Controller<0, false>)->Name("Controller/Flat");
+BENCHMARK(BM_Controller<1, false>)->Name("Controller/Effective");
+BENCHMARK(BM_Controller<2, false>)->Name("Controller/Annuity");
+BENCHMARK(BM_Controller<0, true>)->Name("ControllerOpen/Flat");
+BENCHMARK(BM_Controller<1, true>)->Name("ControllerOpen/Effective");
+BENCHMARK(BM_Controller<2, true>)->Name("ControllerOpen/Annuity");
 
 // ---- single operations on the operands the tables use -----------------------------------------------
 template <class N> struct Operands {
@@ -111,7 +138,8 @@ ORV_OPERATION(Mul)
 ORV_OPERATION(Div)
 ORV_OPERATION(Text)
 
-void PrintRatios(const std::map<std::string, double>& ns) {
+// Whether every target was met.
+bool PrintRatios(const std::map<std::string, double>& ns) {
   auto time = [&ns](const std::string& name) {
     auto it = ns.find(name);
     return it == ns.end() ? 0.0 : it->second;
@@ -119,14 +147,14 @@ void PrintRatios(const std::map<std::string, double>& ns) {
   auto ratio = [&time](const std::string& slow, const std::string& fast) {
     return time(fast) == 0 ? 0.0 : time(slow) / time(fast);
   };
-  std::printf("\nTimes of the same work relative to Decimal, best runs (above 1: Decimal is faster)\n");
+  std::printf("\nTimes of the same work relative to Decimal, medians (above 1: Decimal is faster)\n");
   std::printf("%-30s %10s %10s\n", "", "decimal128", "double");
-  bool met = true;
+  bool decimalMet = true;
   for (const char* scheme : {"Flat", "Effective", "Annuity"}) {
     for (const char* pass : {"Table", "Rounding"}) {
       std::string base = std::string(pass) + "/" + scheme + "/";
       double vsDecimal128 = ratio(base + "decimal128", base + "Decimal");
-      if (std::string(pass) == "Table") met = met && vsDecimal128 >= 5;
+      if (std::string(pass) == "Table") decimalMet = decimalMet && vsDecimal128 >= 5;
       std::string label = std::string(pass == std::string("Table") ? "table " : "table without texts ") + scheme;
       std::printf("%-30s %9.2fx %9.2fx\n", label.c_str(), vsDecimal128, ratio(base + "double", base + "Decimal"));
     }
@@ -137,19 +165,30 @@ void PrintRatios(const std::map<std::string, double>& ns) {
     std::printf("%-30s %9.2fx %9.2fx\n", label.c_str(), ratio(base + "decimal128", base + "Decimal"),
                 ratio(base + "double", base + "Decimal"));
   }
-  std::printf("\nThe controller's fill into 360 scene rows, against the Decimal table pass:\n");
-  for (const char* scheme : {"Flat", "Effective", "Annuity"})
-    std::printf("  %-10s %8.0f us, %.2fx\n", scheme, time(std::string("Controller/") + scheme) / 1000,
-                ratio(std::string("Controller/") + scheme, std::string("Table/") + scheme + "/Decimal"));
-  std::printf("\nTarget, every table at least 5x faster on Decimal than on decimal128: %s\n", met ? "met" : "NOT met");
+
+  std::printf("\nThe controller's real path on the sample scene (480 rows), against the bare table on Decimal:\n");
+  std::printf("  %-10s %10s %12s %10s %16s %10s\n", "", "table", "Calculate", "ratio", "Calculate+Detail", "ratio");
+  bool fillMet = true;
+  for (const char* scheme : {"Flat", "Effective", "Annuity"}) {
+    const std::string table = std::string("Table/") + scheme + "/Decimal";
+    const std::string fill = std::string("Controller/") + scheme, open = std::string("ControllerOpen/") + scheme;
+    const double fillRatio = ratio(fill, table), openRatio = ratio(open, table);
+    fillMet = fillMet && openRatio > 0 && openRatio <= 2;
+    std::printf("  %-10s %7.1f us %9.1f us %9.2fx %13.1f us %9.2fx\n", scheme, time(table) / 1000, time(fill) / 1000,
+                fillRatio, time(open) / 1000, openRatio);
+  }
+  std::printf("\nTarget, every table at least 5x faster on Decimal than on decimal128: %s\n",
+              decimalMet ? "met" : "NOT met");
+  std::printf("Target, the controller's fill with the table opened at most 2x the bare table: %s\n",
+              fillMet ? "met" : "NOT met");
+  return decimalMet && fillMet;
 }
 
 }  // namespace
 }  // namespace orv
 
 int main(int argc, char** argv) {
-  auto best = orv::bench::RunKeepingBestTimes(argc, argv);
-  if (!best) return 1;
-  orv::PrintRatios(*best);
-  return 0;
+  auto medians = orv::bench::RunKeepingMedianTimes(argc, argv);
+  if (!medians) return 1;
+  return orv::PrintRatios(*medians) ? 0 : 1;
 }

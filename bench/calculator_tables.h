@@ -36,7 +36,8 @@ struct DecimalNumbers {
   static Number Div(const Number& a, const Number& b) { return *(a / b); }
   static Number FromPower(double power) { return *Decimal::FromDouble(power); }
   static Number Whole(const Number& a) { return a.Round(); }
-  static std::string_view Digits(const Number& whole, Digits& buffer) { return whole.ToChars(buffer); }
+  // The controller's own: rounded, then written from the whole number.
+  static void Money(const Number& a, std::string& money) { CalculatorScheme::MoneyText(a, money); }
 };
 
 struct Decimal128Numbers {
@@ -60,7 +61,7 @@ struct Decimal128Numbers {
     if (rest < -half || (rest == -half && whole % 2 != 0)) --whole;
     return whole;
   }
-  static std::string_view Digits(long long whole, Digits& buffer) { return WholeDigits(whole, buffer); }
+  static void Money(Number a, std::string& money) { CalculatorScheme::MoneyText(Whole(a), money); }
 };
 
 struct DoubleNumbers {
@@ -72,14 +73,12 @@ struct DoubleNumbers {
   static Number Div(Number a, Number b) { return a / b; }
   static Number FromPower(double power) { return power; }
   static long long Whole(Number a) { return static_cast<long long>(std::nearbyint(a)); }  // ties to even
-  static std::string_view Digits(long long whole, Digits& buffer) { return WholeDigits(whole, buffer); }
+  static void Money(Number a, std::string& money) { CalculatorScheme::MoneyText(Whole(a), money); }
 };
 
-// As the controller writes a money text: into the label's string, which keeps its storage.
-template <class N> void MoneyText(const typename N::Number& amount, std::string& money) {
-  Digits digits;
-  CalculatorScheme::StringConfig1(N::Digits(N::Whole(amount), digits), money);
-}
+// As the controller writes a money text: the amount rounded to whole rupiah, then the one text writer
+// for every number type, into the label's string, which keeps its storage.
+template <class N> void MoneyText(const typename N::Number& amount, std::string& money) { N::Money(amount, money); }
 
 // The worked example's loan: 800000000 financed at 10 percent a year, over `count` months.
 template <class N> struct Loan {

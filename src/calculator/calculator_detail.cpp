@@ -1,4 +1,5 @@
 // The month-by-month table, its rows made once and reused, and the detail panel's slide.
+#include <algorithm>
 #include <cassert>
 #include <charconv>
 #include <initializer_list>
@@ -18,19 +19,23 @@ DecimalError FirstError(std::initializer_list<const DecimalResult*> results) {
 
 }  // namespace
 
+// The rows this loan uses are written and shown, the others hidden: the same rows as hiding every row
+// first would leave, without switching the rows in use off and on again through the activation path.
 DecimalError CalculatorScheme::SetDataViewerDetailResult() {
-  ResetViewerDetailResult();
   CompareViewerDetailResult();
+  rowsWritten_ = 0;
+  DecimalError error = DecimalError::None;
   switch (status) {
-    case StatusScheme::Flat: return SetDataDetailFlat();
-    case StatusScheme::Efective: return SetDataDetailEfective();
-    case StatusScheme::Anuitas: return SetDataDetailAnuitas();
+    case StatusScheme::Flat: error = SetDataDetailFlat(); break;
+    case StatusScheme::Efective: error = SetDataDetailEfective(); break;
+    case StatusScheme::Anuitas: error = SetDataDetailAnuitas(); break;
   }
-  return DecimalError::None;
+  ResetViewerDetailResult(rowsWritten_);
+  return error;
 }
 
-void CalculatorScheme::ResetViewerDetailResult() {
-  for (int i = 0; i < transDetail->ChildCount(); ++i) transDetail->GetChild(i).GetObject().SetActive(false);
+void CalculatorScheme::ResetViewerDetailResult(int from) {
+  for (int i = from; i < transDetail->ChildCount(); ++i) transDetail->GetChild(i).GetObject().SetActive(false);
 }
 
 void CalculatorScheme::CompareViewerDetailResult() {
@@ -40,18 +45,35 @@ void CalculatorScheme::CompareViewerDetailResult() {
   }
 }
 
+// Looked up once per row rather than on every computation; looked up again when the row or one of its
+// labels is no longer the one found.
+std::array<Text*, 6>& CalculatorScheme::DetailLabels(Transform& row, int index) {
+  if (static_cast<int>(detailLabels_.size()) <= index) detailLabels_.resize(index + 1);
+  DetailRowLabels& found = detailLabels_[index];
+  const bool current = found.row == &row && std::ranges::all_of(found.labels, [](const Ref<Text>& label) {
+    return static_cast<bool>(label);
+  });
+  if (!current) {
+    assert(row.ChildCount() >= kRowLabels && "a detail row holds six text labels");
+    found.row = &row;
+    for (int column = 0; column < kRowLabels; ++column) {
+      Text* text = row.GetChild(column).GetObject().GetComponent<Text>();
+      assert(text && "each of a detail row's first six children is a text label");
+      found.labels[column] = text;
+      found.texts[column] = text;
+    }
+  }
+  return found.texts;
+}
+
 void CalculatorScheme::WriteRow(int index, const std::array<Decimal, 5>& amounts) {
   Transform& row = transDetail->GetChild(index);
-  assert(row.ChildCount() >= kRowLabels && "a detail row holds six text labels");
-  auto label = [&row](int column) -> std::string& {
-    Text* text = row.GetChild(column).GetObject().GetComponent<Text>();
-    assert(text && "each of a detail row's first six children is a text label");
-    return text->text;
-  };
+  const std::array<Text*, 6>& labels = DetailLabels(row, index);
   char month[12];
-  label(0).assign(month, std::to_chars(month, month + sizeof month, index + 1).ptr);
-  for (int column = 1; column < kRowLabels; ++column) MoneyText(amounts[column - 1], label(column));
+  labels[0]->text.assign(month, std::to_chars(month, month + sizeof month, index + 1).ptr);
+  for (int column = 1; column < kRowLabels; ++column) MoneyText(amounts[column - 1], labels[column]->text);
   row.GetObject().SetActive(true);
+  rowsWritten_ = index + 1;
 }
 
 DecimalError CalculatorScheme::SetDataDetailFlat() {

@@ -3,6 +3,8 @@
 #include "calculator/calculator_scheme.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 
 namespace orv {
 
@@ -112,8 +114,50 @@ void CalculatorScheme::StringConfig1(std::string_view modifstring, std::string& 
 }
 
 void CalculatorScheme::MoneyText(const Decimal& amount, std::string& money) {
+  const Decimal whole = amount.Round();
+  if (std::optional<std::int64_t> small = whole.AsInt64()) return MoneyText(*small, money);
   Decimal::TextBuffer digits;
-  StringConfig1(amount.Round().ToChars(digits), money);
+  StringConfig1(whole.ToChars(digits), money);
+}
+
+namespace {
+
+// ".000" to ".999": one group of a money text with its separator.
+constexpr auto kMoneyGroups = [] {
+  std::array<char, 4000> groups{};
+  for (int i = 0; i < 1000; ++i) {
+    groups[4 * i] = '.';
+    groups[4 * i + 1] = static_cast<char>('0' + i / 100);
+    groups[4 * i + 2] = static_cast<char>('0' + i / 10 % 10);
+    groups[4 * i + 3] = static_cast<char>('0' + i % 10);
+  }
+  return groups;
+}();
+
+}  // namespace
+
+// The groups straight from the number, from the back, into the label's own storage: no digit text to
+// regroup and no copy. Every money text of a table row comes this way.
+void CalculatorScheme::MoneyText(std::int64_t whole, std::string& money) {
+  constexpr std::string_view kPrefix = "Rp. ";
+  std::uint64_t rest = whole < 0 ? 0 - static_cast<std::uint64_t>(whole) : static_cast<std::uint64_t>(whole);
+  int digits = 1;
+  for (std::uint64_t power = 10; digits < 20 && rest >= power; power *= 10) ++digits;
+  // For a reused label of the same length resizing does nothing.
+  money.resize(kPrefix.size() + (whole < 0) + digits + (digits - 1) / 3);
+  char* out = money.data() + money.size();
+  while (rest >= 1000) {
+    const std::uint64_t next = rest / 1000;
+    out -= 4;
+    std::memcpy(out, &kMoneyGroups[4 * (rest - next * 1000)], 4);
+    rest = next;
+  }
+  // The first group without its separator and leading zeros.
+  const int first = rest >= 100 ? 3 : rest >= 10 ? 2 : 1;
+  out -= first;
+  std::memcpy(out, &kMoneyGroups[4 * rest + 4 - first], first);
+  if (whole < 0) *--out = '-';
+  std::memcpy(money.data(), kPrefix.data(), kPrefix.size());
 }
 
 void CalculatorScheme::ShowNotification(const std::string& message) {

@@ -92,6 +92,8 @@ class CalculatorScheme : public Component {
   static void StringConfig1(std::string_view modifstring, std::string& money);
   // An amount rounded to whole rupiah as StringConfig1's text, into `money`.
   static void MoneyText(const Decimal& amount, std::string& money);
+  // StringConfig1's text of a whole number, written from the number itself.
+  static void MoneyText(std::int64_t whole, std::string& money);
 
   // Computation and result.
   void ButtonCalculate();
@@ -99,7 +101,8 @@ class CalculatorScheme : public Component {
 
   // Detail table. The fills return the first failed operation, DecimalError::None when all held.
   DecimalError SetDataViewerDetailResult();
-  void ResetViewerDetailResult();
+  // Rows from `from` on become inactive.
+  void ResetViewerDetailResult(int from = 0);
   void CompareViewerDetailResult();
   DecimalError SetDataDetailFlat();
   DecimalError SetDataDetailEfective();
@@ -162,6 +165,14 @@ class CalculatorScheme : public Component {
   void ShowNotification(const std::string& message);
   // Month index + 1 in column 0, the five amounts as money text in columns 1 to 5; then the row shows.
   void WriteRow(int index, const std::array<Decimal, 5>& amounts);
+  struct DetailRowLabels {
+    const Transform* row = nullptr;
+    std::array<Ref<Text>, 6> labels;  // tell when a label is gone
+    std::array<Text*, 6> texts{};
+  };
+  std::array<Text*, 6>& DetailLabels(Transform& row, int index);
+  std::vector<DetailRowLabels> detailLabels_;
+  int rowsWritten_ = 0;
 };
 
 }  // namespace orv

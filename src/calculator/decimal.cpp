@@ -20,6 +20,8 @@ using decimal_detail::kPow10Narrow;
 using decimal_detail::kMaxPow10Wide;
 using decimal_detail::kPow10Wide;
 using decimal_detail::kPow5Divisor;
+using decimal_detail::HalfWideDivisor;
+using decimal_detail::kPow5HalfWideDivisor;
 using decimal_detail::Rounded;
 using decimal_detail::U128;
 using decimal_detail::Wide;
@@ -94,15 +96,15 @@ U128 Low128(const Wide& value) { return value.Low128(); }
 // value = n x 2^count + low and n = quotient x 5^count + rest, the dropped part is
 // rest x 2^count + low, and half of 10^count is 5^count x 2^(count - 1): in units of 2^(count - 1)
 // the dropped part is 2 x rest + the top bit of low, which is compared with 5^count, the bits below
-// that unit breaking a tie. All of it fits 64 bits.
+// that unit breaking a tie; `half` is that 5^count. All of it fits 64 bits.
 //
 // Only bitwise operations decide: the dropped digits of a running balance follow no pattern, and a
 // branch on them would be mispredicted about every other time.
-Dropped RoundingOf(U128 quotient, std::uint64_t rest, std::uint64_t low, int count, bool sticky) {
+__attribute__((always_inline)) inline Dropped RoundingOf(U128 quotient, std::uint64_t rest, std::uint64_t low,
+                                                         int count, bool sticky, std::uint64_t half) {
   const std::uint64_t lowBits = low & ((std::uint64_t{1} << count) - 1);
   const std::uint64_t halfUnits = 2 * rest + (lowBits >> (count - 1));
   const bool belowUnit = ((lowBits & ((std::uint64_t{1} << (count - 1)) - 1)) != 0) | sticky;
-  const std::uint64_t half = kPow5Divisor[count].Value();
   const bool odd = (static_cast<std::uint64_t>(quotient) & 1) != 0;
   const bool up = (halfUnits > half) | ((halfUnits == half) & (belowUnit | odd));
   return {quotient, up, rest == 0 && lowBits == 0 && !sticky};
@@ -115,16 +117,21 @@ __attribute__((always_inline)) inline Dropped DropFewDigits(U128 value, int coun
   // The shift is spelled out on 64-bit halves, as count stays below 64.
   const U128 shifted = (static_cast<U128>(high >> count) << 64) | (low >> count) | (high << (64 - count));
   std::uint64_t rest = 0;
-  const U128 quotient = kPow5Divisor[count].DivideWide(shifted, rest);
-  return RoundingOf(quotient, rest, low, count, sticky);
+  const HalfWideDivisor& divisor = kPow5HalfWideDivisor[count];
+  const U128 quotient = divisor.DivideWide(shifted, rest);
+  return RoundingOf(quotient, rest, low, count, sticky, divisor.Value());
 }
 
 // The same for a value of up to 192 bits whose quotient fits 128 bits.
 Dropped DropFewDigits(Wide value, int count, bool sticky) {
   const std::uint64_t low = value.Limb0();
   value.ShiftRight(count);
-  const std::uint64_t rest = value.DivRem(kPow5Divisor[count]);
-  return RoundingOf(value.Low128(), rest, low, count, sticky);
+  // The upper 128 bits, below 2^127 after the shift, by the reciprocal, their quotient below 2^64 as
+  // the whole one fits 128 bits; then the last limb by one step.
+  std::uint64_t rest = 0;
+  const U128 upper = kPow5HalfWideDivisor[count].DivideWide(value.High128(), rest);
+  const std::uint64_t lower = kPow5Divisor[count].Divide(rest, value.Limb0());
+  return RoundingOf((upper << 64) | lower, rest, low, count, sticky, kPow5Divisor[count].Value());
 }
 
 // value / 10^count for count >= 1, of 128 or 192 bits, where the quotient fits 128 bits. Beyond 27

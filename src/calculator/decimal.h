@@ -9,6 +9,7 @@
 #include <concepts>
 #include <cstdint>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -70,6 +71,12 @@ class Decimal {
 
   // At most `decimals` (0..28) digits after the point, ties to even: 2.5 becomes 2, 3.5 becomes 4.
   Decimal Round(int decimals = 0) const;
+
+  // The value when it is a whole number within 64 bits, as a rounded amount of money is.
+  std::optional<std::int64_t> AsInt64() const {
+    if (scale_ != 0 || high_ != 0 || low_ > static_cast<std::uint64_t>(INT64_MAX)) return std::nullopt;
+    return negative_ ? -static_cast<std::int64_t>(low_) : static_cast<std::int64_t>(low_);
+  }
 
   int Scale() const { return scale_; }
   bool IsZero() const { return low_ == 0 && high_ == 0; }

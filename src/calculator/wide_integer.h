@@ -73,6 +73,40 @@ class Divisor {
   std::uint64_t reciprocal_;
 };
 
+// Division of a value below 2^127 by a fixed divisor below 2^64 as one multiplication by its
+// reciprocal: the high half of a 128-by-128-bit product, whose four partial products do not wait on
+// each other, where Divisor takes two dependent steps for a value above 2^64. With l the divisor's
+// bit length and m = ceil(2^(127 + l) / divisor), below 2^128, floor(value x m / 2^(127 + l)) is the
+// quotient for every value below 2^127 (Granlund and Montgomery, "Division by invariant integers
+// using multiplication", 1994, theorem 4.2).
+class HalfWideDivisor {
+ public:
+  constexpr HalfWideDivisor() = default;
+  // Not a power of two, whose reciprocal would need a bit more.
+  constexpr explicit HalfWideDivisor(std::uint64_t divisor);
+
+  constexpr std::uint64_t Value() const { return divisor_; }
+
+  // value / divisor for value < 2^127; the remainder goes to `remainder`.
+  constexpr U128 DivideWide(U128 value, std::uint64_t& remainder) const {
+    const auto x0 = static_cast<std::uint64_t>(value), x1 = static_cast<std::uint64_t>(value >> 64);
+    const auto m0 = static_cast<std::uint64_t>(magic_), m1 = static_cast<std::uint64_t>(magic_ >> 64);
+    const U128 p00 = static_cast<U128>(x0) * m0, p01 = static_cast<U128>(x0) * m1;
+    const U128 p10 = static_cast<U128>(x1) * m0, p11 = static_cast<U128>(x1) * m1;
+    const U128 middle = (p00 >> 64) + static_cast<std::uint64_t>(p01) + static_cast<std::uint64_t>(p10);
+    const U128 high = p11 + (p01 >> 64) + (p10 >> 64) + (middle >> 64);
+    const U128 quotient = high >> shift_;
+    // The remainder is below the divisor, so 64 bits of each side tell it.
+    remainder = x0 - static_cast<std::uint64_t>(quotient) * divisor_;
+    return quotient;
+  }
+
+ private:
+  std::uint64_t divisor_ = 0;
+  int shift_ = 0;  // l - 1: the product's high half is already shifted by 128
+  U128 magic_ = 0;
+};
+
 // Every power of ten below 2^64, and a divisor for each; the same for the powers of five up to 5^27,
 // the largest below 2^64.
 inline constexpr int kMaxPow10Narrow = 19;
@@ -179,5 +213,22 @@ class Wide {
  private:
   std::uint64_t limb_[3] = {};
 };
+
+constexpr HalfWideDivisor::HalfWideDivisor(std::uint64_t divisor)
+    : divisor_(divisor), shift_(63 - std::countl_zero(divisor)) {
+  const int bits = 64 - std::countl_zero(divisor);
+  // 2^(127 + bits) as 2^95 x 2^(32 + bits), both factors below 2^96.
+  Wide power = Wide::Product(U128{1} << 95, U128{1} << (32 + bits));
+  const bool inexact = power.DivRem(Divisor(divisor)) != 0;
+  magic_ = power.Low128() + inexact;
+}
+
+// The powers of five from 5^1 to 5^27 as reciprocals for values below 2^127 (5^0 is left unset).
+inline constexpr auto kPow5HalfWideDivisor = [] {
+  std::array<HalfWideDivisor, kMaxPow5 + 1> table{};
+  std::uint64_t power = 5;
+  for (int i = 1; i <= kMaxPow5; ++i, power *= 5) table[i] = HalfWideDivisor(power);
+  return table;
+}();
 
 }  // namespace orv::decimal_detail

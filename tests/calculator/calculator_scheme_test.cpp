@@ -234,6 +234,21 @@ TEST(CalculatorMoneyText, GroupsDigitsInThreesAfterRp) {
   }
 }
 
+// An amount's money text is written from the rounded number itself where it fits 64 bits: the same
+// text as StringConfig1 of its printed digits, across the group lengths, signs, ties and that limit.
+TEST(CalculatorMoneyText, AnAmountReadsAsStringConfig1OfItsRoundedDigits) {
+  const char* amounts[] = {"0",    "-0.4",  "0.5",  "1.5",  "-2.5", "999.5", "1000", "-999999.5",
+                           "12345678.49", "793333333.333333333333", "10000000000000",
+                           "9223372036854775807", "-9223372036854775807", "9223372036854775807.5",
+                           "9223372036854775808", "-9223372036854775808", "79228162514264337593543950335"};
+  std::string label = "Rp. 999.999.999.999.999";
+  for (const char* amount : amounts) {
+    const Decimal value = *Decimal::Parse(amount);
+    CalculatorScheme::MoneyText(value, label);
+    EXPECT_EQ(label, CalculatorScheme::StringConfig1(value.Round().ToString())) << amount;
+  }
+}
+
 TEST_F(CalculatorSchemeTest, CalculateIsUsableExactlyWhenAllFieldsAreFilledAndASchemeIsChosen) {
   Button& calculate = *calc->btnCalculate;
   CanvasGroup& rateGroup = *calc->cvsgrpInterestYear;

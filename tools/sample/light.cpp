@@ -343,7 +343,7 @@ void SmoothFaces(std::vector<Rgb>& layer, const std::vector<uint8_t>& open, cons
       auto index = [&](int k, int j) { return size_t((r.y + kPad + j) * atlas.width + r.x + kPad + k); };
       // One row (along k) or one column (along j) at a time.
       auto blurLine = [&](int count, auto&& at) {
-        line.assign(size_t(count), {});
+        line.assign(size_t(count), Rgb{0, 0, 0});
         weight.assign(size_t(count), 0);
         for (int x = 0; x < count; ++x)
           for (int d = -radius; d <= radius; ++d) {
@@ -376,7 +376,8 @@ void BakeStorey(const std::vector<Box>& boxes, const std::vector<Light>& lamps, 
   const int skySide = 14, bounceSide = 9;
   // The direct light (sun, lamps) is exact and kept sharp; the sampled sky and bounce light are
   // kept apart so that their noise can be smoothed harder.
-  std::vector<Rgb> sun(map.day.size()), lamp(map.night.size()), sky1(map.day.size());
+  const Rgb dark{0, 0, 0};
+  std::vector<Rgb> sun(map.day.size(), dark), lamp(map.night.size(), dark), sky1(map.day.size(), dark);
   std::vector<uint8_t> open(map.day.size());
   ForEachTexel(boxes, atlas, first, [&](int, int face, V3 p, size_t texel) {
     V3 n = FaceNormal(face);
@@ -415,7 +416,7 @@ void BakeStorey(const std::vector<Box>& boxes, const std::vector<Light>& lamps, 
   SmoothFaces(lamp, open, atlas, first, boxes.size(), 1, 1);
   SmoothFaces(sky1, open, atlas, first, boxes.size(), 1, 3);
   // One bounce, with the first pass lighting what the rays meet.
-  std::vector<Rgb> bounceDay(map.day.size()), bounceNight(map.night.size());
+  std::vector<Rgb> bounceDay(map.day.size(), dark), bounceNight(map.night.size(), dark);
   ForEachTexel(boxes, atlas, first, [&](int, int face, V3 p, size_t texel) {
     if (!open[texel]) return;
     V3 n = FaceNormal(face);

@@ -142,7 +142,7 @@ Image RenderPanorama(const BakedUnit& b, V3 eye, float yaw, int width, int heigh
       lum.push_back(0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b);
     }
   std::nth_element(lum.begin(), lum.begin() + long(lum.size() / 2), lum.end());
-  float exposure = std::clamp(0.7f / std::max(lum[lum.size() / 2], 1e-4f), 0.1f, 200.f);
+  float exposure = std::clamp(0.55f / std::max(lum[lum.size() / 2], 1e-4f), 0.1f, 200.f);
   Image img(width, height);
   std::atomic<int> next{0};
   auto work = [&] {
