@@ -1,10 +1,7 @@
 // Frame logic of the sample main scene: everything a frame does but drawing (input, frame steps,
 // tasks, layout), idle on the main menu, inside a tour and with a 40-year detail table open (480
-// rows of six labels); and filling that table through the calculator's own path (a press of
-// Calculate, texts included) beside the bare table computation of the calculator benchmark, on
-// Decimal and on decimal128, for each scheme. The targets, printed last: at most 50 us a frame
-// in all three, the fill within 2 times the bare computation, and the bare computation at least
-// 5 times faster on Decimal than on decimal128.
+// rows of six labels). The target, printed last: at most 50 us a frame in all three. Filling the
+// table and the number types beneath it are measured by calculator_bench.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -15,7 +12,6 @@
 
 #include "best_runs_reporter.h"
 #include "calculator/calculator_scheme.h"
-#include "calculator_tables.h"
 #include "engine/core/runtime.h"
 #include "engine/scene_file/scene_file.h"
 #include "host/headless_services.h"
@@ -43,14 +39,13 @@ struct SampleApp {
     for (int i = 0; i < n; ++i) runtime.Frame(kFrame);
   }
   CalculatorScheme& Calculator() { return *FindController<CalculatorScheme>(); }
-  // A 40-year loan of 800000000 at 10 percent computed from the input panel, by the scheme's
-  // toggle (0 flat, 1 effective, 2 annuity).
-  void Compute(int scheme = 2) {
+  // A 40-year annuity loan of 800000000 at 10 percent computed from the input panel.
+  void Compute() {
     CalculatorScheme& c = Calculator();
     c.infieldUnitPrice->Type("1000000000");
     c.infieldDownpayment->Type("20");
     c.infieldLoanDuration->Type("40");
-    c.listToggleInterestCalculate[size_t(scheme)]->SetIsOn(true);
+    c.listToggleInterestCalculate[2]->SetIsOn(true);
     c.infieldInterestYear->Type("10");
     c.ButtonCalculate();
   }
@@ -84,30 +79,6 @@ void BM_TourIdleFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_TourIdleFrame)->Unit(benchmark::kMicrosecond);
 
-// After the first computation the 480 rows exist; each later one rewrites their texts.
-template <int kScheme> void BM_FillDetailTable480(benchmark::State& state) {
-  SampleApp app;
-  app.Calculator().ButtonCalculateScheme();
-  app.Compute(kScheme);
-  for (auto _ : state) app.Calculator().ButtonCalculate();
-}
-BENCHMARK(BM_FillDetailTable480<0>)->Name("Fill480/Flat")->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_FillDetailTable480<1>)->Name("Fill480/Effective")->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_FillDetailTable480<2>)->Name("Fill480/Annuity")->Unit(benchmark::kMicrosecond);
-
-constexpr int kMonths = 480;
-
-#define ORV_BARE_TABLE(Scheme, Type, Numbers)                                                         \
-  BENCHMARK(bench::BM_TablePass<bench::Numbers, bench::Table##Scheme<bench::Numbers, true>, kMonths>) \
-      ->Name("Table480/" #Scheme "/" #Type)                                                           \
-      ->Unit(benchmark::kMicrosecond);
-#define ORV_BARE_TABLES(Scheme)                   \
-  ORV_BARE_TABLE(Scheme, Decimal, DecimalNumbers) \
-  ORV_BARE_TABLE(Scheme, decimal128, Decimal128Numbers)
-ORV_BARE_TABLES(Flat)
-ORV_BARE_TABLES(Effective)
-ORV_BARE_TABLES(Annuity)
-
 void PrintTargets(const std::map<std::string, double>& ns) {
   auto us = [&ns](const std::string& name) {
     auto it = ns.find(name);
@@ -117,16 +88,6 @@ void PrintTargets(const std::map<std::string, double>& ns) {
   std::printf("\nFrame logic, best runs (target: at most 50 us)\n");
   for (const char* frame : {"BM_MainMenuIdleFrame", "BM_TourIdleFrame", "BM_DetailTableOpenIdleFrame"})
     std::printf("  %-30s %8.1f us  %s\n", frame, us(frame), verdict(us(frame) > 0 && us(frame) <= 50));
-  std::printf("\n480 rows (targets: the fill at most 2x the bare table; decimal128 at least 5x the bare table)\n");
-  std::printf("  %-10s %10s %10s %10s %8s %12s\n", "", "fill", "Decimal", "decimal128", "fill/bare", "d128/Decimal");
-  for (const char* scheme : {"Flat", "Effective", "Annuity"}) {
-    double fill = us(std::string("Fill480/") + scheme);
-    double bare = us(std::string("Table480/") + scheme + "/Decimal");
-    double d128 = us(std::string("Table480/") + scheme + "/decimal128");
-    double fillRatio = bare > 0 ? fill / bare : 0, d128Ratio = bare > 0 ? d128 / bare : 0;
-    std::printf("  %-10s %7.0f us %7.0f us %7.0f us %7.2fx %11.2fx  fill %s, decimal128 %s\n", scheme, fill, bare,
-                d128, fillRatio, d128Ratio, verdict(fillRatio > 0 && fillRatio <= 2), verdict(d128Ratio >= 5));
-  }
 }
 
 }  // namespace
