@@ -8,18 +8,13 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "best_runs_reporter.h"
 #include "calculator_tables.h"
-#include "engine/core/runtime.h"
-#include "engine/scene_file/scene_file.h"
-#include "host/headless_services.h"
+#include "sample_app.h"
 
 namespace orv {
 namespace {
@@ -43,19 +38,10 @@ ORV_TABLES(Annuity)
 // What a buyer's taps do once the inputs are typed: Calculate computes the loan and writes the texts of
 // every row and of the result panel; Detail opens the table (its rows become active in the tree). No
 // frame runs: layout and drawing are the frame benchmark's.
-struct SampleCalculator {
-  SampleCalculator()
-      : folder(std::filesystem::temp_directory_path() / ("calculator_bench_" + std::to_string(::getpid()))),
-        services({.dataDir = (std::filesystem::create_directories(folder), folder.string())}) {
-    services.AttachTo(runtime);
-    runtime.SetScene(LoadSceneManifest(std::string(ORVANTA_SAMPLE_DIR) + "/main/scenes.json", PlaceholderAssets()));
-    for (int i = 0; i < 60; ++i) runtime.Frame(1.f / 60);
+struct SampleCalculator : SampleApp {
+  SampleCalculator() : SampleApp("calculator_bench", 60) {
     calculator = FindController<CalculatorScheme>();
     calculator->ButtonCalculateScheme();
-  }
-  ~SampleCalculator() {
-    std::error_code ec;
-    std::filesystem::remove_all(folder, ec);
   }
   // The worked example's loan over 40 years, typed as a buyer types it; the first Calculate makes the rows.
   void TypeLoan(int scheme) {
@@ -67,9 +53,6 @@ struct SampleCalculator {
     calculator->ButtonCalculate();
   }
 
-  std::filesystem::path folder;
-  HeadlessServices services;
-  Runtime runtime;
   CalculatorScheme* calculator = nullptr;
 };
 

@@ -5,39 +5,21 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
 
 #include "best_runs_reporter.h"
 #include "calculator/calculator_scheme.h"
-#include "engine/core/runtime.h"
-#include "engine/scene_file/scene_file.h"
-#include "host/headless_services.h"
+#include "sample_app.h"
 #include "tour/virtual_tour_manager.h"
 
 namespace orv {
 namespace {
 
-constexpr float kFrame = 1.f / 60;
-
 // The main scene of the sample development, started, with the menu shown and settled.
-struct SampleApp {
-  SampleApp()
-      : folder(std::filesystem::temp_directory_path() / ("ui_frame_bench_" + std::to_string(::getpid()))),
-        services({.dataDir = (std::filesystem::create_directories(folder), folder.string())}) {
-    services.AttachTo(runtime);
-    runtime.SetScene(LoadSceneManifest(std::string(ORVANTA_SAMPLE_DIR) + "/main/scenes.json", PlaceholderAssets()));
-    Frames(120);
-  }
-  ~SampleApp() {
-    std::error_code ec;
-    std::filesystem::remove_all(folder, ec);
-  }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) runtime.Frame(kFrame);
-  }
+struct MenuApp : bench::SampleApp {
+  MenuApp() : bench::SampleApp("ui_frame_bench", 120) {}
   CalculatorScheme& Calculator() { return *FindController<CalculatorScheme>(); }
   // A 40-year annuity loan of 800000000 at 10 percent computed from the input panel.
   void Compute() {
@@ -49,33 +31,29 @@ struct SampleApp {
     c.infieldInterestYear->Type("10");
     c.ButtonCalculate();
   }
-
-  std::filesystem::path folder;
-  HeadlessServices services;
-  Runtime runtime;
 };
 
 void BM_MainMenuIdleFrame(benchmark::State& state) {
-  SampleApp app;
-  for (auto _ : state) app.runtime.Frame(kFrame);
+  MenuApp app;
+  for (auto _ : state) app.runtime.Frame(MenuApp::kFrame);
 }
 BENCHMARK(BM_MainMenuIdleFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_DetailTableOpenIdleFrame(benchmark::State& state) {
-  SampleApp app;
+  MenuApp app;
   app.Calculator().ButtonCalculateScheme();
   app.Compute();
   app.Calculator().ButtonDetail();
   app.Frames(90);  // the slide ends
-  for (auto _ : state) app.runtime.Frame(kFrame);
+  for (auto _ : state) app.runtime.Frame(MenuApp::kFrame);
 }
 BENCHMARK(BM_DetailTableOpenIdleFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_TourIdleFrame(benchmark::State& state) {
-  SampleApp app;
+  MenuApp app;
   FindController<VirtualTourManager>()->ButtonSelectVirtualTour(0);
   app.Frames(120);  // the fade ends
-  for (auto _ : state) app.runtime.Frame(kFrame);
+  for (auto _ : state) app.runtime.Frame(MenuApp::kFrame);
 }
 BENCHMARK(BM_TourIdleFrame)->Unit(benchmark::kMicrosecond);
 
