@@ -10,7 +10,6 @@
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -23,6 +22,7 @@
 #include "backends/linux/package_index.h"
 #include "backends/linux/response_cache.h"
 #include "backends/linux/resume_file.h"
+#include "platform/web_address.h"
 
 namespace orv {
 namespace {
@@ -103,20 +103,17 @@ bool IsServerFault(CURLcode result) {
   }
 }
 
-// A plain path as a file:// URL; curl decodes the escapes back.
+// A plain path as a file:// URL, each of its segments escaped; curl decodes the escapes back.
 std::string FileUrl(const std::string& path) {
   std::error_code ec;
   std::string absolute = std::filesystem::absolute(path, ec).string();
   if (ec) absolute = path;
   std::string url = "file://";
-  for (unsigned char c : absolute) {
-    if (std::isalnum(c) || std::strchr("-._~/", c)) {
-      url += char(c);
-    } else {
-      char escaped[4];
-      std::snprintf(escaped, sizeof escaped, "%%%02X", c);
-      url += escaped;
-    }
+  for (size_t start = 0; start <= absolute.size();) {
+    size_t slash = std::min(absolute.find('/', start), absolute.size());
+    url += EncodePathSegment(std::string_view(absolute).substr(start, slash - start));
+    if (slash < absolute.size()) url += '/';
+    start = slash + 1;
   }
   return url;
 }
