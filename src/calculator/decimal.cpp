@@ -131,7 +131,7 @@ __attribute__((always_inline)) inline Dropped DropFewDigits(U128 value, int coun
 // divisor as 5^count, so one shift of the value by the difference of the two shifts and one division
 // step with 5^count's reciprocal make the quotient; where that shift goes right, the bits it drops
 // only tell a tie.
-std::optional<std::uint64_t> RoundedNarrowQuotient(U128 value, int count) {
+__attribute__((always_inline)) inline std::optional<std::uint64_t> RoundedNarrowQuotient(U128 value, int count) {
   const U128 raised = value + kPow10Wide[count] / 2;
   const auto high = static_cast<std::uint64_t>(raised >> 64);
   // Below 10^19 x 2^64 for every count past 19.
@@ -177,6 +177,13 @@ Dropped DropDigits(U128 value, std::int64_t count, bool sticky) {
     count -= kMaxPow5;
   }
   return DropFewDigits(value, static_cast<int>(count), sticky);
+}
+
+// value / 10^count rounded to nearest, ties to even, for count from 1 to 28: Round's way for a quotient
+// wider than 64 bits, kept out of line so that the narrow way needs no registers saved.
+__attribute__((noinline)) U128 RoundedQuotient(U128 value, int count) {
+  const Dropped dropped = count <= kMaxPow5 ? DropFewDigits(value, count, false) : DropDigits(value, count, false);
+  return dropped.quotient + dropped.roundsUp;
 }
 
 Dropped DropDigits(const Wide& value, std::int64_t count, bool sticky) {
@@ -349,7 +356,7 @@ Decimal Decimal::FromCoefficient(Uint128 coefficient, int scale, bool negative) 
                  negative && coefficient != 0);
 }
 
-DecimalResult Decimal::AddSigned(const Decimal& a, const Decimal& b, bool negateB) {
+DecimalResult Decimal::AddSigned(Decimal a, Decimal b, bool negateB) {
   const int scale = std::max(a.scale_, b.scale_);
   const bool negativeA = a.negative_;
   const bool negativeB = b.negative_ != negateB;
@@ -384,11 +391,11 @@ DecimalResult Decimal::AddSigned(const Decimal& a, const Decimal& b, bool negate
   return FromCoefficient(sum.coefficient, sum.scale, negative);
 }
 
-DecimalResult operator+(const Decimal& a, const Decimal& b) { return Decimal::AddSigned(a, b, false); }
+DecimalResult operator+(Decimal a, Decimal b) { return Decimal::AddSigned(a, b, false); }
 
-DecimalResult operator-(const Decimal& a, const Decimal& b) { return Decimal::AddSigned(a, b, true); }
+DecimalResult operator-(Decimal a, Decimal b) { return Decimal::AddSigned(a, b, true); }
 
-DecimalResult operator*(const Decimal& a, const Decimal& b) {
+DecimalResult operator*(Decimal a, Decimal b) {
   const bool negative = a.negative_ != b.negative_;
   const int scale = a.scale_ + b.scale_;
   const U128 x = a.Coefficient(), y = b.Coefficient();
@@ -405,7 +412,7 @@ DecimalResult operator*(const Decimal& a, const Decimal& b) {
   return Decimal::FromCoefficient(result.coefficient, result.scale, negative);
 }
 
-DecimalResult operator/(const Decimal& a, const Decimal& b) {
+DecimalResult operator/(Decimal a, Decimal b) {
   if (b.IsZero()) return DecimalError::DivideByZero;
   const bool negative = a.negative_ != b.negative_;
   const U128 x = a.Coefficient(), y = b.Coefficient();
@@ -432,7 +439,7 @@ DecimalResult operator/(const Decimal& a, const Decimal& b) {
   return Decimal::FromCoefficient(result.coefficient, result.scale, negative);
 }
 
-std::weak_ordering operator<=>(const Decimal& a, const Decimal& b) {
+std::weak_ordering operator<=>(Decimal a, Decimal b) {
   if (a.negative_ != b.negative_) return a.negative_ ? std::weak_ordering::less : std::weak_ordering::greater;
   std::strong_ordering magnitude = std::strong_ordering::equal;
   const int scale = std::max(a.scale_, b.scale_);
@@ -456,43 +463,41 @@ Decimal Decimal::Round(int decimals) const {
     if (const std::optional<std::uint64_t> quotient = RoundedNarrowQuotient(Coefficient(), drop))
       return FromCoefficient(*quotient, decimals, negative_);
   }
-  const Dropped dropped = drop <= kMaxPow5 ? DropFewDigits(Coefficient(), drop, false)
-                                           : DropDigits(Coefficient(), drop, false);
-  return FromCoefficient(dropped.quotient + dropped.roundsUp, decimals, negative_);
+  return FromCoefficient(RoundedQuotient(Coefficient(), drop), decimals, negative_);
 }
 
-DecimalResult operator+(const DecimalResult& a, const DecimalResult& b) {
+DecimalResult operator+(DecimalResult a, DecimalResult b) {
   if (!a) return a;
   if (!b) return b;
   return *a + *b;
 }
 
-DecimalResult operator-(const DecimalResult& a, const DecimalResult& b) {
+DecimalResult operator-(DecimalResult a, DecimalResult b) {
   if (!a) return a;
   if (!b) return b;
   return *a - *b;
 }
 
-DecimalResult operator*(const DecimalResult& a, const DecimalResult& b) {
+DecimalResult operator*(DecimalResult a, DecimalResult b) {
   if (!a) return a;
   if (!b) return b;
   return *a * *b;
 }
 
-DecimalResult operator/(const DecimalResult& a, const DecimalResult& b) {
+DecimalResult operator/(DecimalResult a, DecimalResult b) {
   if (!a) return a;
   if (!b) return b;
   return *a / *b;
 }
 
-DecimalResult operator-(const DecimalResult& a) {
+DecimalResult operator-(DecimalResult a) {
   if (!a) return a;
   return -*a;
 }
 
-DecimalResult& operator+=(DecimalResult& a, const DecimalResult& b) { return a = a + b; }
-DecimalResult& operator-=(DecimalResult& a, const DecimalResult& b) { return a = a - b; }
-DecimalResult& operator*=(DecimalResult& a, const DecimalResult& b) { return a = a * b; }
-DecimalResult& operator/=(DecimalResult& a, const DecimalResult& b) { return a = a / b; }
+DecimalResult& operator+=(DecimalResult& a, DecimalResult b) { return a = a + b; }
+DecimalResult& operator-=(DecimalResult& a, DecimalResult b) { return a = a - b; }
+DecimalResult& operator*=(DecimalResult& a, DecimalResult b) { return a = a * b; }
+DecimalResult& operator/=(DecimalResult& a, DecimalResult b) { return a = a / b; }
 
 }  // namespace orv
