@@ -268,11 +268,14 @@ class Object : public Lifetime {
   Object(Scene& scene, std::string name, bool rect);
   // Sets active-in-tree below a change; the components whose hooks are due go to `hooks`, if given.
   bool RefreshActiveInTree(bool parentActive, std::vector<Ref<Component>>* hooks);
+  // Its components and those below it that take frames, in tree order, where active in the tree.
+  void CollectFrameTakers(std::vector<Ref<Component>>& out);
 
-  // What an activity walk reads comes first, close together.
+  // What the walks of the tree read comes first, close together.
   bool active_ = true;
   bool activeInTree_ = false;
   bool takesActivity_ = true;  // false once none of its components has an activity hook left
+  bool takesFrames_ = true;    // false once none of its components takes frames
   std::vector<std::unique_ptr<Object>> children_;  // the transform's children
   Scene* scene_;
   std::string name_;

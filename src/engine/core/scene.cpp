@@ -43,7 +43,7 @@ Component& Object::AddComponent(std::unique_ptr<Component> component) {
   component->object_ = this;
   Component& added = *component;
   components_.push_back(std::move(component));
-  takesActivity_ = true;
+  takesActivity_ = takesFrames_ = true;
   scene_->OnComponentAdded(added);
   return added;
 }
@@ -71,6 +71,20 @@ bool Object::RefreshActiveInTree(bool parentActive, std::vector<Ref<Component>>*
   for (auto& child : children_) child->RefreshActiveInTree(now, hooks);
   return true;
 }
+
+void Object::CollectFrameTakers(std::vector<Ref<Component>>& out) {
+  if (!activeInTree_) return;
+  if (takesFrames_) {
+    takesFrames_ = false;
+    for (auto& c : components_)
+      if (c->TakesFrames()) {
+        takesFrames_ = true;
+        out.emplace_back(c.get());
+      }
+  }
+  for (auto& child : children_) child->CollectFrameTakers(out);
+}
+
 std::string Object::Path() const {
   std::string path = name_;
   for (Transform* p = transform_->Parent(); p; p = p->Parent()) path = p->GetObject().Name() + "/" + path;
@@ -264,7 +278,7 @@ Component& Scene::AttachDetached(Object& object, std::unique_ptr<Component> comp
   component->object_ = &object;
   Component& added = *component;
   object.components_.push_back(std::move(component));
-  object.takesActivity_ = true;
+  object.takesActivity_ = object.takesFrames_ = true;
   Track(added);
   TreeChanged();
   return added;
@@ -354,27 +368,15 @@ void Scene::RunPendingStarts() {
   }
 }
 
-namespace {
-
-void CollectFrameTakers(Object& o, std::vector<Ref<Component>>& out) {
-  if (!o.ActiveInTree()) return;
-  for (auto& c : o.Components())
-    if (c->TakesFrames()) out.emplace_back(c.get());
-  Transform& t = o.GetTransform();
-  for (int i = 0; i < t.ChildCount(); ++i) CollectFrameTakers(t.GetChild(i).GetObject(), out);
-}
-
-}  // namespace
-
 // The walk runs again only after the tree changed; a step that changes it shows next frame.
 void Scene::RunFrameSteps() {
   if (frameTakersRevision_ != treeRevision_) {
     frameTakers_.clear();
-    for (Object* root : RootObjects()) CollectFrameTakers(*root, frameTakers_);
+    for (auto& root : root_->children_) root->CollectFrameTakers(frameTakers_);
     frameTakersRevision_ = treeRevision_;
   }
   for (size_t i = 0; i < frameTakers_.size(); ++i) {
-    Ref<Component> c = frameTakers_[i];
+    Component* c = frameTakers_[i].get();
     if (c && c->TakesFrames() && c->GetObject().ActiveInTree()) c->OnFrame();
   }
 }
