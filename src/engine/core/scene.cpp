@@ -97,7 +97,7 @@ namespace {
 
 // A panel rectangle sits where its layout puts it, even before the layout pass has run.
 Vec3 PlacedLocalPosition(const Transform& t) {
-  if (auto* r = dynamic_cast<const PanelRect*>(&t); r && RectParent(*r)) {
+  if (const PanelRect* r = t.GetObject().GetPanelRect(); r && RectParent(*r)) {
     Vec2 p = PivotInParent(*r);
     return {p.x, p.y, t.LocalPosition().z};
   }
