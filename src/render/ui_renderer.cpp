@@ -106,40 +106,44 @@ int UiRenderer::Draw(const std::vector<UiQuad>& quads, const Mat4& mvp) {
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 
-  runs_.clear();
-  vertices_.clear();
-  for (const UiQuad& q : quads) {
-    Run::Kind kind = q.glyph ? Run::kGlyph : q.texture ? Run::kPicture : Run::kPlain;
-    GLuint texture = kind == Run::kGlyph ? atlasTexture_ : kind == Run::kPicture ? textures_.Get(q.texture) : 0;
-    if (runs_.empty() || runs_.back().kind != kind || runs_.back().texture != texture)
-      runs_.push_back({kind, texture, 0});
-    ++runs_.back().quads;
+  runs_.Group(quads);
+  const std::vector<UiRun>& runs = runs_.Runs();
+  // Each run's vertices together, runs in drawing order.
+  constexpr size_t kFloatsPerQuad = 6 * kFloatsPerVertex;
+  filled_.assign(runs.size(), 0);
+  for (size_t r = 0, start = 0; r < runs.size(); start += runs[r].quads, ++r) filled_[r] = start;
+  vertices_.resize(quads.size() * kFloatsPerQuad);
+  for (size_t i = 0; i < quads.size(); ++i) {
+    const UiQuad& q = quads[i];
     const float corners[6][4] = {{q.min.x, q.min.y, q.uvMin.x, q.uvMin.y}, {q.max.x, q.min.y, q.uvMax.x, q.uvMin.y},
                                  {q.max.x, q.max.y, q.uvMax.x, q.uvMax.y}, {q.min.x, q.min.y, q.uvMin.x, q.uvMin.y},
                                  {q.max.x, q.max.y, q.uvMax.x, q.uvMax.y}, {q.min.x, q.max.y, q.uvMin.x, q.uvMax.y}};
-    for (auto& c : corners) vertices_.insert(vertices_.end(), {c[0], c[1], c[2], c[3], q.color.r, q.color.g, q.color.b, q.color.a});
+    float* out = vertices_.data() + filled_[runs_.RunOf(i)]++ * kFloatsPerQuad;
+    for (auto& c : corners)
+      for (float f : {c[0], c[1], c[2], c[3], q.color.r, q.color.g, q.color.b, q.color.a}) *out++ = f;
   }
   glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices_.size() * sizeof(float)), vertices_.data(), GL_STREAM_DRAW);
 
   // Each program takes this call's matrix the first time it is used in it.
   bool sampledReady = false, plainReady = false;
   GLint first = 0;
-  for (const Run& run : runs_) {
-    bool plain = run.kind == Run::kPlain;
+  for (const UiRun& run : runs) {
+    bool plain = run.kind == QuadKind::kPlain;
     (plain ? plain_ : sampled_)->Use();
     bool& ready = plain ? plainReady : sampledReady;
     if (!ready) glUniformMatrix4fv(plain ? plainMvp_ : sampledMvp_, 1, GL_FALSE, mvp.Data());
     ready = true;
     if (!plain) {
-      glBindTexture(GL_TEXTURE_2D, run.texture);
-      glUniform1i(mode_, run.kind == Run::kGlyph ? 1 : 0);
+      bool glyph = run.kind == QuadKind::kGlyph;
+      glBindTexture(GL_TEXTURE_2D, glyph ? atlasTexture_ : textures_.Get(quads[run.firstQuad].texture));
+      glUniform1i(mode_, glyph ? 1 : 0);
     }
     glDrawArrays(GL_TRIANGLES, first, GLsizei(run.quads * 6));
     first += GLint(run.quads * 6);
   }
   glBindVertexArray(0);
   glBindSampler(0, 0);
-  return int(runs_.size());
+  return int(runs.size());
 }
 
 }  // namespace orv

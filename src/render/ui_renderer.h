@@ -1,6 +1,6 @@
 // Draws the interface's quads with GL: plain rectangles with a colour-only shader, pictures and
-// glyph coverage (from the glyph atlas) with a sampling one, consecutive quads of the same kind
-// and texture in one call, straight alpha blending, no depth.
+// glyph coverage (from the glyph atlas) with a sampling one, a run of quads of the same kind and
+// texture in one call (ui_runs.h), straight alpha blending, no depth.
 // Needs a current context for every call.
 #pragma once
 
@@ -13,6 +13,7 @@
 #include "render/glyph_atlas.h"
 #include "render/texture_cache.h"
 #include "render/ui_draw_list.h"
+#include "render/ui_runs.h"
 
 namespace orv {
 
@@ -36,13 +37,9 @@ class UiRenderer {
   std::unique_ptr<GlProgram> sampled_, plain_;
   GLint sampledMvp_ = -1, plainMvp_ = -1, mode_ = -1;
   GLuint vao_ = 0, vbo_ = 0, atlasTexture_ = 0, sampler_ = 0;
-  struct Run {
-    enum Kind { kPlain, kGlyph, kPicture } kind;
-    GLuint texture;  // none for plain rectangles
-    size_t quads;
-  };
+  UiRuns runs_;
+  std::vector<size_t> filled_;  // per run, while filling: the next quad's place in `vertices_`
   std::vector<float> vertices_;
-  std::vector<Run> runs_;
 };
 
 }  // namespace orv
