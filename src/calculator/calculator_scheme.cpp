@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <cstring>
+#include <string_view>
 
 namespace orv {
 
@@ -13,6 +16,8 @@ ORV_REGISTER_COMPONENT(CalculatorScheme);
 namespace {
 
 constexpr const char* kSchemeLabels[] = {"Bunga Flat", "Bunga Efektif", "Bunga Anuitas"};
+
+constexpr std::string_view kMoneyPrefix = "Rp. ";
 
 // A group that must keep one toggle on refuses a user's switch-off; opening the calculator still
 // clears the choice, and reports it as a user change would.
@@ -93,12 +98,11 @@ std::string CalculatorScheme::StringConfig1(std::string modifstring) {
 // Filled from the back, where every group has three digits; what is left in front is the first group
 // and the sign. Into the caller's string, whose storage a reused table row already has.
 void CalculatorScheme::StringConfig1(std::string_view modifstring, std::string& money) {
-  constexpr std::string_view kPrefix = "Rp. ";
   const char* begin = modifstring.data();
   const std::size_t sign = !modifstring.empty() && begin[0] == '-' ? 1 : 0;
   const std::size_t digits = modifstring.size() - sign;
   const std::size_t separators = digits == 0 ? 0 : (digits - 1) / 3;
-  money.resize(kPrefix.size() + modifstring.size() + separators);
+  money.resize(kMoneyPrefix.size() + modifstring.size() + separators);
   const char* in = begin + modifstring.size();
   char* out = money.data() + money.size();
   for (std::size_t group = 0; group < separators; ++group) {
@@ -110,7 +114,7 @@ void CalculatorScheme::StringConfig1(std::string_view modifstring, std::string& 
     out[3] = in[2];
   }
   while (in != begin) *--out = *--in;
-  std::copy(kPrefix.begin(), kPrefix.end(), money.data());
+  std::copy(kMoneyPrefix.begin(), kMoneyPrefix.end(), money.data());
 }
 
 void CalculatorScheme::MoneyText(const Decimal& amount, std::string& money) {
@@ -134,30 +138,49 @@ constexpr auto kMoneyGroups = [] {
   return groups;
 }();
 
+// The length of the money text of a number with 1 to 20 digits, without its sign.
+constexpr auto kMoneyTextLength = [] {
+  std::array<std::uint8_t, 21> lengths{};
+  for (int digits = 1; digits <= 20; ++digits) lengths[digits] = kMoneyPrefix.size() + digits + (digits - 1) / 3;
+  return lengths;
+}();
+
+constexpr auto kPowersOfTen = [] {
+  std::array<std::uint64_t, 20> powers{};
+  powers[0] = 1;
+  for (int i = 1; i < 20; ++i) powers[i] = powers[i - 1] * 10;
+  return powers;
+}();
+
+// From the bit length, as 1233 / 4096 lies just below log10(2): a guess one short or right, rather
+// than a comparison with every power of ten below the number.
+int DecimalDigits(std::uint64_t value) {
+  const int guess = (64 - std::countl_zero(value | 1)) * 1233 >> 12;
+  return guess + ((value | 1) >= kPowersOfTen[guess]);
+}
+
 }  // namespace
 
 // The groups straight from the number, from the back, into the label's own storage: no digit text to
 // regroup and no copy. Every money text of a table row comes this way.
 void CalculatorScheme::MoneyText(std::int64_t whole, std::string& money) {
-  constexpr std::string_view kPrefix = "Rp. ";
-  std::uint64_t rest = whole < 0 ? 0 - static_cast<std::uint64_t>(whole) : static_cast<std::uint64_t>(whole);
-  int digits = 1;
-  for (std::uint64_t power = 10; digits < 20 && rest >= power; power *= 10) ++digits;
-  // For a reused label of the same length resizing does nothing.
-  money.resize(kPrefix.size() + (whole < 0) + digits + (digits - 1) / 3);
-  char* out = money.data() + money.size();
+  const bool negative = whole < 0;
+  std::uint64_t rest = negative ? 0 - static_cast<std::uint64_t>(whole) : static_cast<std::uint64_t>(whole);
+  const std::size_t size = kMoneyTextLength[DecimalDigits(rest)] + negative;
+  // A reused label of the same length keeps its text's storage as it is.
+  if (money.size() != size) money.resize(size);
+  char* out = money.data() + size;
   while (rest >= 1000) {
     const std::uint64_t next = rest / 1000;
     out -= 4;
     std::memcpy(out, &kMoneyGroups[4 * (rest - next * 1000)], 4);
     rest = next;
   }
-  // The first group without its separator and leading zeros.
-  const int first = rest >= 100 ? 3 : rest >= 10 ? 2 : 1;
-  out -= first;
-  std::memcpy(out, &kMoneyGroups[4 * rest + 4 - first], first);
-  if (whole < 0) *--out = '-';
-  std::memcpy(money.data(), kPrefix.data(), kPrefix.size());
+  // The first group is written whole as well: its separator and leading zeros fall where the prefix
+  // and the sign go next, at least four characters in front of it.
+  std::memcpy(out - 4, &kMoneyGroups[4 * rest], 4);
+  std::memcpy(money.data(), kMoneyPrefix.data(), kMoneyPrefix.size());
+  if (negative) money[kMoneyPrefix.size()] = '-';
 }
 
 void CalculatorScheme::ShowNotification(const std::string& message) {

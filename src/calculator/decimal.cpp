@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cassert>
+#include <optional>
 #include <utility>
 
 #include "calculator/decimal_rounding.h"
@@ -120,6 +121,37 @@ __attribute__((always_inline)) inline Dropped DropFewDigits(U128 value, int coun
   const HalfWideDivisor& divisor = kPow5HalfWideDivisor[count];
   const U128 quotient = divisor.DivideWide(shifted, rest);
   return RoundingOf(quotient, rest, low, count, sticky, divisor.Value());
+}
+
+// value / 10^count rounded to nearest, ties to even, for count from 1 to 27, when the quotient fits
+// 64 bits, as a money amount in whole rupiah does; nothing otherwise. Every money text comes this way.
+//
+// Half of 10^count is added first, so the floor of the quotient is the rounded one, except at a tie,
+// where it lies one above an odd quotient. 10^count = 5^count x 2^count normalizes to the same
+// divisor as 5^count, so one shift of the value by the difference of the two shifts and one division
+// step with 5^count's reciprocal make the quotient; where that shift goes right, the bits it drops
+// only tell a tie.
+std::optional<std::uint64_t> RoundedNarrowQuotient(U128 value, int count) {
+  const U128 raised = value + kPow10Wide[count] / 2;
+  const auto high = static_cast<std::uint64_t>(raised >> 64);
+  // Below 10^19 x 2^64 for every count past 19.
+  if (high >= kPow10Narrow[std::min(count, kMaxPow10Narrow)]) return std::nullopt;
+  const auto low = static_cast<std::uint64_t>(raised);
+  const Divisor& divisor = kPow5Divisor[count];
+  const int shift = divisor.Shift() - count;
+  std::uint64_t u1 = 0, u0 = 0, dropped = 0;
+  // Both shifts stay below 64, spelled out on the halves; ">> 1 >> (63 - n)" is ">> (64 - n)".
+  if (shift >= 0) {
+    u1 = (high << shift) | (low >> 1 >> (63 - shift));
+    u0 = low << shift;
+  } else {
+    u1 = high >> -shift;
+    u0 = (low >> -shift) | (high << 1 << (63 + shift));
+    dropped = low & ((std::uint64_t{1} << -shift) - 1);
+  }
+  const std::uint64_t quotient = divisor.DivideNormalized(u1, u0);
+  const bool tie = (u1 | dropped) == 0;
+  return quotient - (tie & quotient & 1);
 }
 
 // The same for a value of up to 192 bits whose quotient fits 128 bits.
@@ -420,6 +452,10 @@ Decimal Decimal::Round(int decimals) const {
   // Every money text comes this way. Dropping digits only shortens the coefficient, so the rounded
   // value always fits and needs no general normalization.
   const int drop = scale_ - decimals;
+  if (drop <= kMaxPow5) {
+    if (const std::optional<std::uint64_t> quotient = RoundedNarrowQuotient(Coefficient(), drop))
+      return FromCoefficient(*quotient, decimals, negative_);
+  }
   const Dropped dropped = drop <= kMaxPow5 ? DropFewDigits(Coefficient(), drop, false)
                                            : DropDigits(Coefficient(), drop, false);
   return FromCoefficient(dropped.quotient + dropped.roundsUp, decimals, negative_);

@@ -18,7 +18,7 @@
 
 namespace orv {
 
-enum class DecimalError {
+enum class DecimalError : std::uint8_t {
   None,
   Overflow,      // the result lies outside the range of the type
   DivideByZero,
@@ -131,9 +131,12 @@ class DecimalResult {
   const Decimal* operator->() const { return &value_; }
 
  private:
-  Decimal value_;
+  // The error takes the value's tail padding, so a result fits two registers and comes back from an
+  // operation in them rather than through memory, where reading it back whole would stall.
+  [[no_unique_address]] Decimal value_;
   DecimalError error_ = DecimalError::None;
 };
+static_assert(sizeof(DecimalResult) == 16);
 
 DecimalResult operator+(const DecimalResult& a, const DecimalResult& b);
 DecimalResult operator-(const DecimalResult& a, const DecimalResult& b);

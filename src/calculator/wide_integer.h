@@ -34,8 +34,18 @@ class Divisor {
   // (high x 2^64 + low) / divisor for high < divisor; the remainder replaces high.
   constexpr std::uint64_t Divide(std::uint64_t& high, std::uint64_t low) const {
     // Both shifted with the divisor; ">> 1 >> (63 - shift)" is ">> (64 - shift)" without a shift by 64.
-    const std::uint64_t u1 = (high << shift_) | (low >> 1 >> (63 - shift_));
-    const std::uint64_t u0 = low << shift_;
+    std::uint64_t u1 = (high << shift_) | (low >> 1 >> (63 - shift_));
+    const std::uint64_t quotient = DivideNormalized(u1, low << shift_);
+    high = u1 >> shift_;
+    return quotient;
+  }
+
+  // The division step on a value already shifted left by Shift() bits, u1 below Normalized(); the
+  // remainder, shifted likewise, replaces u1. For a caller that shifts its value by another amount
+  // on the way, and so saves the shifts here.
+  constexpr int Shift() const { return shift_; }
+  constexpr std::uint64_t Normalized() const { return normalized_; }
+  constexpr std::uint64_t DivideNormalized(std::uint64_t& u1, std::uint64_t u0) const {
     const U128 estimate = static_cast<U128>(reciprocal_) * u1 + ((static_cast<U128>(u1) << 64) | u0);
     std::uint64_t quotient = static_cast<std::uint64_t>(estimate >> 64) + 1;
     std::uint64_t remainder = u0 - quotient * normalized_;  // modulo 2^64, as the algorithm wants
@@ -48,7 +58,7 @@ class Divisor {
       ++quotient;
       remainder -= normalized_;
     }
-    high = remainder >> shift_;
+    u1 = remainder;
     return quotient;
   }
 
