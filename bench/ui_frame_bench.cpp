@@ -1,7 +1,8 @@
 // Frame logic of the sample main scene: everything a frame does but drawing (input, frame steps,
 // tasks, layout), idle on the main menu, inside a tour and with a 40-year detail table open (480
-// rows of six labels). The target, printed last: at most 50 us a frame in all three. Filling the
-// table and the number types beneath it are measured by calculator_bench.
+// rows of six labels). The target, printed last: at most 50 us a frame in all three. Beside them, the
+// frames after the Detail taps that close and open the table. Filling the table and the number types
+// beneath it are measured by calculator_bench.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -49,6 +50,22 @@ void BM_DetailTableOpenIdleFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_DetailTableOpenIdleFrame)->Unit(benchmark::kMicrosecond);
 
+// The Detail tap closing the open table and the frame after it, then the tap opening it again and
+// its frame: what a change of activity costs, where the walks of the tree run again.
+void BM_DetailTableTapFrames(benchmark::State& state) {
+  MenuApp app;
+  app.Calculator().ButtonCalculateScheme();
+  app.Compute();
+  app.Calculator().ButtonDetail();
+  app.Frames(90);
+  for (auto _ : state)
+    for (int tap = 0; tap < 2; ++tap) {
+      app.Calculator().ButtonDetail();
+      app.runtime.Frame(MenuApp::kFrame);
+    }
+}
+BENCHMARK(BM_DetailTableTapFrames)->Unit(benchmark::kMicrosecond);
+
 void BM_TourIdleFrame(benchmark::State& state) {
   MenuApp app;
   FindController<VirtualTourManager>()->ButtonSelectVirtualTour(0);
@@ -66,6 +83,8 @@ void PrintTargets(const std::map<std::string, double>& ns) {
   std::printf("\nFrame logic, best runs (target: at most 50 us)\n");
   for (const char* frame : {"BM_MainMenuIdleFrame", "BM_TourIdleFrame", "BM_DetailTableOpenIdleFrame"})
     std::printf("  %-30s %8.1f us  %s\n", frame, us(frame), verdict(us(frame) > 0 && us(frame) <= 50));
+  std::printf("Closing and opening the table by two Detail taps, with a frame after each: %.1f us\n",
+              us("BM_DetailTableTapFrames"));
 }
 
 }  // namespace

@@ -194,18 +194,22 @@ class Component : public Lifetime {
   virtual void OnCreate() {}        // first start-up phase, or when instanced or added
   virtual void OnSceneStart() {}    // second phase, or before the first frame after creation
   virtual void OnFrame() { takesFrames_ = false; }  // every frame while the object is active in the tree
-  virtual void OnActivated() {}     // active-in-tree became true
-  virtual void OnDeactivated() {}   // active-in-tree became false
+  virtual void OnActivated() { takesActivated_ = false; }      // active-in-tree became true
+  virtual void OnDeactivated() { takesDeactivated_ = false; }  // active-in-tree became false
   virtual void OnDestroy() {}
 
   // False once the base OnFrame ran: a component that does not override it is not called again.
+  // The same holds for OnActivated and OnDeactivated; an override does not call the base.
   bool TakesFrames() const { return takesFrames_; }
 
  private:
   friend class Object;
   friend class Scene;
+  bool TakesActivity() const { return takesActivated_ || takesDeactivated_; }
   Object* object_ = nullptr;
   bool takesFrames_ = true;
+  bool takesActivated_ = true;
+  bool takesDeactivated_ = true;
 };
 
 // Registers a component class so scene files and scripts can name it. Use once per class in a
@@ -262,12 +266,19 @@ class Object : public Lifetime {
   friend class Transform;
   friend class Scene;
   Object(Scene& scene, std::string name, bool rect);
-  void RefreshActiveInTree(bool parentActive, std::vector<Object*>& changed);
+  // Sets active-in-tree below a change; the components whose hooks are due go to `hooks`, if given.
+  bool RefreshActiveInTree(bool parentActive, std::vector<Ref<Component>>* hooks);
+  // Its components and those below it that take frames, in tree order, where active in the tree.
+  void CollectFrameTakers(std::vector<Ref<Component>>& out);
 
-  Scene* scene_;
-  std::string name_;
+  // What the walks of the tree read comes first, close together.
   bool active_ = true;
   bool activeInTree_ = false;
+  bool takesActivity_ = true;  // false once none of its components has an activity hook left
+  bool takesFrames_ = true;    // false once none of its components takes frames
+  std::vector<std::unique_ptr<Object>> children_;  // the transform's children
+  Scene* scene_;
+  std::string name_;
   Transform* transform_;  // also the first of components_
   PanelRect* rect_ = nullptr;  // the transform, when it is a panel rectangle
   std::vector<std::unique_ptr<Component>> components_;
@@ -286,7 +297,7 @@ class Transform : public Component {
   Transform* Parent() const;  // none for a root object
   // keepWorld keeps the world position, rotation and scale.
   void SetParent(Transform* parent, bool keepWorld = true);
-  int ChildCount() const { return int(children_.size()); }
+  int ChildCount() const { return int(GetObject().children_.size()); }
   Transform& GetChild(int index) const;
   int GetSiblingIndex() const;
   void SetSiblingIndex(int index);
@@ -328,7 +339,6 @@ class Transform : public Component {
   friend class Object;
   friend class Scene;
   Transform* parent_ = nullptr;  // the scene's hidden root for root objects
-  std::vector<std::unique_ptr<Object>> children_;
 };
 
 // Scene object templates: an object tree outside the scene, instanced on demand.

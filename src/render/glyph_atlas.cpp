@@ -37,22 +37,14 @@ std::unique_ptr<GlyphAtlas> GlyphAtlas::Open(const std::string& fontPath, std::s
     return nullptr;
   }
   atlas->pixels_.assign(size_t(kSize) * kSize, 0);
-  atlas->PlaceWhite();
   return atlas;
-}
-
-void GlyphAtlas::PlaceWhite() {
-  for (int row = 1; row <= kWhiteSide; ++row)
-    std::fill_n(pixels_.begin() + ptrdiff_t(row) * kSize + 1, kWhiteSide, uint8_t(255));
-  penX_ = kWhiteSide + 2;
-  penY_ = 1;
-  rowHeight_ = kWhiteSide;
 }
 
 void GlyphAtlas::Reset() {
   std::fill(pixels_.begin(), pixels_.end(), 0);
   glyphs_.clear();
-  PlaceWhite();
+  penX_ = penY_ = 1;
+  rowHeight_ = 0;
   dirty_ = true;
   ++generation_;
 }

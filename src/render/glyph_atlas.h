@@ -42,21 +42,14 @@ class GlyphAtlas {
   const GlyphInfo& Glyph(char32_t codePoint, int pixelSize);
   LineMetrics Metrics(int pixelSize);
 
-  // Both atlas coordinates (u = v) of a texel of full coverage, so that plain rectangles draw
-  // from the atlas in the same calls as text.
-  static constexpr float WhiteTexel() { return kWhiteCentre; }
   const std::vector<uint8_t>& Pixels() const { return pixels_; }  // kSize * kSize, rows top down
   bool TakeDirty() { return std::exchange(dirty_, false); }
   uint64_t Generation() const { return generation_; }
 
  private:
   struct Face;
-  // A white block at (1, 1), wide enough that filtering at its centre reads only white.
-  static constexpr int kWhiteSide = 3;
-  static constexpr float kWhiteCentre = (1 + kWhiteSide / 2.f) / kSize;
   GlyphAtlas() = default;
   void Reset();
-  void PlaceWhite();
 
   std::unique_ptr<Face> face_;
   std::vector<uint8_t> pixels_;

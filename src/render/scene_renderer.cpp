@@ -53,9 +53,12 @@ void SceneRenderer::Render(Runtime& runtime, GLuint framebuffer, int width, int 
   Scene& scene = runtime.GetScene();
   const AppContext& context = runtime.Context();
   UiDrawList ui = BuildUiDrawList(scene, *atlas_);
-  FrameDraws draws{CamerasByDepth(scene), {}, context.InstalledServices().ar};
+  FrameDraws draws{CamerasByDepth(scene), {}, {}};
+  for (const Camera* camera : draws.cameras)
+    draws.pictures.push_back(PictureFor(context.InstalledServices().ar, *camera));
   for (const Renderer* r : scene.DrawingRenderers())
     if (r->mesh) draws.renderers.push_back(r);
+  UploadTextures(draws, ui);
   stats_.cameras = int(draws.cameras.size());
   stats_.renderers = int(draws.renderers.size());
   glDisable(GL_SCISSOR_TEST);
@@ -91,6 +94,24 @@ void SceneRenderer::Render(Runtime& runtime, GLuint framebuffer, int width, int 
   meshes_->Prune();
 }
 
+// An upload builds its mipmaps by drawing into the texture, which in the middle of a pass splits
+// the pass on a tiled GPU; on the software rasteriser, textures uploaded mid-pass also stayed
+// slower to sample in the frames after.
+void SceneRenderer::UploadTextures(const FrameDraws& draws, const UiDrawList& ui) {
+  for (const auto& picture : draws.pictures)
+    if (picture) textures_->Get(picture->image);
+  for (const Renderer* r : draws.renderers)
+    for (const auto& material : r->materials) {
+      if (!material) continue;
+      textures_->Get(material->GetTexture("dayTexture"));
+      textures_->Get(material->GetTexture("nightTexture"));
+    }
+  for (const auto* canvases : {&ui.screen, &ui.world})
+    for (const UiCanvasDraw& canvas : *canvases)
+      for (const UiQuad& quad : canvas.quads)
+        if (quad.texture) textures_->Get(quad.texture);
+}
+
 void SceneRenderer::DrawCameras(const FrameDraws& draws, const UiDrawList& ui, GLuint framebuffer,
                                 Viewport viewport, float eyeOffset) {
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
@@ -117,7 +138,7 @@ void SceneRenderer::DrawCameras(const FrameDraws& draws, const UiDrawList& ui, G
     }
     Vec3 eye = t.Position() + t.Right() * eyeOffset;
     Mat4 projection = Mat4::Perspective(camera->fieldOfView, aspect, camera->nearClip, camera->farClip);
-    if (auto picture = PictureFor(draws.ar, *camera)) {
+    if (const auto& picture = draws.pictures[i]) {
       projection = PictureProjection(*picture, viewport.width, viewport.height, camera->nearClip, camera->farClip);
       glDisable(GL_DEPTH_TEST);
       glDepthMask(GL_FALSE);

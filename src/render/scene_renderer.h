@@ -6,7 +6,7 @@
 //   (those naming that camera, or no camera), depth-tested against the meshes;
 // - then the screen canvases over everything, by sort order.
 // The cameras and renderers come from the scene's stored lists, not a walk of its components,
-// and the frame is cleared once. With the XR layer's stereo rendering on, each camera draws two
+// every texture the frame shows is uploaded before its first pass, and the frame is cleared once. With the XR layer's stereo rendering on, each camera draws two
 // eye views for the viewer profile's lenses (stereo_compositor.h: landscape side by side, on a
 // portrait screen turned), and the screen canvases are left out (world canvases and the
 // reticle stay). No culling masks, shadows, lights, post effects or sorting of
@@ -17,9 +17,11 @@
 #include <epoxy/gl.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/core/runtime.h"
+#include "render/camera_picture.h"
 #include "render/glyph_atlas.h"
 #include "render/mesh_renderer.h"
 #include "render/render_target.h"
@@ -56,11 +58,12 @@ class SceneRenderer {
     int x, y, width, height;
   };
   struct FrameDraws {
-    std::vector<const Camera*> cameras;  // by depth
+    std::vector<const Camera*> cameras;                   // by depth
+    std::vector<std::optional<CameraPicture>> pictures;  // each camera's AR camera picture, if it shows one
     std::vector<const Renderer*> renderers;
-    ArKit* ar;  // for the camera picture; none in a run without AR
   };
   SceneRenderer() = default;
+  void UploadTextures(const FrameDraws& draws, const UiDrawList& ui);
   void DrawCameras(const FrameDraws& draws, const UiDrawList& ui, GLuint framebuffer, Viewport viewport,
                    float eyeOffset);
 

@@ -1,5 +1,7 @@
 #include "render/ui_renderer.h"
 
+#include <string>
+
 namespace orv {
 namespace {
 
@@ -19,16 +21,24 @@ void main() {
 }
 )";
 
-// mode 0: texture times colour; mode 1: glyph coverage in the red channel times colour.
+// SAMPLED, mode 0: texture times colour; mode 1: glyph coverage in the red channel times colour.
+// Without SAMPLED a plain colour: most of the interface's area is plain rectangles, and a texture
+// read for each of their pixels was most of the interface's drawing time on the software rasteriser.
 constexpr std::string_view kFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
+#ifdef SAMPLED
 uniform sampler2D image;
 uniform int mode;
+#endif
 out vec4 fragColor;
 void main() {
+#ifdef SAMPLED
   vec4 t = texture(image, vUv);
   fragColor = mode == 1 ? vec4(vColor.rgb, vColor.a * t.r) : vColor * t;
+#else
+  fragColor = vColor;
+#endif
 }
 )";
 
@@ -36,10 +46,14 @@ void main() {
 
 std::unique_ptr<UiRenderer> UiRenderer::Create(GlyphAtlas& atlas, TextureCache& textures, std::string* error) {
   std::unique_ptr<UiRenderer> r(new UiRenderer(atlas, textures));
-  r->program_ = GlProgram::Build(kVertex, kFragment, error);
-  if (!r->program_) return nullptr;
-  r->mvp_ = r->program_->Uniform("mvp");
-  r->mode_ = r->program_->Uniform("mode");
+  r->sampled_ = GlProgram::Build(kVertex, "#define SAMPLED\n" + std::string(kFragment), error);
+  r->plain_ = GlProgram::Build(kVertex, kFragment, error);
+  if (!r->sampled_ || !r->plain_) return nullptr;
+  r->sampledMvp_ = r->sampled_->Uniform("mvp");
+  r->plainMvp_ = r->plain_->Uniform("mvp");
+  r->mode_ = r->sampled_->Uniform("mode");
+  r->sampled_->Use();
+  glUniform1i(r->sampled_->Uniform("image"), 0);
   glGenVertexArrays(1, &r->vao_);
   glGenBuffers(1, &r->vbo_);
   glBindVertexArray(r->vao_);
@@ -85,9 +99,6 @@ void UiRenderer::SyncAtlas() {
 int UiRenderer::Draw(const std::vector<UiQuad>& quads, const Mat4& mvp) {
   if (quads.empty()) return 0;
   SyncAtlas();
-  program_->Use();
-  glUniformMatrix4fv(mvp_, 1, GL_FALSE, mvp.Data());
-  glUniform1i(program_->Uniform("image"), 0);
   glActiveTexture(GL_TEXTURE0);
   glBindSampler(0, sampler_);
   glBindVertexArray(vao_);
@@ -95,35 +106,44 @@ int UiRenderer::Draw(const std::vector<UiQuad>& quads, const Mat4& mvp) {
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 
-  // Plain rectangles read the atlas's white texel, so they share calls with text.
-  runs_.clear();
-  vertices_.clear();
-  const float white = GlyphAtlas::WhiteTexel();
-  for (const UiQuad& q : quads) {
-    bool plain = !q.glyph && !q.texture;
-    bool fromAtlas = q.glyph || plain;
-    GLuint texture = fromAtlas ? atlasTexture_ : textures_.Get(q.texture);
-    if (runs_.empty() || runs_.back().texture != texture) runs_.push_back({texture, fromAtlas, 0});
-    ++runs_.back().quads;
-    Vec2 uvMin = plain ? Vec2{white, white} : q.uvMin;
-    Vec2 uvMax = plain ? Vec2{white, white} : q.uvMax;
-    const float corners[6][4] = {{q.min.x, q.min.y, uvMin.x, uvMin.y}, {q.max.x, q.min.y, uvMax.x, uvMin.y},
-                                 {q.max.x, q.max.y, uvMax.x, uvMax.y}, {q.min.x, q.min.y, uvMin.x, uvMin.y},
-                                 {q.max.x, q.max.y, uvMax.x, uvMax.y}, {q.min.x, q.max.y, uvMin.x, uvMax.y}};
-    for (auto& c : corners) vertices_.insert(vertices_.end(), {c[0], c[1], c[2], c[3], q.color.r, q.color.g, q.color.b, q.color.a});
+  runs_.Group(quads);
+  const std::vector<UiRun>& runs = runs_.Runs();
+  // Each run's vertices together, runs in drawing order.
+  constexpr size_t kFloatsPerQuad = 6 * kFloatsPerVertex;
+  filled_.assign(runs.size(), 0);
+  for (size_t r = 0, start = 0; r < runs.size(); start += runs[r].quads, ++r) filled_[r] = start;
+  vertices_.resize(quads.size() * kFloatsPerQuad);
+  for (size_t i = 0; i < quads.size(); ++i) {
+    const UiQuad& q = quads[i];
+    const float corners[6][4] = {{q.min.x, q.min.y, q.uvMin.x, q.uvMin.y}, {q.max.x, q.min.y, q.uvMax.x, q.uvMin.y},
+                                 {q.max.x, q.max.y, q.uvMax.x, q.uvMax.y}, {q.min.x, q.min.y, q.uvMin.x, q.uvMin.y},
+                                 {q.max.x, q.max.y, q.uvMax.x, q.uvMax.y}, {q.min.x, q.max.y, q.uvMin.x, q.uvMax.y}};
+    float* out = vertices_.data() + filled_[runs_.RunOf(i)]++ * kFloatsPerQuad;
+    for (auto& c : corners)
+      for (float f : {c[0], c[1], c[2], c[3], q.color.r, q.color.g, q.color.b, q.color.a}) *out++ = f;
   }
   glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices_.size() * sizeof(float)), vertices_.data(), GL_STREAM_DRAW);
 
+  // Each program takes this call's matrix the first time it is used in it.
+  bool sampledReady = false, plainReady = false;
   GLint first = 0;
-  for (const Run& run : runs_) {
-    glBindTexture(GL_TEXTURE_2D, run.texture);
-    glUniform1i(mode_, run.coverage ? 1 : 0);
+  for (const UiRun& run : runs) {
+    bool plain = run.kind == QuadKind::kPlain;
+    (plain ? plain_ : sampled_)->Use();
+    bool& ready = plain ? plainReady : sampledReady;
+    if (!ready) glUniformMatrix4fv(plain ? plainMvp_ : sampledMvp_, 1, GL_FALSE, mvp.Data());
+    ready = true;
+    if (!plain) {
+      bool glyph = run.kind == QuadKind::kGlyph;
+      glBindTexture(GL_TEXTURE_2D, glyph ? atlasTexture_ : textures_.Get(quads[run.firstQuad].texture));
+      glUniform1i(mode_, glyph ? 1 : 0);
+    }
     glDrawArrays(GL_TRIANGLES, first, GLsizei(run.quads * 6));
     first += GLint(run.quads * 6);
   }
   glBindVertexArray(0);
   glBindSampler(0, 0);
-  return int(runs_.size());
+  return int(runs.size());
 }
 
 }  // namespace orv

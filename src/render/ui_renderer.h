@@ -1,6 +1,6 @@
-// Draws the interface's quads with GL: one shader for colour, textures and glyph coverage,
-// consecutive quads with the same texture in one call (plain rectangles and text both come from
-// the glyph atlas), straight alpha blending, no depth.
+// Draws the interface's quads with GL: plain rectangles with a colour-only shader, pictures and
+// glyph coverage (from the glyph atlas) with a sampling one, a run of quads of the same kind and
+// texture in one call (ui_runs.h), straight alpha blending, no depth.
 // Needs a current context for every call.
 #pragma once
 
@@ -13,6 +13,7 @@
 #include "render/glyph_atlas.h"
 #include "render/texture_cache.h"
 #include "render/ui_draw_list.h"
+#include "render/ui_runs.h"
 
 namespace orv {
 
@@ -33,16 +34,12 @@ class UiRenderer {
 
   GlyphAtlas& atlas_;
   TextureCache& textures_;
-  std::unique_ptr<GlProgram> program_;
-  GLint mvp_ = -1, mode_ = -1;
+  std::unique_ptr<GlProgram> sampled_, plain_;
+  GLint sampledMvp_ = -1, plainMvp_ = -1, mode_ = -1;
   GLuint vao_ = 0, vbo_ = 0, atlasTexture_ = 0, sampler_ = 0;
-  struct Run {
-    GLuint texture;
-    bool coverage;  // from the glyph atlas
-    size_t quads;
-  };
+  UiRuns runs_;
+  std::vector<size_t> filled_;  // per run, while filling: the next quad's place in `vertices_`
   std::vector<float> vertices_;
-  std::vector<Run> runs_;
 };
 
 }  // namespace orv

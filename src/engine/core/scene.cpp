@@ -27,7 +27,8 @@ Object::Object(Scene& scene, std::string name, bool rect) : scene_(&scene), name
   components_.push_back(std::move(t));
 }
 
-Object::~Object() = default;
+// Children go before this object's components, as they did inside its transform.
+Object::~Object() { children_.clear(); }
 
 PanelRect* Object::GetPanelRect() const { return rect_; }
 
@@ -42,6 +43,7 @@ Component& Object::AddComponent(std::unique_ptr<Component> component) {
   component->object_ = this;
   Component& added = *component;
   components_.push_back(std::move(component));
+  takesActivity_ = takesFrames_ = true;
   scene_->OnComponentAdded(added);
   return added;
 }
@@ -50,19 +52,37 @@ void Object::SetActive(bool active) {
   if (active_ == active) return;
   active_ = active;
   Transform* parent = transform_->parent_;
-  std::vector<Object*> changed;
-  RefreshActiveInTree(parent ? parent->GetObject().activeInTree_ : true, changed);
-  if (!changed.empty()) scene_->TreeChanged();
-  scene_->OnActivityChanged(changed);
+  scene_->RefreshActivity(*this, parent ? parent->GetObject().activeInTree_ : true);
 }
 
 // Below an object whose state stays, every state stays too: only a change is walked down.
-void Object::RefreshActiveInTree(bool parentActive, std::vector<Object*>& changed) {
+bool Object::RefreshActiveInTree(bool parentActive, std::vector<Ref<Component>>* hooks) {
   bool now = parentActive && active_;
-  if (now == activeInTree_) return;
+  if (now == activeInTree_) return false;
   activeInTree_ = now;
-  changed.push_back(this);
-  for (auto& child : transform_->children_) child->RefreshActiveInTree(now, changed);
+  if (hooks && takesActivity_) {
+    takesActivity_ = false;
+    for (auto& c : components_)
+      if (c->TakesActivity()) {
+        takesActivity_ = true;
+        hooks->emplace_back(c.get());
+      }
+  }
+  for (auto& child : children_) child->RefreshActiveInTree(now, hooks);
+  return true;
+}
+
+void Object::CollectFrameTakers(std::vector<Ref<Component>>& out) {
+  if (!activeInTree_) return;
+  if (takesFrames_) {
+    takesFrames_ = false;
+    for (auto& c : components_)
+      if (c->TakesFrames()) {
+        takesFrames_ = true;
+        out.emplace_back(c.get());
+      }
+  }
+  for (auto& child : children_) child->CollectFrameTakers(out);
 }
 
 std::string Object::Path() const {
@@ -77,7 +97,7 @@ namespace {
 
 // A panel rectangle sits where its layout puts it, even before the layout pass has run.
 Vec3 PlacedLocalPosition(const Transform& t) {
-  if (auto* r = dynamic_cast<const PanelRect*>(&t); r && RectParent(*r)) {
+  if (const PanelRect* r = t.GetObject().GetPanelRect(); r && RectParent(*r)) {
     Vec2 p = PivotInParent(*r);
     return {p.x, p.y, t.LocalPosition().z};
   }
@@ -96,12 +116,12 @@ Transform* Transform::Parent() const {
 
 Transform& Transform::GetChild(int index) const {
   assert(index >= 0 && index < ChildCount() && "child index out of range");
-  return children_[size_t(index)]->GetTransform();
+  return GetObject().children_[size_t(index)]->GetTransform();
 }
 
 int Transform::GetSiblingIndex() const {
   if (!parent_) return 0;
-  auto& siblings = parent_->children_;
+  auto& siblings = parent_->GetObject().children_;
   for (size_t i = 0; i < siblings.size(); ++i)
     if (siblings[i].get() == &GetObject()) return int(i);
   return 0;
@@ -109,7 +129,7 @@ int Transform::GetSiblingIndex() const {
 
 void Transform::SetSiblingIndex(int index) {
   if (!parent_) return;
-  auto& siblings = parent_->children_;
+  auto& siblings = parent_->GetObject().children_;
   int from = GetSiblingIndex();
   index = std::clamp(index, 0, int(siblings.size()) - 1);
   auto moved = std::move(siblings[size_t(from)]);
@@ -119,7 +139,7 @@ void Transform::SetSiblingIndex(int index) {
 }
 
 void Transform::SetAsLastSibling() {
-  if (parent_) SetSiblingIndex(int(parent_->children_.size()) - 1);
+  if (parent_) SetSiblingIndex(int(parent_->GetObject().children_.size()) - 1);
 }
 
 Transform* Transform::Find(std::string_view path) const {
@@ -128,7 +148,7 @@ Transform* Transform::Find(std::string_view path) const {
     size_t slash = path.find('/');
     std::string_view name = path.substr(0, slash);
     const Transform* next = nullptr;
-    for (auto& child : node->children_)
+    for (auto& child : node->GetObject().children_)
       if (child->Name() == name) {
         next = &child->GetTransform();
         break;
@@ -191,11 +211,11 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
   Quat worldRot = Rotation();
   Vec3 worldScale = WorldScale();
 
-  auto& oldSiblings = parent_->children_;
+  auto& oldSiblings = parent_->GetObject().children_;
   auto it = std::find_if(oldSiblings.begin(), oldSiblings.end(), [&](auto& o) { return o.get() == &self; });
   std::unique_ptr<Object> owned = std::move(*it);
   oldSiblings.erase(it);
-  newParent->children_.push_back(std::move(owned));
+  newParent->GetObject().children_.push_back(std::move(owned));
   parent_ = newParent;
 
   if (keepWorld) {
@@ -205,10 +225,8 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
     auto safeDiv = [](float a, float b) { return b == 0 ? 0.f : a / b; };
     localScale_ = {safeDiv(worldScale.x, ps.x), safeDiv(worldScale.y, ps.y), safeDiv(worldScale.z, ps.z)};
   }
-  std::vector<Object*> changed;
-  self.RefreshActiveInTree(newParent->GetObject().ActiveInTree(), changed);
   scene.TreeChanged();
-  scene.OnActivityChanged(changed);
+  scene.RefreshActivity(self, newParent->GetObject().ActiveInTree());
 }
 
 const std::string& Template::Name() const { return root_->Name(); }
@@ -230,7 +248,7 @@ Scene::~Scene() {
 
 std::vector<Object*> Scene::RootObjects() const {
   std::vector<Object*> roots;
-  for (auto& o : root_->GetTransform().children_) roots.push_back(o.get());
+  for (auto& o : root_->children_) roots.push_back(o.get());
   return roots;
 }
 
@@ -241,7 +259,7 @@ Object& Scene::CreateObject(std::string name, Transform* parent, bool rect) {
   Object& created = *o;
   created.transform_->parent_ = &p;
   created.activeInTree_ = p.GetObject().activeInTree_;
-  p.children_.push_back(std::move(o));
+  p.GetObject().children_.push_back(std::move(o));
   OnComponentAdded(*created.transform_);
   return created;
 }
@@ -251,7 +269,7 @@ Object& Scene::CreateDetached(std::string name, Transform& parent, bool rect, bo
   Object& created = *o;
   created.active_ = active;
   created.transform_->parent_ = &parent;
-  parent.children_.push_back(std::move(o));
+  parent.GetObject().children_.push_back(std::move(o));
   TreeChanged();
   return created;
 }
@@ -260,15 +278,15 @@ Component& Scene::AttachDetached(Object& object, std::unique_ptr<Component> comp
   component->object_ = &object;
   Component& added = *component;
   object.components_.push_back(std::move(component));
+  object.takesActivity_ = object.takesFrames_ = true;
   Track(added);
   TreeChanged();
   return added;
 }
 
 void Scene::Attach(Object& root) {
-  std::vector<Object*> ignored;
   Transform* parent = root.GetTransform().parent_;
-  root.RefreshActiveInTree(parent->GetObject().ActiveInTree(), ignored);
+  root.RefreshActiveInTree(parent->GetObject().ActiveInTree(), nullptr);
   TreeChanged();
   if (!started_ || !IsLive(root)) return;
   std::vector<Ref<Component>> created;
@@ -277,7 +295,7 @@ void Scene::Attach(Object& root) {
     Object* o = stack.back();
     stack.pop_back();
     for (auto& c : o->Components()) created.emplace_back(c.get());
-    auto& children = o->GetTransform().children_;
+    auto& children = o->children_;
     for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(it->get());
   }
   for (auto& c : created)
@@ -317,7 +335,7 @@ void Scene::ForEachLiveObject(const std::function<void(Object&)>& visit) const {
     Object* o = stack.back();
     stack.pop_back();
     visit(*o);
-    auto& children = o->GetTransform().children_;
+    auto& children = o->children_;
     for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(it->get());
   }
 }
@@ -350,27 +368,15 @@ void Scene::RunPendingStarts() {
   }
 }
 
-namespace {
-
-void CollectFrameTakers(Object& o, std::vector<Ref<Component>>& out) {
-  if (!o.ActiveInTree()) return;
-  for (auto& c : o.Components())
-    if (c->TakesFrames()) out.emplace_back(c.get());
-  Transform& t = o.GetTransform();
-  for (int i = 0; i < t.ChildCount(); ++i) CollectFrameTakers(t.GetChild(i).GetObject(), out);
-}
-
-}  // namespace
-
 // The walk runs again only after the tree changed; a step that changes it shows next frame.
 void Scene::RunFrameSteps() {
   if (frameTakersRevision_ != treeRevision_) {
     frameTakers_.clear();
-    for (Object* root : RootObjects()) CollectFrameTakers(*root, frameTakers_);
+    for (auto& root : root_->children_) root->CollectFrameTakers(frameTakers_);
     frameTakersRevision_ = treeRevision_;
   }
   for (size_t i = 0; i < frameTakers_.size(); ++i) {
-    Ref<Component> c = frameTakers_[i];
+    Component* c = frameTakers_[i].get();
     if (c && c->TakesFrames() && c->GetObject().ActiveInTree()) c->OnFrame();
   }
 }
@@ -408,17 +414,26 @@ void Scene::OnComponentAdded(Component& component) {
   if (ref) pendingStart_.push_back(ref);
 }
 
-void Scene::OnActivityChanged(const std::vector<Object*>& changed) {
-  if (!started_ || changed.empty() || !IsLive(*changed.front())) return;
-  std::vector<Ref<Component>> hooks;
-  for (Object* o : changed)
-    for (auto& c : o->Components()) hooks.emplace_back(c.get());
-  for (auto& c : hooks) {
+// The hooks run once every state below the change is set, in tree order. A hook may change activity
+// again: its own hooks run inside it, from the end of the same list, which is kept for the next call.
+void Scene::RefreshActivity(Object& object, bool parentActive) {
+  bool notify = started_ && IsLive(object);
+  size_t first = activityHooks_.size();
+  if (!object.RefreshActiveInTree(parentActive, notify ? &activityHooks_ : nullptr)) return;
+  TreeChanged();
+  struct Forget {
+    std::vector<Ref<Component>>& hooks;
+    size_t first;
+    ~Forget() { hooks.resize(first); }
+  } forget{activityHooks_, first};
+  for (size_t i = first; i < activityHooks_.size(); ++i) {
+    Component* c = activityHooks_[i].get();
     if (!c) continue;
-    if (c->GetObject().ActiveInTree())
-      c->OnActivated();
-    else
+    if (c->GetObject().ActiveInTree()) {
+      if (c->takesActivated_) c->OnActivated();
+    } else if (c->takesDeactivated_) {
       c->OnDeactivated();
+    }
   }
 }
 
@@ -444,7 +459,7 @@ void Scene::Destroy(Object& object) {
     Object* o = stack.back();
     stack.pop_back();
     subtree.push_back(o);
-    for (auto& child : o->GetTransform().children_) stack.push_back(child.get());
+    for (auto& child : o->children_) stack.push_back(child.get());
   }
   for (Object* o : subtree)
     for (auto& c : o->Components()) {
@@ -456,7 +471,7 @@ void Scene::Destroy(Object& object) {
       templates_.erase(std::find(templates_.begin(), templates_.end(), t));
       break;
     }
-  auto& siblings = object.GetTransform().parent_->children_;
+  auto& siblings = object.GetTransform().parent_->GetObject().children_;
   auto it = std::find_if(siblings.begin(), siblings.end(), [&](auto& o) { return o.get() == &object; });
   if (it != siblings.end()) {
     std::unique_ptr<Object> doomed = std::move(*it);

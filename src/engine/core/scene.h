@@ -62,7 +62,8 @@ class Scene {
 
   // Called by Object when components appear or activity changes.
   void OnComponentAdded(Component& component);
-  void OnActivityChanged(const std::vector<Object*>& changed);
+  // After `object`'s own flag or parent changed: sets active-in-tree below it, then runs the hooks.
+  void RefreshActivity(Object& object, bool parentActive);
 
   // Counts the changes of the tree: objects made, moved, reordered or destroyed, components
   // added, activity changed. What a walk of the active tree found holds while it stays.
@@ -83,6 +84,8 @@ class Scene {
   // The components that took frames, in tree order, as of frameTakersRevision_.
   std::vector<Ref<Component>> frameTakers_;
   uint64_t frameTakersRevision_ = 0;
+  // The components whose activity hooks are due, kept so that a change allocates nothing.
+  std::vector<Ref<Component>> activityHooks_;
   void Track(Component& component);
 };
 

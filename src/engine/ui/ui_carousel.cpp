@@ -207,7 +207,7 @@ void PagedCarousel::Layout() {
   content->size = {width * float(count), 0};
   content->offset = {-position_ * width, 0};
   for (int i = 0; i < count; ++i) {
-    auto* page = dynamic_cast<PanelRect*>(&content->GetChild(i));
+    auto* page = content->GetChild(i).GetObject().GetPanelRect();
     if (!page) continue;
     Vec2 size = page->Size();
     page->anchorMin = {0, 0.5f};

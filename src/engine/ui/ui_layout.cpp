@@ -15,14 +15,12 @@ Vec2 AlignmentOf(TextAlign align) {
   return {float(index % 3) * 0.5f, float(index / 3) * 0.5f};
 }
 
-std::vector<PanelRect*> LaidOutChildren(const Transform& parent) {
-  std::vector<PanelRect*> children;
+// The children a grid places: its active rectangles.
+template <class Visit> void ForEachLaidOutChild(const Transform& parent, Visit visit) {
   for (int i = 0; i < parent.ChildCount(); ++i) {
-    Transform& child = parent.GetChild(i);
-    auto* rect = dynamic_cast<PanelRect*>(&child);
-    if (rect && child.GetObject().Active()) children.push_back(rect);
+    Object& child = parent.GetChild(i).GetObject();
+    if (PanelRect* rect = child.GetPanelRect(); rect && child.Active()) visit(*rect);
   }
-  return children;
 }
 
 }  // namespace
@@ -42,10 +40,10 @@ int GridLayout::ColumnCount() const {
 void GridLayout::Apply() {
   auto* rect = GetObject().GetPanelRect();
   if (!rect) return;
-  std::vector<PanelRect*> children = LaidOutChildren(*rect);
-  if (children.empty()) return;
+  int count = 0;
+  ForEachLaidOutChild(*rect, [&count](PanelRect&) { ++count; });
+  if (count == 0) return;
   int columns = ColumnCount();
-  int count = int(children.size());
   int usedColumns = std::min(columns, count);
   int rows = (count + columns - 1) / columns;
   Vec2 block{usedColumns * cellSize.x + (usedColumns - 1) * spacing.x, rows * cellSize.y + (rows - 1) * spacing.y};
@@ -54,15 +52,16 @@ void GridLayout::Apply() {
   Vec2 align = AlignmentOf(childAlignment);
   float left = paddingLeft + (size.x - paddingLeft - paddingRight - block.x) * align.x;
   float top = paddingTop + (size.y - paddingTop - paddingBottom - block.y) * align.y;
-  for (int i = 0; i < count; ++i) {
-    PanelRect& child = *children[size_t(i)];
+  int i = 0;
+  ForEachLaidOutChild(*rect, [&](PanelRect& child) {
     float x = left + float(i % columns) * (cellSize.x + spacing.x);
     float y = top + float(i / columns) * (cellSize.y + spacing.y);
     child.anchorMin = {0, 1};
     child.anchorMax = {0, 1};
     child.size = cellSize;
     child.offset = {x + cellSize.x * child.pivot.x, -y - cellSize.y * (1 - child.pivot.y)};
-  }
+    ++i;
+  });
 }
 
 // Fit and envelope stretch the rectangle over its parent, then shrink or grow one axis.

@@ -72,7 +72,7 @@ Rect RectWithin(const PanelRect& rect, Vec2 parentSize, Vec2 parentPivot) {
 
 PanelRect* RectParent(const PanelRect& rect) {
   Transform* parent = rect.Parent();
-  return parent ? dynamic_cast<PanelRect*>(parent) : nullptr;
+  return parent ? parent->GetObject().GetPanelRect() : nullptr;
 }
 
 Canvas* RootCanvasOf(const PanelRect& rect) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "engine/core/runtime.h"
 #include "engine/core/test_components.h"
 
@@ -52,6 +54,54 @@ TEST_F(SceneTest, ActiveInTreeFollowsParentsAndRunsHooksOnChange) {
   a.SetActive(true);
   EXPECT_TRUE(c.ActiveInTree());
   EXPECT_EQ(HookLog(), (std::vector<std::string>{"on a", "on b", "on c"}));
+}
+
+// On activation destroys one object and switches another on, both below its own.
+class TreeChanger : public Component {
+  ORV_COMPONENT(TreeChanger)
+
+ public:
+  void OnActivated() override {
+    HookLog().push_back("on changer");
+    if (doomed) Destroy(*std::exchange(doomed, nullptr));
+    if (sleeper) sleeper->SetActive(true);
+  }
+  Object* doomed = nullptr;
+  Object* sleeper = nullptr;
+};
+ORV_COMPONENT_FIELDS(TreeChanger);
+
+TEST_F(SceneTest, AHookMayDestroyOrSwitchObjectsWhoseHooksAreDue) {
+  Object& a = CreateObject("a");
+  Object& b = CreateObject("b", &a.GetTransform());
+  Object& c = CreateObject("c", &a.GetTransform());
+  Object& d = CreateObject("d", &c.GetTransform());
+  Object& e = CreateObject("e", &a.GetTransform());
+  auto& changer = a.AddComponent<TreeChanger>();
+  AddRecorder(a, "a");
+  AddRecorder(b, "b");
+  AddRecorder(c, "c");
+  AddRecorder(d, "d");
+  AddRecorder(e, "e");
+  e.SetActive(false);
+  a.SetActive(false);
+  changer.doomed = &b;
+  changer.sleeper = &e;
+  HookLog().clear();
+
+  a.SetActive(true);
+  EXPECT_EQ(HookLog(), (std::vector<std::string>{"on changer", "destroy b", "on e", "on a", "on c", "on d"}));
+  EXPECT_EQ(a.GetTransform().ChildCount(), 2);
+  EXPECT_TRUE(e.ActiveInTree());
+}
+
+TEST_F(SceneTest, AComponentAddedLaterGetsActivityHooks) {
+  Object& plain = CreateObject("plain");
+  for (bool active : {false, true, false, true}) plain.SetActive(active);  // nothing of it takes hooks
+  AddRecorder(plain, "late");
+  HookLog().clear();
+  plain.SetActive(false);
+  EXPECT_EQ(HookLog(), (std::vector<std::string>{"off late"}));
 }
 
 TEST_F(SceneTest, ReparentingKeepsTheWorldPlacement) {
