@@ -8,11 +8,9 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <decimal/decimal>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "calculator/calculator_scheme.h"
@@ -20,11 +18,6 @@
 namespace orv::bench {
 
 using Texts = std::vector<std::array<std::string, 6>>;  // one row a month
-using Digits = Decimal::TextBuffer;
-
-std::string_view WholeDigits(long long whole, Digits& buffer) {
-  return {buffer.data(), std::to_chars(buffer.data(), buffer.data() + buffer.size(), whole).ptr};
-}
 
 // ---- the three number types behind one set of operations -----------------------------------------
 struct DecimalNumbers {
@@ -102,8 +95,7 @@ template <class N> struct Loan {
 // With texts as the controller writes them, or only the whole rupiah they would show.
 template <class N, bool kTexts> void WriteRow(Texts& out, int i, const std::array<typename N::Number, 5>& amounts) {
   if constexpr (kTexts) {
-    Digits month;
-    out[i][0] = WholeDigits(i + 1, month);
+    CalculatorScheme::MonthText(i + 1, out[i][0]);
     for (int column = 1; column < 6; ++column) MoneyText<N>(amounts[column - 1], out[i][column]);
   } else {
     for (const auto& amount : amounts) benchmark::DoNotOptimize(N::Whole(amount));

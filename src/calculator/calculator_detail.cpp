@@ -1,7 +1,6 @@
 // The month-by-month table, its rows made once and reused, and the detail panel's slide.
 #include <algorithm>
 #include <cassert>
-#include <charconv>
 #include <initializer_list>
 
 #include "calculator/calculator_scheme.h"
@@ -69,8 +68,7 @@ std::array<Text*, 6>& CalculatorScheme::DetailLabels(Transform& row, int index) 
 void CalculatorScheme::WriteRow(int index, const std::array<Decimal, 5>& amounts) {
   Transform& row = transDetail->GetChild(index);
   const std::array<Text*, 6>& labels = DetailLabels(row, index);
-  char month[12];
-  labels[0]->text.assign(month, std::to_chars(month, month + sizeof month, index + 1).ptr);
+  MonthText(index + 1, labels[0]->text);
   for (int column = 1; column < kRowLabels; ++column) MoneyText(amounts[column - 1], labels[column]->text);
   row.GetObject().SetActive(true);
   rowsWritten_ = index + 1;

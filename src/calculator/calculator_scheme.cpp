@@ -183,6 +183,18 @@ void CalculatorScheme::MoneyText(std::int64_t whole, std::string& money) {
   if (negative) money[kMoneyPrefix.size()] = '-';
 }
 
+// Like a money text, straight into the label's storage; the month numbers of a table are few digits.
+void CalculatorScheme::MonthText(int month, std::string& text) {
+  auto rest = static_cast<std::uint32_t>(month);
+  const std::size_t size = DecimalDigits(rest);
+  if (text.size() != size) text.resize(size);
+  char* out = text.data() + size;
+  do {
+    *--out = static_cast<char>('0' + rest % 10);
+    rest /= 10;
+  } while (rest != 0);
+}
+
 void CalculatorScheme::ShowNotification(const std::string& message) {
   orv::ShowNotification(*panelNotification, *txtNotification, message);
 }

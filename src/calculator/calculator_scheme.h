@@ -94,6 +94,8 @@ class CalculatorScheme : public Component {
   static void MoneyText(const Decimal& amount, std::string& money);
   // StringConfig1's text of a whole number, written from the number itself.
   static void MoneyText(std::int64_t whole, std::string& money);
+  // A detail row's month number, 1 on, its plain digits written into `text`.
+  static void MonthText(int month, std::string& text);
 
   // Computation and result.
   void ButtonCalculate();
