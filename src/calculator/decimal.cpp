@@ -31,7 +31,7 @@ constexpr U128 kCoefficientLimit = U128{1} << 96;  // the first value that no lo
 
 // One unit up in the last digit kept when `up`, unless that leaves the coefficient's range. Without a
 // branch, as `up` follows the data and a mispredicted branch would hold up a running balance.
-Rounded RoundUp(Rounded result, bool up) {
+__attribute__((always_inline)) inline Rounded RoundUp(Rounded result, bool up) {
   const bool fits = result.coefficient + 1 < kCoefficientLimit;
   result.coefficient += up & fits;
   // Otherwise the value one step up needs a digit fewer after the point, which lies much farther
@@ -86,6 +86,13 @@ int FitDrop(U128 value) {
   return drop;
 }
 
+// 10^1 to 10^10 as reciprocals for values below 2^127, for the few digits a sum drops.
+constexpr auto kPow10HalfWideDivisor = [] {
+  std::array<HalfWideDivisor, kMaxFitDrop128 + 1> table{};
+  for (int i = 1; i <= kMaxFitDrop128; ++i) table[i] = HalfWideDivisor(kPow10Narrow[i]);
+  return table;
+}();
+
 U128 Low128(U128 value) { return value; }
 U128 Low128(const Wide& value) { return value.Low128(); }
 
@@ -131,7 +138,7 @@ __attribute__((always_inline)) inline Dropped DropFewDigits(U128 value, int coun
 // divisor as 5^count, so one shift of the value by the difference of the two shifts and one division
 // step with 5^count's reciprocal make the quotient; where that shift goes right, the bits it drops
 // only tell a tie.
-std::optional<std::uint64_t> RoundedNarrowQuotient(U128 value, int count) {
+__attribute__((always_inline)) inline std::optional<std::uint64_t> RoundedNarrowQuotient(U128 value, int count) {
   const U128 raised = value + kPow10Wide[count] / 2;
   const auto high = static_cast<std::uint64_t>(raised >> 64);
   // Below 10^19 x 2^64 for every count past 19.
@@ -154,8 +161,20 @@ std::optional<std::uint64_t> RoundedNarrowQuotient(U128 value, int count) {
   return quotient - (tie & quotient & 1);
 }
 
+// value / 10^count for a value below 2^127 and count from 1 to 10, as a sum drops the digits that
+// aligning or a carry added: one reciprocal multiplication by 10^count itself, its remainder compared
+// with half of 10^count.
+__attribute__((always_inline)) inline Dropped DropSumDigits(U128 value, int count) {
+  std::uint64_t rest = 0;
+  const HalfWideDivisor& divisor = kPow10HalfWideDivisor[count];
+  const U128 quotient = divisor.DivideWide(value, rest);
+  const std::uint64_t half = divisor.Value() / 2;
+  const bool up = (rest > half) | ((rest == half) & ((static_cast<std::uint64_t>(quotient) & 1) != 0));
+  return {quotient, up, rest == 0};
+}
+
 // The same for a value of up to 192 bits whose quotient fits 128 bits.
-Dropped DropFewDigits(Wide value, int count, bool sticky) {
+__attribute__((always_inline)) inline Dropped DropFewDigits(Wide value, int count, bool sticky) {
   const std::uint64_t low = value.Limb0();
   value.ShiftRight(count);
   // The upper 128 bits, below 2^127 after the shift, by the reciprocal, their quotient below 2^64 as
@@ -179,17 +198,28 @@ Dropped DropDigits(U128 value, std::int64_t count, bool sticky) {
   return DropFewDigits(value, static_cast<int>(count), sticky);
 }
 
-Dropped DropDigits(const Wide& value, std::int64_t count, bool sticky) {
+// value / 10^count rounded to nearest, ties to even, for count from 1 to 28: Round's way for a quotient
+// wider than 64 bits, kept out of line so that the narrow way needs no registers saved.
+__attribute__((noinline)) U128 RoundedQuotient(U128 value, int count) {
+  const Dropped dropped = count <= kMaxPow5 ? DropFewDigits(value, count, false) : DropDigits(value, count, false);
+  return dropped.quotient + dropped.roundsUp;
+}
+
+__attribute__((always_inline)) inline Dropped DropDigits(const Wide& value, std::int64_t count, bool sticky) {
   if (value.Fits128()) return DropDigits(value.Low128(), count, sticky);
+  if (count <= kMaxPow5) return DropFewDigits(value, static_cast<int>(count), sticky);
   // A quotient that fits 128 bits leaves at most 29 digits to drop below 2^192, and 27 of them bring
   // the rest below 2^128.
-  const Dropped lowest = DropFewDigits(value, static_cast<int>(std::min<std::int64_t>(count, kMaxPow5)), sticky);
-  if (count <= kMaxPow5) return lowest;
+  const Dropped lowest = DropFewDigits(value, kMaxPow5, sticky);
   return DropDigits(lowest.quotient, count - kMaxPow5, !lowest.exact);
 }
 
-// NormalizeDigits' body, kept inline for the arithmetic.
-template <class Value> Rounded Normalize(const Value& value, std::int64_t scale, bool sticky, int maxScale) {
+// NormalizeDigits' body, kept inline for the arithmetic, and with it the drops and RoundUp: their
+// results are small structs, which inlined stay in registers instead of being stored a byte at a time
+// and read back whole, a read that waits for the stores.
+template <class Value>
+__attribute__((always_inline)) inline Rounded Normalize(const Value& value, std::int64_t scale, bool sticky,
+                                                        int maxScale) {
   const std::int64_t drop = std::max<std::int64_t>(scale - maxScale, FitDrop(value));
   if (drop <= 0) return {.coefficient = Low128(value), .scale = static_cast<int>(scale), .exact = !sticky};
   if (drop > scale) return {.overflow = true};
@@ -349,7 +379,7 @@ Decimal Decimal::FromCoefficient(Uint128 coefficient, int scale, bool negative) 
                  negative && coefficient != 0);
 }
 
-DecimalResult Decimal::AddSigned(const Decimal& a, const Decimal& b, bool negateB) {
+DecimalResult Decimal::AddSigned(Decimal a, Decimal b, bool negateB) {
   const int scale = std::max(a.scale_, b.scale_);
   const bool negativeA = a.negative_;
   const bool negativeB = b.negative_ != negateB;
@@ -362,7 +392,7 @@ DecimalResult Decimal::AddSigned(const Decimal& a, const Decimal& b, bool negate
     // Too long only by the few digits that the aligning or a carry added.
     const int drop = FitDrop(result);
     if (drop > scale) return DecimalError::Overflow;
-    const Dropped dropped = DropFewDigits(result, drop, false);
+    const Dropped dropped = result >> 127 == 0 ? DropSumDigits(result, drop) : DropFewDigits(result, drop, false);
     const Rounded sum = RoundUp({.coefficient = dropped.quotient, .scale = scale - drop}, dropped.roundsUp);
     if (sum.overflow) return DecimalError::Overflow;
     return FromCoefficient(sum.coefficient, sum.scale, negative);
@@ -384,11 +414,11 @@ DecimalResult Decimal::AddSigned(const Decimal& a, const Decimal& b, bool negate
   return FromCoefficient(sum.coefficient, sum.scale, negative);
 }
 
-DecimalResult operator+(const Decimal& a, const Decimal& b) { return Decimal::AddSigned(a, b, false); }
+DecimalResult operator+(Decimal a, Decimal b) { return Decimal::AddSigned(a, b, false); }
 
-DecimalResult operator-(const Decimal& a, const Decimal& b) { return Decimal::AddSigned(a, b, true); }
+DecimalResult operator-(Decimal a, Decimal b) { return Decimal::AddSigned(a, b, true); }
 
-DecimalResult operator*(const Decimal& a, const Decimal& b) {
+DecimalResult operator*(Decimal a, Decimal b) {
   const bool negative = a.negative_ != b.negative_;
   const int scale = a.scale_ + b.scale_;
   const U128 x = a.Coefficient(), y = b.Coefficient();
@@ -405,7 +435,7 @@ DecimalResult operator*(const Decimal& a, const Decimal& b) {
   return Decimal::FromCoefficient(result.coefficient, result.scale, negative);
 }
 
-DecimalResult operator/(const Decimal& a, const Decimal& b) {
+DecimalResult operator/(Decimal a, Decimal b) {
   if (b.IsZero()) return DecimalError::DivideByZero;
   const bool negative = a.negative_ != b.negative_;
   const U128 x = a.Coefficient(), y = b.Coefficient();
@@ -432,7 +462,7 @@ DecimalResult operator/(const Decimal& a, const Decimal& b) {
   return Decimal::FromCoefficient(result.coefficient, result.scale, negative);
 }
 
-std::weak_ordering operator<=>(const Decimal& a, const Decimal& b) {
+std::weak_ordering operator<=>(Decimal a, Decimal b) {
   if (a.negative_ != b.negative_) return a.negative_ ? std::weak_ordering::less : std::weak_ordering::greater;
   std::strong_ordering magnitude = std::strong_ordering::equal;
   const int scale = std::max(a.scale_, b.scale_);
@@ -456,43 +486,41 @@ Decimal Decimal::Round(int decimals) const {
     if (const std::optional<std::uint64_t> quotient = RoundedNarrowQuotient(Coefficient(), drop))
       return FromCoefficient(*quotient, decimals, negative_);
   }
-  const Dropped dropped = drop <= kMaxPow5 ? DropFewDigits(Coefficient(), drop, false)
-                                           : DropDigits(Coefficient(), drop, false);
-  return FromCoefficient(dropped.quotient + dropped.roundsUp, decimals, negative_);
+  return FromCoefficient(RoundedQuotient(Coefficient(), drop), decimals, negative_);
 }
 
-DecimalResult operator+(const DecimalResult& a, const DecimalResult& b) {
+DecimalResult operator+(DecimalResult a, DecimalResult b) {
   if (!a) return a;
   if (!b) return b;
   return *a + *b;
 }
 
-DecimalResult operator-(const DecimalResult& a, const DecimalResult& b) {
+DecimalResult operator-(DecimalResult a, DecimalResult b) {
   if (!a) return a;
   if (!b) return b;
   return *a - *b;
 }
 
-DecimalResult operator*(const DecimalResult& a, const DecimalResult& b) {
+DecimalResult operator*(DecimalResult a, DecimalResult b) {
   if (!a) return a;
   if (!b) return b;
   return *a * *b;
 }
 
-DecimalResult operator/(const DecimalResult& a, const DecimalResult& b) {
+DecimalResult operator/(DecimalResult a, DecimalResult b) {
   if (!a) return a;
   if (!b) return b;
   return *a / *b;
 }
 
-DecimalResult operator-(const DecimalResult& a) {
+DecimalResult operator-(DecimalResult a) {
   if (!a) return a;
   return -*a;
 }
 
-DecimalResult& operator+=(DecimalResult& a, const DecimalResult& b) { return a = a + b; }
-DecimalResult& operator-=(DecimalResult& a, const DecimalResult& b) { return a = a - b; }
-DecimalResult& operator*=(DecimalResult& a, const DecimalResult& b) { return a = a * b; }
-DecimalResult& operator/=(DecimalResult& a, const DecimalResult& b) { return a = a / b; }
+DecimalResult& operator+=(DecimalResult& a, DecimalResult b) { return a = a + b; }
+DecimalResult& operator-=(DecimalResult& a, DecimalResult b) { return a = a - b; }
+DecimalResult& operator*=(DecimalResult& a, DecimalResult b) { return a = a * b; }
+DecimalResult& operator/=(DecimalResult& a, DecimalResult b) { return a = a / b; }
 
 }  // namespace orv

@@ -85,13 +85,15 @@ class Decimal {
   Decimal operator-() const { return IsZero() ? *this : Decimal(low_, high_, scale_, !negative_); }
 
   // By value: 1.5 == 1.50.
-  friend bool operator==(const Decimal& a, const Decimal& b) { return (a <=> b) == 0; }
-  friend std::weak_ordering operator<=>(const Decimal& a, const Decimal& b);
+  friend bool operator==(Decimal a, Decimal b) { return (a <=> b) == 0; }
+  friend std::weak_ordering operator<=>(Decimal a, Decimal b);
 
-  friend DecimalResult operator+(const Decimal& a, const Decimal& b);
-  friend DecimalResult operator-(const Decimal& a, const Decimal& b);
-  friend DecimalResult operator*(const Decimal& a, const Decimal& b);
-  friend DecimalResult operator/(const Decimal& a, const Decimal& b);
+  // Operands and results go by value: 16 bytes each, they pass in two registers, where a copy through
+  // memory would be read back in other widths than it was written and wait for the store.
+  friend DecimalResult operator+(Decimal a, Decimal b);
+  friend DecimalResult operator-(Decimal a, Decimal b);
+  friend DecimalResult operator*(Decimal a, Decimal b);
+  friend DecimalResult operator/(Decimal a, Decimal b);
 
  private:
   __extension__ typedef unsigned __int128 Uint128;
@@ -102,7 +104,7 @@ class Decimal {
   Uint128 Coefficient() const { return (static_cast<Uint128>(high_) << 64) | low_; }
   // A zero never carries a sign.
   static Decimal FromCoefficient(Uint128 coefficient, int scale, bool negative);
-  static DecimalResult AddSigned(const Decimal& a, const Decimal& b, bool negateB);
+  static DecimalResult AddSigned(Decimal a, Decimal b, bool negateB);
 
   std::uint64_t low_ = 0;
   std::uint32_t high_ = 0;
@@ -138,15 +140,15 @@ class DecimalResult {
 };
 static_assert(sizeof(DecimalResult) == 16);
 
-DecimalResult operator+(const DecimalResult& a, const DecimalResult& b);
-DecimalResult operator-(const DecimalResult& a, const DecimalResult& b);
-DecimalResult operator*(const DecimalResult& a, const DecimalResult& b);
-DecimalResult operator/(const DecimalResult& a, const DecimalResult& b);
-DecimalResult operator-(const DecimalResult& a);
-DecimalResult& operator+=(DecimalResult& a, const DecimalResult& b);
-DecimalResult& operator-=(DecimalResult& a, const DecimalResult& b);
-DecimalResult& operator*=(DecimalResult& a, const DecimalResult& b);
-DecimalResult& operator/=(DecimalResult& a, const DecimalResult& b);
+DecimalResult operator+(DecimalResult a, DecimalResult b);
+DecimalResult operator-(DecimalResult a, DecimalResult b);
+DecimalResult operator*(DecimalResult a, DecimalResult b);
+DecimalResult operator/(DecimalResult a, DecimalResult b);
+DecimalResult operator-(DecimalResult a);
+DecimalResult& operator+=(DecimalResult& a, DecimalResult b);
+DecimalResult& operator-=(DecimalResult& a, DecimalResult b);
+DecimalResult& operator*=(DecimalResult& a, DecimalResult b);
+DecimalResult& operator/=(DecimalResult& a, DecimalResult b);
 
 std::ostream& operator<<(std::ostream& out, const Decimal& value);
 
