@@ -266,8 +266,12 @@ class Object : public Lifetime {
   friend class Transform;
   friend class Scene;
   Object(Scene& scene, std::string name, bool rect);
-  // Sets active-in-tree below a change; the components whose hooks are due go to `hooks`, if given.
-  bool RefreshActiveInTree(bool parentActive, std::vector<Ref<Component>>* hooks);
+  struct ActivityWalk {
+    std::vector<Ref<Component>>* hooks = nullptr;  // where the components whose hooks are due go
+    bool frameTakersActivated = false;           // an object that may take frames became active
+  };
+  // Sets active-in-tree below a change.
+  bool RefreshActiveInTree(bool parentActive, ActivityWalk& walk);
   // Its components and those below it that take frames, in tree order, where active in the tree.
   void CollectFrameTakers(std::vector<Ref<Component>>& out);
 

@@ -56,11 +56,12 @@ void Object::SetActive(bool active) {
 }
 
 // Below an object whose state stays, every state stays too: only a change is walked down.
-bool Object::RefreshActiveInTree(bool parentActive, std::vector<Ref<Component>>* hooks) {
+bool Object::RefreshActiveInTree(bool parentActive, ActivityWalk& walk) {
   bool now = parentActive && active_;
   if (now == activeInTree_) return false;
   activeInTree_ = now;
-  if (hooks && takesActivity_) {
+  if (now && takesFrames_) walk.frameTakersActivated = true;
+  if (std::vector<Ref<Component>>* hooks = walk.hooks; hooks && takesActivity_) {
     takesActivity_ = false;
     for (auto& c : components_)
       if (c->TakesActivity()) {
@@ -68,7 +69,7 @@ bool Object::RefreshActiveInTree(bool parentActive, std::vector<Ref<Component>>*
         hooks->emplace_back(c.get());
       }
   }
-  for (auto& child : children_) child->RefreshActiveInTree(now, hooks);
+  for (auto& child : children_) child->RefreshActiveInTree(now, walk);
   return true;
 }
 
@@ -286,7 +287,8 @@ Component& Scene::AttachDetached(Object& object, std::unique_ptr<Component> comp
 
 void Scene::Attach(Object& root) {
   Transform* parent = root.GetTransform().parent_;
-  root.RefreshActiveInTree(parent->GetObject().ActiveInTree(), nullptr);
+  Object::ActivityWalk walk;
+  root.RefreshActiveInTree(parent->GetObject().ActiveInTree(), walk);
   TreeChanged();
   if (!started_ || !IsLive(root)) return;
   std::vector<Ref<Component>> created;
@@ -368,17 +370,23 @@ void Scene::RunPendingStarts() {
   }
 }
 
-// The walk runs again only after the tree changed; a step that changes it shows next frame.
+// The walk runs again only when the frame takers may have changed; a step that changes them shows
+// next frame.
 void Scene::RunFrameSteps() {
-  if (frameTakersRevision_ != treeRevision_) {
+  if (frameTakersStale_) {
     frameTakers_.clear();
     for (auto& root : root_->children_) root->CollectFrameTakers(frameTakers_);
-    frameTakersRevision_ = treeRevision_;
+    frameTakersStale_ = false;
   }
+  // Those that turn out to take no frames, or are gone, leave the list as it is run.
+  size_t kept = 0;
   for (size_t i = 0; i < frameTakers_.size(); ++i) {
-    Component* c = frameTakers_[i].get();
-    if (c && c->TakesFrames() && c->GetObject().ActiveInTree()) c->OnFrame();
+    if (Component* c = frameTakers_[i].get(); c && c->TakesFrames() && c->GetObject().ActiveInTree()) c->OnFrame();
+    if (Component* c = frameTakers_[i].get(); !c || !c->TakesFrames()) continue;
+    if (kept != i) frameTakers_[kept] = std::move(frameTakers_[i]);
+    ++kept;
   }
+  frameTakers_.resize(kept);
 }
 
 void Scene::Track(Component& component) {
@@ -419,8 +427,12 @@ void Scene::OnComponentAdded(Component& component) {
 void Scene::RefreshActivity(Object& object, bool parentActive) {
   bool notify = started_ && IsLive(object);
   size_t first = activityHooks_.size();
-  if (!object.RefreshActiveInTree(parentActive, notify ? &activityHooks_ : nullptr)) return;
-  TreeChanged();
+  Object::ActivityWalk walk{.hooks = notify ? &activityHooks_ : nullptr};
+  if (!object.RefreshActiveInTree(parentActive, walk)) return;
+  // What became inactive stays in the frame takers, skipped while it is; what takes no frames
+  // does not change them.
+  ++treeRevision_;
+  frameTakersStale_ = frameTakersStale_ || walk.frameTakersActivated;
   struct Forget {
     std::vector<Ref<Component>>& hooks;
     size_t first;

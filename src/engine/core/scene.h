@@ -68,7 +68,10 @@ class Scene {
   // Counts the changes of the tree: objects made, moved, reordered or destroyed, components
   // added, activity changed. What a walk of the active tree found holds while it stays.
   uint64_t TreeRevision() const { return treeRevision_; }
-  void TreeChanged() { ++treeRevision_; }
+  void TreeChanged() {
+    ++treeRevision_;
+    frameTakersStale_ = true;
+  }
 
  private:
   std::string name_;
@@ -81,9 +84,9 @@ class Scene {
   std::vector<Ref<Camera>> cameras_;
   std::vector<Ref<Renderer>> renderers_;
   uint64_t treeRevision_ = 1;
-  // The components that took frames, in tree order, as of frameTakersRevision_.
+  // The components that took frames, in tree order, found again when stale.
   std::vector<Ref<Component>> frameTakers_;
-  uint64_t frameTakersRevision_ = 0;
+  bool frameTakersStale_ = true;
   // The components whose activity hooks are due, kept so that a change allocates nothing.
   std::vector<Ref<Component>> activityHooks_;
   void Track(Component& component);

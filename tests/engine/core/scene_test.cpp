@@ -104,6 +104,39 @@ TEST_F(SceneTest, AComponentAddedLaterGetsActivityHooks) {
   EXPECT_EQ(HookLog(), (std::vector<std::string>{"off late"}));
 }
 
+class Stepper : public Component {
+  ORV_COMPONENT(Stepper)
+
+ public:
+  void OnFrame() override { HookLog().push_back("step " + label); }
+  std::string label;
+};
+ORV_COMPONENT_FIELDS(Stepper);
+
+TEST_F(SceneTest, FrameStepsFollowActivityInTreeOrder) {
+  Object& a = CreateObject("a");
+  Object& b = CreateObject("b");
+  Object& plain = CreateObject("plain", &b.GetTransform());
+  a.AddComponent<Stepper>().label = "a";
+  b.AddComponent<Stepper>().label = "b";
+  b.SetActive(false);
+  auto frame = [this] {
+    HookLog().clear();
+    runtime.Frame(0.1f);
+    return HookLog();
+  };
+  using Steps = std::vector<std::string>;
+  EXPECT_EQ(frame(), (Steps{"step a"}));
+  b.SetActive(true);  // never found before
+  EXPECT_EQ(frame(), (Steps{"step a", "step b"}));
+  a.SetActive(false);
+  plain.SetActive(false);
+  EXPECT_EQ(frame(), (Steps{"step b"}));
+  a.SetActive(true);
+  plain.SetActive(true);
+  EXPECT_EQ(frame(), (Steps{"step a", "step b"}));
+}
+
 TEST_F(SceneTest, ReparentingKeepsTheWorldPlacement) {
   Object& parent = CreateObject("parent");
   parent.GetTransform().SetLocalPosition({10, 0, 0});
