@@ -15,10 +15,10 @@ struct Q {
   float x0, y0, x1, y1;
 };
 
-std::string Runs(const std::vector<Q>& spec) {
+std::string Runs(const std::vector<Q>& layout) {
   static const auto one = std::make_shared<Texture>(), two = std::make_shared<Texture>();
   std::vector<UiQuad> quads;
-  for (const Q& q : spec)
+  for (const Q& q : layout)
     quads.push_back({.min = {q.x0, q.y0}, .max = {q.x1, q.y1}, .texture = q.kind == '1' ? one : q.kind == '2' ? two : nullptr,
                      .glyph = q.kind == 'g'});
   UiRuns runs;
