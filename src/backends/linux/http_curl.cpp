@@ -106,6 +106,20 @@ bool IsServerFault(CURLcode result) {
   }
 }
 
+// The server's certificate was not accepted (or could not be checked): the server is not the one
+// it should be, whatever the network does.
+bool IsCertificateRefusal(CURLcode result) {
+  switch (result) {
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+      return true;
+    default:
+      return false;
+  }
+}
 
 // A plain path as a file:// URL, each of its segments escaped; curl decodes the escapes back.
 std::string FileUrl(const std::string& path) {
@@ -374,6 +388,10 @@ RequestOutcome CurlHttpClient::Core::Judge(Transfer& t, CURLcode result, long st
   }
   if (result != CURLE_OK) {
     *error = t.errorText[0] ? t.errorText : curl_easy_strerror(result);
+    if (IsCertificateRefusal(result)) {
+      *error = "certificate refused: " + *error;
+      return RequestOutcome::ServerFailure;
+    }
     // A packaged read never reaches a server: whatever stops it counts as a missing file.
     return t.kind != Kind::Packaged && IsServerFault(result) ? RequestOutcome::ServerFailure
                                                               : RequestOutcome::NetworkFailure;

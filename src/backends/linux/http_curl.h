@@ -7,7 +7,7 @@
 // Downloads resume with Range and If-Range (download_file.h), taking a 206 only when it is the
 // rest of the same file and starting over once from byte 0 otherwise, and are checked against the
 // index.json published in their folder (package_index.h); lists fetched again are revalidated
-// (response_cache.h).
+// (response_cache.h). A certificate refused is a server failure whose error names the problem.
 // Does not: request headers of the caller's, retries, an overall time limit.
 #pragma once
 
