@@ -49,6 +49,8 @@ void HeadlessRendering::Render(Runtime& runtime) {
   int width = std::max(1, int(screen.x)), height = std::max(1, int(screen.y));
   p.target->Resize(width, height);
   p.renderer->Render(runtime, p.target->Framebuffer(), width, height);
+  // As a window's swap does: unflushed, the software rasteriser keeps every frame's commands queued.
+  glFlush();
   p.capture.SetSource(p.target->Framebuffer(), width, height);
   p.drawn = true;
 }

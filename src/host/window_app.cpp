@@ -80,7 +80,7 @@ int RunWindow(const HostOptions& options) {
   SystemWallClock clock;
   DesktopXr xr;
   // A webcam (the one named, or the first found) or a clip played in a loop.
-  auto ar = MakeCameraAr(options, true, &error);
+  auto ar = MakeCameraAr(options, true, DetectionMode::kWorker, &error);
   if (!ar) {
     std::cerr << "orvanta: " << error << "\n";
     return 2;

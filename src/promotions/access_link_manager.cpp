@@ -78,8 +78,8 @@ Task AccessLinkManager::GetAccessLink(int32_t nolist) {
     co_return;
   }
   if (request.Outcome() == RequestOutcome::ServerFailure) {
-    Log("AccessLink: tower " + std::to_string(nolist) + " answered " + std::to_string(request.StatusCode()) +
-        "; asking again in 3 s");
+    Log("AccessLink: tower " + std::to_string(nolist) + " answered " + std::to_string(request.StatusCode()) + " " +
+        request.Error() + "; asking again in 3 s");
     MarkFailed(nolist, StatusLink::ServerMaintenance);
   } else {
     Log("AccessLink: tower " + std::to_string(nolist) + " failed: " + request.Error() + "; asking again in 3 s");

@@ -187,11 +187,12 @@ UiDrawList Build(Scene& scene, GlyphAtlas& atlas) {
       draw.model = Mat4::Trs(t.Position(), t.Rotation(), t.WorldScale());
       list.world.push_back(std::move(draw));
     } else {
-      list.screen.push_back(std::move(draw));
+      (canvas->behindWorld ? list.behind : list.screen).push_back(std::move(draw));
     }
   });
-  std::stable_sort(list.screen.begin(), list.screen.end(),
-                   [](auto& a, auto& b) { return a.canvas->sortOrder < b.canvas->sortOrder; });
+  for (auto* canvases : {&list.screen, &list.behind})
+    std::stable_sort(canvases->begin(), canvases->end(),
+                     [](auto& a, auto& b) { return a.canvas->sortOrder < b.canvas->sortOrder; });
   return list;
 }
 

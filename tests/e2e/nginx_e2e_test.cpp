@@ -102,6 +102,16 @@ TEST_F(NginxEndToEnd, TourAndShowUnitDownloadsOverHttps) {
   }
 }
 
+// A certificate from a CA the app does not know: refused, and told as a server failure.
+TEST_F(NginxEndToEnd, UntrustedCertificateIsAServerFailure) {
+  TestCertificates certificates(dir.Path().string());
+  CertificateFiles server = certificates.Server("server", "IP:127.0.0.1,DNS:localhost");
+  NginxServer nginx;
+  ASSERT_EQ(nginx.Start({.root = content, .certFile = server.cert, .keyFile = server.key}), "");
+  AppRun run = RunApp(ORVANTA_SOURCE_DIR "/tests/e2e/untrusted.txt", {"--server", nginx.BaseAddress(true)}, dir);
+  EXPECT_EQ(run.code, 0) << run.output;
+}
+
 // Slowed down so that closing the app drops the download halfway; the restarted app resumes it.
 TEST_F(NginxEndToEnd, DroppedDownloadResumesAfterARestart) {
   // Slow enough for the package to take about six seconds, whatever its size.

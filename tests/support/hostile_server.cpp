@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <map>
 #include <mutex>
 #include <stdexcept>
@@ -30,21 +31,34 @@ bool SendAll(int fd, const char* data, size_t size) {
 std::string ReasonOf(int status) {
   switch (status) {
     case 200: return "OK";
+    case 206: return "Partial Content";
     case 302: return "Found";
     case 404: return "Not Found";
+    case 416: return "Range Not Satisfiable";
     default: return "Status";
   }
 }
 
 }  // namespace
 
+bool HasRequestHeader(const std::string& head, const std::string& name) {
+  for (size_t at = head.find("\r\n"); at != std::string::npos; at = head.find("\r\n", at + 2)) {
+    std::string line = head.substr(at + 2, name.size() + 1);
+    std::transform(line.begin(), line.end(), line.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    if (line == name + ":") return true;
+  }
+  return false;
+}
+
 struct HostileServer::Impl {
   int listener = -1;
   int port = 0;
   std::atomic<bool> stopping{false};
   std::thread acceptor;
-  std::mutex mutex;
+  mutable std::mutex mutex;
   std::map<std::string, HostileResponse> routes;
+  std::map<std::string, HostileResponse> rangedRoutes;
+  std::vector<std::string> requests;
   std::vector<std::thread> workers;
   std::vector<int> connections;
 
@@ -70,22 +84,28 @@ struct HostileServer::Impl {
     }
     size_t start = request.find(' ') + 1;
     std::string path = start == 0 ? "" : request.substr(start, request.find(' ', start) - start);
+    const std::string head = request.substr(0, request.find("\r\n\r\n"));
     HostileResponse r;
     {
       std::lock_guard lock(mutex);
+      requests.push_back(head);
+      auto ranged = rangedRoutes.find(path);
       auto it = routes.find(path);
-      if (it != routes.end())
+      if (ranged != rangedRoutes.end() && HasRequestHeader(head, "range"))
+        r = ranged->second;
+      else if (it != routes.end())
         r = it->second;
       else
         r = {.status = 404, .body = "not here"};
     }
     const uint64_t length = r.repeatTo > 0 ? r.repeatTo : r.body.size();
-    std::string head = "HTTP/1.1 " + std::to_string(r.status) + " " + ReasonOf(r.status) + "\r\nConnection: close\r\n";
-    if (!r.noLength) head += "Content-Length: " + std::to_string(r.announce.value_or(length)) + "\r\n";
-    if (!r.location.empty()) head += "Location: " + r.location + "\r\n";
-    if (r.headerBytes > 0) head += "X-Filler: " + std::string(r.headerBytes, 'x') + "\r\n";
-    head += "\r\n";
-    bool open = SendAll(fd, head.data(), head.size());
+    std::string reply = "HTTP/1.1 " + std::to_string(r.status) + " " + ReasonOf(r.status) + "\r\nConnection: close\r\n";
+    if (!r.noLength) reply += "Content-Length: " + std::to_string(r.announce.value_or(length)) + "\r\n";
+    if (!r.location.empty()) reply += "Location: " + r.location + "\r\n";
+    if (r.headerBytes > 0) reply += "X-Filler: " + std::string(r.headerBytes, 'x') + "\r\n";
+    for (const std::string& line : r.headers) reply += line + "\r\n";
+    reply += "\r\n";
+    bool open = SendAll(fd, reply.data(), reply.size());
     const uint64_t sendBytes = std::min(length, r.cutAfter.value_or(length));
     std::string chunk;
     if (r.repeatTo > 0 && !r.body.empty())
@@ -136,6 +156,16 @@ HostileServer::~HostileServer() {
 void HostileServer::Serve(const std::string& path, HostileResponse response) {
   std::lock_guard lock(impl_->mutex);
   impl_->routes[path] = std::move(response);
+}
+
+void HostileServer::ServeRanged(const std::string& path, HostileResponse response) {
+  std::lock_guard lock(impl_->mutex);
+  impl_->rangedRoutes[path] = std::move(response);
+}
+
+std::vector<std::string> HostileServer::Requests() const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->requests;
 }
 
 std::string HostileServer::BaseAddress() const { return "http://127.0.0.1:" + std::to_string(impl_->port); }

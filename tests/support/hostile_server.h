@@ -1,13 +1,15 @@
 // A content server that misbehaves on purpose, for the cases a well-kept server never shows: a
 // chosen status and body, a Content-Length that lies, a body cut off, a huge body made as it is
-// sent, a redirect anywhere, an endless header. Plain sockets, so that nothing tidies the answer.
-// One connection per request; paths not given answer 404.
+// sent, a redirect anywhere, an endless header, a range other than the one asked for. Plain
+// sockets, so that nothing tidies the answer. One connection per request; paths not given answer
+// 404. Every request's head is kept, for what the client sent.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace orv::test {
 
@@ -20,6 +22,7 @@ struct HostileResponse {
   std::optional<uint64_t> cutAfter;      // the connection closes after this many body bytes
   std::string location;                  // a Location header
   size_t headerBytes = 0;                // one more header line of this many bytes
+  std::vector<std::string> headers;      // more header lines, as they are ("ETag: \"v1\"")
 };
 
 class HostileServer {
@@ -30,6 +33,10 @@ class HostileServer {
   HostileServer& operator=(const HostileServer&) = delete;
 
   void Serve(const std::string& path, HostileResponse response);
+  // The answer to requests for `path` that carry a Range header; without one, those get Serve's.
+  void ServeRanged(const std::string& path, HostileResponse response);
+  // The heads of the requests received so far, in order (request line and header lines).
+  std::vector<std::string> Requests() const;
   std::string BaseAddress() const;  // "http://127.0.0.1:PORT"
   int Port() const;
 
@@ -37,5 +44,8 @@ class HostileServer {
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };
+
+// Whether a request head has a header line of that name (given in lower case).
+bool HasRequestHeader(const std::string& head, const std::string& name);
 
 }  // namespace orv::test

@@ -2,12 +2,11 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-
-#include "backends/linux/resume_file.h"
 
 namespace orv {
 
@@ -19,43 +18,76 @@ void DownloadFile::Close() {
 }
 
 int DownloadFile::Open(const std::string& target, const std::string& url, std::optional<IndexEntry> expected) {
+  Close();
   target_ = target;
   url_ = url;
+  offset_ = base_ = written_ = 0;
+  validator_.clear();
+  resumable_ = begun_ = false;
+  end_.reset();
   expected_ = std::move(expected);
+  hash_.reset();
   if (expected_) hash_.emplace();
-  auto resume = FindResumePoint(target, url);
-  // A kept file longer than the published one cannot be its beginning.
-  if (resume && expected_ && resume->offset >= expected_->size) resume.reset();
-  if (resume && hash_ && !AddFilePrefix(*hash_, PartialPath(target), resume->offset)) resume.reset();
-  if (!resume && hash_) hash_.emplace();
-  fd_ = ::open(PartialPath(target).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_APPEND, 0666);
-  if (fd_ < 0) return errno;
+  const std::string partial = PartialPath(target);
+  // O_NONBLOCK: a FIFO put in its place must not hang the open.
+  fd_ = ::open(partial.c_str(), O_RDWR | O_CREAT | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+  struct stat st {};
+  bool regular = fd_ >= 0 && ::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode);
+  if (!regular && (fd_ >= 0 || errno == ELOOP)) {
+    // A link or anything else under our name is not ours to follow: it goes, a new file takes its place.
+    Close();
+    if (::unlink(partial.c_str()) != 0) return errno;
+    fd_ = ::open(partial.c_str(), O_RDWR | O_CREAT | O_EXCL | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0666);
+    regular = fd_ >= 0 && ::fstat(fd_, &st) == 0;
+  }
+  if (!regular) {
+    int err = errno ? errno : EIO;
+    Close();
+    return err;
+  }
   // One download of a target at a time, also across processes on the same folder.
   if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
     int err = errno == EWOULDBLOCK ? EBUSY : errno;
     Close();
     return err;
   }
-  if (!resume && ::ftruncate(fd_, 0) != 0) {
-    int err = errno;
-    Close();
-    return err;
+  auto resume = FindResumePoint(target, url);
+  if (resume && resume->offset != uint64_t(st.st_size)) resume.reset();
+  // A kept file longer than the published one cannot be its beginning.
+  if (resume && expected_ && resume->offset >= expected_->size) resume.reset();
+  if (resume && hash_ && !AddFilePrefix(*hash_, fd_, resume->offset)) resume.reset();
+  if (!resume) {
+    if (hash_) hash_.emplace();
+    if (st.st_size > 0 && ::ftruncate(fd_, 0) != 0) {
+      int err = errno;
+      Close();
+      return err;
+    }
+    return 0;
   }
-  if (resume) {
-    offset_ = resume->offset;
-    validator_ = resume->validator;
-    resumable_ = true;
-  }
+  offset_ = resume->offset;
+  validator_ = resume->validator;
+  resumable_ = true;
   return 0;
 }
 
-bool DownloadFile::Begin(long status, int64_t rangeStart, const std::string& validator, int& err) {
+bool DownloadFile::Begin(long status, const std::optional<ContentRange>& range, const std::string& validator,
+                         int& err) {
   begun_ = true;
   if (status == 206) {
-    if (offset_ == 0 || rangeStart != int64_t(offset_)) return false;
+    // Only the rest of the very file the kept bytes came from, up to its end.
+    bool rest = offset_ > 0 && !validator_.empty() && validator == validator_ && range &&
+                uint64_t(range->start) == offset_ && range->total >= 0 && range->end == range->total - 1 &&
+                (!expected_ || uint64_t(range->total) == expected_->size);
+    if (!rest) {
+      err = kRangeRefused;
+      return false;
+    }
     base_ = offset_;
+    end_ = uint64_t(range->total);
   } else {
     base_ = 0;
+    end_.reset();
     if (offset_ > 0) {
       if (::ftruncate(fd_, 0) != 0) {
         err = errno;
@@ -74,6 +106,10 @@ bool DownloadFile::Begin(long status, int64_t rangeStart, const std::string& val
 }
 
 bool DownloadFile::Write(const char* data, size_t size, int& err) {
+  if (end_ && written_ + size > *end_) {
+    err = kRangeRefused;
+    return false;
+  }
   if (hash_) hash_->Add(data, size);
   written_ += size;
   while (size > 0) {

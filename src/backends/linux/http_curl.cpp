@@ -45,7 +45,7 @@ struct Report {
 // starts them again.
 struct ResponseHeaders {
   std::string etag, lastModified;
-  int64_t rangeStart = -1;  // from Content-Range
+  std::optional<ContentRange> range;
 };
 
 struct Transfer {
@@ -66,9 +66,9 @@ struct Transfer {
   std::optional<IndexedName> index;
   std::optional<IndexEntry> expected;  // the file's entry in it
   bool fetchingIndex = false;
-  bool restarted = false;  // asked again from the start after a range the server could not serve
+  bool restarted = false;  // asked again from the start after a range that could not go on
   DownloadFile file;
-  int writeErrno = 0;
+  int writeErrno = 0;  // or kRangeRefused
   long stallSeconds = 0;
   std::chrono::steady_clock::time_point lastData;
   curl_off_t lastReceived = 0;
@@ -76,6 +76,9 @@ struct Transfer {
 };
 
 std::string ErrnoText(int err) { return std::strerror(err); }
+
+constexpr const char* kNotThePartAskedFor =
+    "the server answered with another part or version of the file than the one asked for";
 
 // A name the file system will not take came from the server, not from a full disk.
 RequestOutcome WriteOutcome(int err) {
@@ -97,6 +100,21 @@ bool IsServerFault(CURLcode result) {
     case CURLE_FILESIZE_EXCEEDED:
     case CURLE_REMOTE_FILE_NOT_FOUND:
     case CURLE_OUT_OF_MEMORY:  // what curl says to a header line longer than it takes
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The server's certificate was not accepted (or could not be checked): the server is not the one
+// it should be, whatever the network does.
+bool IsCertificateRefusal(CURLcode result) {
+  switch (result) {
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS:
       return true;
     default:
       return false;
@@ -142,13 +160,7 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
   } else if (HeaderIs(line, "last-modified")) {
     h.lastModified = Trimmed(line.substr(14));
   } else if (HeaderIs(line, "content-range")) {
-    // "bytes START-END/TOTAL"
-    std::string value = Trimmed(line.substr(14));
-    if (value.starts_with("bytes ")) {
-      char* end = nullptr;
-      long long start = std::strtoll(value.c_str() + 6, &end, 10);
-      if (end != value.c_str() + 6 && *end == '-' && start >= 0) h.rangeStart = start;
-    }
+    h.range = ParseContentRange(Trimmed(line.substr(14)));
   }
   return n;
 }
@@ -156,11 +168,8 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
 // The file's part of a response begins: it goes on from the kept bytes or starts over.
 bool StartFilePart(Transfer& t, long status) {
   if (t.file.Begun()) return true;
-  if (t.file.Begin(status, t.headers.rangeStart, ChooseValidator(t.headers.etag, t.headers.lastModified),
-                   t.writeErrno))
-    return true;
-  if (t.writeErrno == 0) t.writeErrno = -1;  // a range other than the one asked for
-  return false;
+  return t.file.Begin(status, t.headers.range, ChooseValidator(t.headers.etag, t.headers.lastModified),
+                      t.writeErrno);
 }
 
 size_t OnBody(char* data, size_t size, size_t count, void* user) {
@@ -298,6 +307,7 @@ void CurlHttpClient::Core::Begin(const std::shared_ptr<Transfer>& t) {
 void CurlHttpClient::Core::BeginFile(const std::shared_ptr<Transfer>& t, std::optional<IndexEntry> expected) {
   t->fetchingIndex = false;
   t->maxBody = -1;
+  t->writeErrno = 0;
   if (int err = t->file.Open(t->devicePath, t->url, std::move(expected)); err != 0) {
     Publish(*t, WriteOutcome(err), 0, "cannot create a file beside " + t->devicePath + ": " + ErrnoText(err));
     return;
@@ -364,8 +374,8 @@ RequestOutcome CurlHttpClient::Core::Judge(Transfer& t, CURLcode result, long st
     *error = "cannot write " + t.devicePath + ": " + ErrnoText(t.writeErrno);
     return WriteOutcome(t.writeErrno);
   }
-  if (t.writeErrno < 0) {
-    *error = "the server answered with another range than the one asked for";
+  if (t.writeErrno == kRangeRefused) {
+    *error = kNotThePartAskedFor;
     return RequestOutcome::ServerFailure;
   }
   if (t.stalled) {
@@ -378,6 +388,10 @@ RequestOutcome CurlHttpClient::Core::Judge(Transfer& t, CURLcode result, long st
   }
   if (result != CURLE_OK) {
     *error = t.errorText[0] ? t.errorText : curl_easy_strerror(result);
+    if (IsCertificateRefusal(result)) {
+      *error = "certificate refused: " + *error;
+      return RequestOutcome::ServerFailure;
+    }
     // A packaged read never reaches a server: whatever stops it counts as a missing file.
     return t.kind != Kind::Packaged && IsServerFault(result) ? RequestOutcome::ServerFailure
                                                               : RequestOutcome::NetworkFailure;
@@ -469,25 +483,29 @@ void CurlHttpClient::Core::Complete(const std::shared_ptr<Transfer>& t, CURLcode
     t->body.clear();
   }
   if (t->kind == Kind::File) {
-    // The kept bytes are no beginning of what the server has now (it shrank): once more, whole.
-    if (status == 416 && t->file.Offset() > 0 && !t->restarted) {
+    if (outcome == RequestOutcome::Success && !StartFilePart(*t, status) && t->writeErrno > 0) {
+      outcome = WriteOutcome(t->writeErrno);
+      error = "cannot write " + t->devicePath + ": " + ErrnoText(t->writeErrno);
+    }
+    if (outcome == RequestOutcome::Success && !t->file.RangeComplete()) t->writeErrno = kRangeRefused;
+    // The kept bytes cannot be gone on from (the server ignored If-Range, sent another range than
+    // asked, or none it could serve): once more from the start, keeping the validator sent then.
+    if ((status == 416 || t->writeErrno == kRangeRefused) && t->file.Offset() > 0 && !t->restarted) {
       Release(*t);
       t->restarted = true;
       t->file.Discard();
       BeginFile(t, t->expected);
       return;
     }
+    if (t->writeErrno == kRangeRefused) {
+      outcome = RequestOutcome::ServerFailure;
+      error = kNotThePartAskedFor;
+    }
     if (outcome == RequestOutcome::Success) {
-      if (!StartFilePart(*t, status)) {
-        outcome = t->writeErrno > 0 ? WriteOutcome(t->writeErrno) : RequestOutcome::ServerFailure;
-        error = "cannot write " + t->devicePath;
-        t->file.Discard();
-      } else {
-        bool mismatch = false;
-        int err = 0;
-        error = t->file.Commit(&mismatch, &err);
-        if (!error.empty()) outcome = mismatch ? RequestOutcome::ServerFailure : WriteOutcome(err);
-      }
+      bool mismatch = false;
+      int err = 0;
+      error = t->file.Commit(&mismatch, &err);
+      if (!error.empty()) outcome = mismatch ? RequestOutcome::ServerFailure : WriteOutcome(err);
     } else if (outcome == RequestOutcome::NetworkFailure) {
       t->file.Interrupted();
     } else {

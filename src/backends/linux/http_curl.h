@@ -4,9 +4,10 @@
 // Does: plain and TLS GET with curl's defaults plus redirects (to http and https only), verified
 // TLS only, a stall limit, a cap on every body kept in memory, image decoding and the file writing
 // of downloads on the I/O thread (only inside the app's folders), file:// reads for packaged files.
-// Downloads resume with Range and If-Range (download_file.h) and are checked against the
+// Downloads resume with Range and If-Range (download_file.h), taking a 206 only when it is the
+// rest of the same file and starting over once from byte 0 otherwise, and are checked against the
 // index.json published in their folder (package_index.h); lists fetched again are revalidated
-// (response_cache.h).
+// (response_cache.h). A certificate refused is a server failure whose error names the problem.
 // Does not: request headers of the caller's, retries, an overall time limit.
 #pragma once
 

@@ -4,8 +4,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <random>
+
+#include "backends/linux/resume_file.h"
 
 namespace orv {
 namespace {
@@ -16,6 +19,7 @@ constexpr std::string_view kInfix = ".part-";
 constexpr size_t kRandomChars = 6;
 // NAME_MAX is 255 on the usual file systems; the suffix takes 12 of them.
 constexpr size_t kMaxStem = 200;
+constexpr auto kPartialLifetime = std::chrono::hours(24 * 7);
 
 std::string Stem(std::string_view name) { return std::string(name.substr(0, kMaxStem)); }
 
@@ -55,12 +59,23 @@ bool IsPartFileName(std::string_view fileName, std::string_view targetName) {
 
 int RemovePartFiles(const std::string& folder, const std::string& target) {
   std::string targetName = target.empty() ? "" : fs::path(target).filename().string();
+  const auto staleBefore = fs::file_time_type::clock::now() - kPartialLifetime;
   std::error_code ec;
   int removed = 0;
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
     std::string name = it->path().filename().string();
-    if (!IsPartFileName(name, targetName) || !it->is_regular_file(ec)) continue;
-    if (fs::remove(it->path(), ec)) ++removed;
+    std::error_code entry;
+    bool remove = false;
+    if (IsPartFileName(name, targetName)) {
+      remove = it->is_regular_file(entry);
+    } else if (IsResumeFileName(name, targetName)) {
+      // A link under such a name goes itself, never what it points to.
+      auto status = it->symlink_status(entry);
+      remove = !entry && (fs::is_symlink(status) ||
+                          (fs::is_regular_file(status) &&
+                           (!targetName.empty() || fs::last_write_time(it->path(), entry) < staleBefore)));
+    }
+    if (remove && fs::remove(it->path(), entry)) ++removed;
   }
   return removed;
 }

@@ -22,7 +22,9 @@ PartFile CreatePartFile(const std::string& target);
 bool IsPartFileName(std::string_view fileName, std::string_view targetName = {});
 
 // Deletes the part files in `folder`, or only those made for `target` (a path in that folder) when
-// given; the number deleted. A folder that cannot be listed deletes nothing.
+// given; the number deleted. The partial files that resumable downloads keep (resume_file.h) go
+// too: those of `target` always, the others once untouched for a week, as no try will go on from
+// them then. A folder that cannot be listed deletes nothing.
 int RemovePartFiles(const std::string& folder, const std::string& target = {});
 
 }  // namespace orv

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "backends/linux/header_validator.h"
+
 namespace orv {
 
 const ResponseCache::Entry* ResponseCache::Find(const std::string& url) const {
@@ -28,8 +30,10 @@ void ResponseCache::Forget(const std::string& url) {
 void ResponseCache::Store(const std::string& url, const std::string& etag, const std::string& lastModified,
                           const std::vector<uint8_t>& body) {
   Forget(url);
-  if ((etag.empty() && lastModified.empty()) || body.size() > maxBytes_) return;
-  entries_.push_back({url, etag, lastModified, body});
+  std::string keptEtag = IsKeepableValidator(etag) ? etag : "";
+  std::string keptDate = IsKeepableValidator(lastModified) ? lastModified : "";
+  if ((keptEtag.empty() && keptDate.empty()) || body.size() > maxBytes_) return;
+  entries_.push_back({url, std::move(keptEtag), std::move(keptDate), body});
   bytes_ += body.size();
   while (bytes_ > maxBytes_ || entries_.size() > maxEntries_) {
     bytes_ -= entries_.front().body.size();

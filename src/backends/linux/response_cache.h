@@ -27,7 +27,8 @@ class ResponseCache {
   const Entry* Find(const std::string& url) const;
   // The request headers that make a fetch of `url` conditional; none when nothing is kept for it.
   std::vector<std::string> Conditions(const std::string& url) const;
-  // Keeps a successful answer that carries a validator; one without forgets what was kept.
+  // Keeps a successful answer that carries a validator fit to be sent back (header_validator.h);
+  // one without forgets what was kept.
   void Store(const std::string& url, const std::string& etag, const std::string& lastModified,
              const std::vector<uint8_t>& body);
   void Forget(const std::string& url);

@@ -1,7 +1,10 @@
 #include "backends/linux/sha256.h"
 
 #include <openssl/evp.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -36,18 +39,16 @@ std::string Sha256::HexDigest() {
   return hex;
 }
 
-bool AddFilePrefix(Sha256& hash, const std::string& path, uint64_t bytes) {
-  std::ifstream in(path, std::ios::binary);
+bool AddFilePrefix(Sha256& hash, int fd, uint64_t bytes) {
   std::vector<char> block(1 << 20);
-  while (bytes > 0 && in) {
-    size_t want = size_t(std::min<uint64_t>(bytes, block.size()));
-    in.read(block.data(), std::streamsize(want));
-    size_t got = size_t(in.gcount());
-    if (got == 0) break;
-    hash.Add(block.data(), got);
-    bytes -= got;
+  for (uint64_t at = 0; at < bytes;) {
+    ssize_t n = ::pread(fd, block.data(), size_t(std::min<uint64_t>(bytes - at, block.size())), off_t(at));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    hash.Add(block.data(), size_t(n));
+    at += uint64_t(n);
   }
-  return bytes == 0;
+  return true;
 }
 
 std::optional<FileDigest> DigestFile(const std::string& path) {

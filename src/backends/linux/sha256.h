@@ -32,7 +32,7 @@ struct FileDigest {
 };
 std::optional<FileDigest> DigestFile(const std::string& path);
 
-// Adds the first `bytes` bytes of the file to the hash; false when the file is shorter or unreadable.
-bool AddFilePrefix(Sha256& hash, const std::string& path, uint64_t bytes);
+// Adds the first `bytes` bytes of the open file to the hash; false when it is shorter or unreadable.
+bool AddFilePrefix(Sha256& hash, int fd, uint64_t bytes);
 
 }  // namespace orv

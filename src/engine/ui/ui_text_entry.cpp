@@ -159,6 +159,7 @@ void PressedForEditing(Scene& scene, Object* target) {
 
 bool InputField::Press() {
   if (!GetObject().ActiveInTree() || !AcceptsInput()) return false;
+  ++presses;
   Focus(*this);
   return true;
 }

@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -156,6 +157,26 @@ TEST_F(FileSystemTest, RemoveLeftoversDeletesPartFilesOnly) {
   EXPECT_EQ(EntriesIn(dir.Path()), 2);
   EXPECT_TRUE(fs::exists(dir / "Tower1.pc"));
   EXPECT_TRUE(fs::exists(dir / "notes.part-1"));
+}
+
+// A resumable download's partial file and validator go with their package, and the others once a
+// week old; a link under such a name goes itself, what it points to stays.
+TEST_F(FileSystemTest, RemoveLeftoversDeletesPartialDownloadsOfThePackageAndThoseAWeekOld) {
+  const fs::path outside = dir / "outside.txt";
+  std::ofstream(outside) << "x";
+  for (const char* name : {"Tower1.pc.partial", "Tower1.pc.partial-validator", "Tower2.pc.partial",
+                           "Tower3.pc.partial", "Tower3.pc.partial-validator"})
+    std::ofstream(dir / name) << "x";
+  fs::create_symlink(outside, dir / "Tower4.pc.partial");
+  const auto eightDaysAgo = fs::file_time_type::clock::now() - std::chrono::hours(24 * 8);
+  fs::last_write_time(dir / "Tower3.pc.partial", eightDaysAgo);
+  fs::last_write_time(dir / "Tower3.pc.partial-validator", eightDaysAgo);
+
+  EXPECT_EQ(files.RemoveLeftovers(dir.Path(), dir / "Tower1.pc"), 2);
+  EXPECT_EQ(files.RemoveLeftovers(dir.Path()), 3);
+  EXPECT_TRUE(fs::exists(dir / "Tower2.pc.partial")) << "fresh: a later try goes on from it";
+  EXPECT_TRUE(fs::exists(outside));
+  EXPECT_EQ(EntriesIn(dir.Path()), 2);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The client over TLS against nginx with certificates made for the test: verification is always
-// on, the test's CA is trusted only through the CA file setting, and plain http can be refused.
+// on, the test's CA is trusted only through the CA file setting, a certificate refused is a server
+// failure that names the problem, and plain http can be refused.
 #include <gtest/gtest.h>
 
 #include "backends/linux/http_curl.h"
@@ -59,10 +60,10 @@ TEST_F(CurlTlsTest, UntrustedExpiredAndWrongHostCertificatesAreRefused) {
     CurlHttpClient http({.caFile = c.trustTestCa ? certificates.CaFile() : ""});
     WebRequest r = http.Get(url);
     ASSERT_TRUE(Settle(http, r)) << c.name;
-    EXPECT_EQ(r.Outcome(), RequestOutcome::NetworkFailure) << c.name;
+    EXPECT_EQ(r.Outcome(), RequestOutcome::ServerFailure) << c.name << ": the network works, the server is not trusted";
     EXPECT_EQ(r.StatusCode(), 0) << c.name;
     EXPECT_TRUE(r.Bytes().empty()) << c.name;
-    EXPECT_NE(r.Error().find("certificate"), std::string::npos) << c.name << ": " << r.Error();
+    EXPECT_TRUE(r.Error().starts_with("certificate refused: ")) << c.name << ": " << r.Error();
   }
 }
 
