@@ -63,15 +63,9 @@ void SceneRenderer::Render(Runtime& runtime, GLuint framebuffer, int width, int 
   stats_.renderers = int(draws.renderers.size());
   glDisable(GL_SCISSOR_TEST);
   if (!stereo) {
-    DrawCameras(draws, ui, framebuffer, {0, 0, width, height}, 0);
+    DrawCameras(draws, ui, framebuffer, {0, 0, width, height}, 0, &ui.behind);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    glViewport(0, 0, width, height);
-    glDisable(GL_DEPTH_TEST);
-    Mat4 pixels = Mat4::Ortho(0, float(width), 0, float(height));
-    for (const UiCanvasDraw& canvas : ui.screen) {
-      stats_.uiDraws += ui_->Draw(canvas.quads, pixels);
-      stats_.uiQuads += int(canvas.quads.size());
-    }
+    DrawScreenCanvases(ui.screen, {0, 0, width, height});
   } else {
     // Laid out landscape whatever the screen's orientation; a flat overlay cannot be seen
     // through the lenses, so the screen canvases are left out and only world canvases show.
@@ -84,7 +78,7 @@ void SceneRenderer::Render(Runtime& runtime, GLuint framebuffer, int width, int 
       if (!eyes_[eye]) eyes_[eye] = std::make_unique<RenderTarget>(v.width, v.height);
       eyes_[eye]->Resize(v.width, v.height);
       DrawCameras(draws, ui, eyes_[eye]->Framebuffer(), {0, 0, v.width, v.height},
-                  (eye == 0 ? -0.5f : 0.5f) * profile.interLensMm / 1000);
+                  (eye == 0 ? -0.5f : 0.5f) * profile.interLensMm / 1000, nullptr);
       colours[eye] = eyes_[eye]->ColorTexture();
     }
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
@@ -112,8 +106,18 @@ void SceneRenderer::UploadTextures(const FrameDraws& draws, const UiDrawList& ui
         if (quad.texture) textures_->Get(quad.texture);
 }
 
+void SceneRenderer::DrawScreenCanvases(const std::vector<UiCanvasDraw>& canvases, Viewport viewport) {
+  glViewport(viewport.x, viewport.y, viewport.width, viewport.height);
+  glDisable(GL_DEPTH_TEST);
+  Mat4 pixels = Mat4::Ortho(0, float(viewport.width), 0, float(viewport.height));
+  for (const UiCanvasDraw& canvas : canvases) {
+    stats_.uiDraws += ui_->Draw(canvas.quads, pixels);
+    stats_.uiQuads += int(canvas.quads.size());
+  }
+}
+
 void SceneRenderer::DrawCameras(const FrameDraws& draws, const UiDrawList& ui, GLuint framebuffer,
-                                Viewport viewport, float eyeOffset) {
+                                Viewport viewport, float eyeOffset, const std::vector<UiCanvasDraw>* behind) {
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
   glViewport(viewport.x, viewport.y, viewport.width, viewport.height);
   glDisable(GL_CULL_FACE);
@@ -124,6 +128,7 @@ void SceneRenderer::DrawCameras(const FrameDraws& draws, const UiDrawList& ui, G
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   }
+  if (behind && draws.cameras.empty()) DrawScreenCanvases(*behind, viewport);
   float aspect = float(viewport.width) / float(std::max(viewport.height, 1));
   for (size_t i = 0; i < draws.cameras.size(); ++i) {
     const Camera* camera = draws.cameras[i];
@@ -136,6 +141,7 @@ void SceneRenderer::DrawCameras(const FrameDraws& draws, const UiDrawList& ui, G
     } else if (i > 0) {
       glClear(GL_DEPTH_BUFFER_BIT);
     }
+    if (behind && i == 0) DrawScreenCanvases(*behind, viewport);
     Vec3 eye = t.Position() + t.Right() * eyeOffset;
     Mat4 projection = Mat4::Perspective(camera->fieldOfView, aspect, camera->nearClip, camera->farClip);
     if (const auto& picture = draws.pictures[i]) {

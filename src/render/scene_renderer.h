@@ -64,8 +64,10 @@ class SceneRenderer {
   };
   SceneRenderer() = default;
   void UploadTextures(const FrameDraws& draws, const UiDrawList& ui);
+  // `behind`: the screen canvases under the 3D view, drawn on the first clear; none in stereo.
   void DrawCameras(const FrameDraws& draws, const UiDrawList& ui, GLuint framebuffer, Viewport viewport,
-                   float eyeOffset);
+                   float eyeOffset, const std::vector<UiCanvasDraw>* behind);
+  void DrawScreenCanvases(const std::vector<UiCanvasDraw>& canvases, Viewport viewport);
 
   std::unique_ptr<GlyphAtlas> atlas_;
   std::unique_ptr<TextureCache> textures_;
