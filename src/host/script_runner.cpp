@@ -246,6 +246,16 @@ ScriptRunner::ScriptRunner(Options options) : options_(std::move(options)) {
     Frames(1);
     return {};
   });
+  AddCommand("compose", "compose \"text\"", [this](const std::vector<std::string>& args) -> std::string {
+    std::string error;
+    if (args.size() != 1) return kWrongUsage;
+    auto text = ParseValue(args[0], &error);
+    if (!text || text->kind != ScriptValue::Kind::String) return "compose takes a quoted text";
+    if (!HasCurrentScene() || !FocusedField(CurrentScene())) return "compose: no input field has the focus (tap or click one)";
+    Runtime::Current().Input().editsPending.push_back({EditKey::Compose, text->text});
+    Frames(1);
+    return {};
+  });
   AddCommand("drag", "drag DX DY FRAMES [X Y]", [this](const std::vector<std::string>& args) -> std::string {
     if (args.size() != 3 && args.size() != 5) return kWrongUsage;
     auto dx = Number(args[0]), dy = Number(args[1]), n = Number(args[2]);

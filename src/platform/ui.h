@@ -307,6 +307,8 @@ class InputField : public Selectable {
   // character boundaries; equal when nothing is selected.
   size_t caret = 0;
   size_t selectionAnchor = 0;
+  // While focused: what an input method is composing, shown at the caret until it is typed.
+  std::string composition;
 };
 
 // Places its active children in rows from the upper left, in child order.
