@@ -5,7 +5,9 @@
 #include "app/message_panels.h"
 #include "brochure/pdf_viewer.h"
 #include "platform/device.h"
+#include "platform/file_system.h"
 #include "platform/input.h"
+#include "platform/language.h"
 #include "platform/log.h"
 #include "screenshot/screenshot_system.h"
 #include "showunit/inter_o_manager.h"
@@ -63,7 +65,7 @@ void MainMenuManager::ButtonNoChoice() {
 }
 
 void MainMenuManager::ButtonQuitApplication() {
-  txtChoice->text = "Do you want to quit application";
+  txtChoice->text = Translate("Do you want to quit application");
   targetButtonChoice = btnYesQuitApplication;
   btnYesQuitApplication->GetObject().SetActive(true);
   panelChoice->SetActive(true);
@@ -74,9 +76,16 @@ void MainMenuManager::ButtonYesQuitApplication() {
   ButtonNoChoice();
 }
 
+void MainMenuManager::ButtonLanguage() {
+  const std::string next = CurrentLanguage() == "en" ? "id" : "en";
+  SetLanguage(next);
+  const std::string setting = GetDevice().PrivateDataDir() + "/" + kLanguageSettingFile;
+  if (Status saved = GetFiles().WriteText(setting, next); !saved) Log("MainMenu: language not kept: " + saved.Error());
+}
+
 void MainMenuManager::ButtonCloseWarning() { panelWarning->SetActive(false); }
 
-void MainMenuManager::FeatureOnProgress() { SendMessageNotification("Feature on Progress"); }
+void MainMenuManager::FeatureOnProgress() { SendMessageNotification(Translate("Feature on Progress")); }
 
 void MainMenuManager::PlaySound(int32_t number) {
   if (number < 0 || size_t(number) >= soundClip.size()) {

@@ -41,6 +41,7 @@ class MainMenuManager : public Component {
     v.Field("txtChoice", txtChoice);
     v.Field("targetButtonChoice", targetButtonChoice);
     v.Field("btnYesQuitApplication", btnYesQuitApplication);
+    v.Field("btnLanguage", btnLanguage);
     v.Field("panelNotification", panelNotification);
     v.Field("txtNotification", txtNotification);
     v.Field("soundClip", soundClip);
@@ -52,6 +53,7 @@ class MainMenuManager : public Component {
     v.Handler("ButtonYesQuitApplication", &MainMenuManager::ButtonYesQuitApplication);
     v.Handler("ButtonCloseWarning", &MainMenuManager::ButtonCloseWarning);
     v.Handler("FeatureOnProgress", &MainMenuManager::FeatureOnProgress);
+    v.Handler("ButtonLanguage", &MainMenuManager::ButtonLanguage);
     v.Handler("PlaySound", &MainMenuManager::PlaySound);
     v.Handler("CheckDevice", &MainMenuManager::CheckDevice);
   }
@@ -64,6 +66,8 @@ class MainMenuManager : public Component {
   // keeps naming it.
   void ButtonNoChoice();
   void ButtonQuitApplication();
+  // Switches between English and Bahasa Indonesia at once and keeps the choice for the next start.
+  void ButtonLanguage();
   void ButtonYesQuitApplication();
   // The warning panel's dismiss button.
   void ButtonCloseWarning();
@@ -91,6 +95,7 @@ class MainMenuManager : public Component {
   Ref<Text> txtChoice;
   Ref<Button> targetButtonChoice;
   Ref<Button> btnYesQuitApplication;
+  Ref<Button> btnLanguage;  // the language switch
   Ref<Object> panelNotification;
   Ref<Text> txtNotification;
   std::vector<std::shared_ptr<AudioClip>> soundClip;

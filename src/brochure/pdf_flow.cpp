@@ -6,6 +6,7 @@
 #include "app/message_panels.h"
 #include "brochure/pdf_viewer.h"
 #include "content/package_storage.h"
+#include "platform/language.h"
 #include "platform/device.h"
 #include "platform/file_system.h"
 #include "platform/http.h"
@@ -15,18 +16,18 @@
 namespace orv {
 namespace {
 
-constexpr const char* kPleaseWait = "Please wait";
-constexpr const char* kNoInternet = "No internet, please check your connection";
-constexpr const char* kServerMaintenance = "Server maintenance, Please try again latter";
-constexpr const char* kAskOpen = "Do you want to open e-brochure ?";
-constexpr const char* kAskDownload = "Do you want to download e-brochure ?";
-constexpr const char* kAskReplace = "Do you want to delete old e-brochure \n and download new e-brochure ?";
-constexpr const char* kDownloadCompleted = "Download e-brochure completed";
-constexpr const char* kDownloadNoInternet = "Download e-brochure failed. \n No internet, please check your connection";
+constexpr const char* kPleaseWait = UserText("Please wait");
+constexpr const char* kNoInternet = UserText("No internet, please check your connection");
+constexpr const char* kServerMaintenance = UserText("Server maintenance, Please try again latter");
+constexpr const char* kAskOpen = UserText("Do you want to open e-brochure ?");
+constexpr const char* kAskDownload = UserText("Do you want to download e-brochure ?");
+constexpr const char* kAskReplace = UserText("Do you want to delete old e-brochure \n and download new e-brochure ?");
+constexpr const char* kDownloadCompleted = UserText("Download e-brochure completed");
+constexpr const char* kDownloadNoInternet = UserText("Download e-brochure failed. \n No internet, please check your connection");
 constexpr const char* kDownloadServerMaintenance =
-    "Download e-brochure failed. \n Server maintenance, please try again latter";
-constexpr const char* kLowDiskSpace = "Low Disk Space. Try to free some Space on Drive";
-constexpr const char* kNotOpened = "The e-brochure could not be opened";
+    UserText("Download e-brochure failed. \n Server maintenance, please try again latter");
+constexpr const char* kLowDiskSpace = UserText("Low Disk Space. Try to free some Space on Drive");
+constexpr const char* kNotOpened = UserText("The e-brochure could not be opened");
 
 // Every PDF file starts so.
 bool IsPdf(const std::string& path) {
@@ -41,25 +42,25 @@ void PdfManager::ButtonOpenOrDownloadEBrochurePdf() {
   const bool ios = device == StatusDevice::DeviceIos;
   switch (status) {
     case statusPdf::WaitingData:
-      SendMessageNotification(kPleaseWait);
+      SendMessageNotification(Translate(kPleaseWait));
       break;
     case statusPdf::NoInternet:
-      SendMessageNotification(kNoInternet);
+      SendMessageNotification(Translate(kNoInternet));
       RetrySync();
       break;
     case statusPdf::ServerMaintenance:
-      SendMessageNotification(kServerMaintenance);
+      SendMessageNotification(Translate(kServerMaintenance));
       RetrySync();
       break;
     case statusPdf::OpenPdf:
-      SendMessageChoice(kAskOpen, btnYesOpenDownload);
+      SendMessageChoice(Translate(kAskOpen), btnYesOpenDownload);
       break;
     case statusPdf::DownloadPdf:
     case statusPdf::OverwriteListDownloadPdf:
-      if (!ios) SendMessageChoice(kAskDownload, btnYesOpenDownload);
+      if (!ios) SendMessageChoice(Translate(kAskDownload), btnYesOpenDownload);
       break;
     case statusPdf::DeletaOldDownloadNewPdf:
-      if (!ios) SendMessageChoice(kAskReplace, btnYesOpenDownload);
+      if (!ios) SendMessageChoice(Translate(kAskReplace), btnYesOpenDownload);
       break;
   }
 }
@@ -113,7 +114,7 @@ Task PdfManager::OpenWithSystem(std::string address) {
                           : IsBrochureName(DataListUsing) && GetFiles().Exists(headerPathDevice + DataListUsing);
   if (!usable) {
     Log("Pdf: not handed to the system: \"" + Excerpt(address) + "\"");
-    SendMessageNotification(kNotOpened);
+    SendMessageNotification(Translate(kNotOpened));
     co_return;
   }
   OpenRequest request = GetDevice().OpenUrl(address);
@@ -122,11 +123,11 @@ Task PdfManager::OpenWithSystem(std::string address) {
   Log("Pdf: the system did not take " + Excerpt(address) + ": " + request.Error());
   const bool onDevice = device == StatusDevice::DevicePc;
   if (onDevice && request.Outcome() == OpenOutcome::NoHandler && pdfViewer && pdfViewer->Open(address)) co_return;
-  SendMessageNotification(kNotOpened);
+  SendMessageNotification(Translate(kNotOpened));
 }
 
 void PdfManager::WarningDiskFull() {
-  ShowWarning(*panelWarning, *txtWarning, kLowDiskSpace);
+  ShowWarning(*panelWarning, *txtWarning, Translate(kLowDiskSpace));
 }
 
 Task PdfManager::DeleteOldPdf() { co_await ReplacePdf(true); }
@@ -155,7 +156,7 @@ Task PdfManager::DownloadPdf() {
 
 void PdfManager::DownloadCompleted() {
   status = statusPdf::OpenPdf;
-  SendMessageNotification(kDownloadCompleted);
+  SendMessageNotification(Translate(kDownloadCompleted));
   UpdateButton(1.0f, false, true);
 }
 
@@ -189,7 +190,7 @@ Task PdfManager::FetchPdf(bool* complete) {
       co_return;
     case RequestOutcome::ServerFailure:
       Log("Pdf: download of " + name + " answered " + std::to_string(request.StatusCode()) + ": " + request.Error());
-      SendMessageNotification(kDownloadServerMaintenance);
+      SendMessageNotification(Translate(kDownloadServerMaintenance));
       break;
     case RequestOutcome::WriteFailure:
       // Most likely the drive filled up while the file was written.
@@ -198,7 +199,7 @@ Task PdfManager::FetchPdf(bool* complete) {
       break;
     default:
       Log("Pdf: download of " + name + " failed: " + request.Error());
-      SendMessageNotification(kDownloadNoInternet);
+      SendMessageNotification(Translate(kDownloadNoInternet));
       break;
   }
   UpdateButton(0.5f, false, true);

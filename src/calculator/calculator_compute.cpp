@@ -4,27 +4,29 @@
 #include <string_view>
 
 #include "calculator/calculator_scheme.h"
+#include "platform/language.h"
 #include "platform/log.h"
 #include "platform/numbers.h"
 
 namespace orv {
 namespace {
 
-constexpr std::string_view kUnitPrice = "Unit price";
-constexpr std::string_view kDownpayment = "Down payment";
-constexpr std::string_view kLoanDuration = "Loan duration";
-constexpr std::string_view kInterestRate = "Interest rate";
+constexpr const char* kUnitPrice = UserText("Unit price");
+constexpr const char* kDownpayment = UserText("Down payment");
+constexpr const char* kLoanDuration = UserText("Loan duration");
+constexpr const char* kInterestRate = UserText("Interest rate");
 
+// The input's name and what is wrong with it, each in the current language.
 std::string Message(std::string_view input, std::string_view problem) {
-  return std::string(input) + " " + std::string(problem);
+  return Translate("{input} {problem}", {{"input", Translate(input)}, {"problem", problem}});
 }
 
 std::string ParseMessage(std::string_view input, DecimalError error) {
-  return Message(input, error == DecimalError::BadFormat ? "is not a number" : "is too large");
+  return Message(input, error == DecimalError::BadFormat ? Translate("is not a number") : Translate("is too large"));
 }
 
 // Past the inputs, an amount out of range comes from them together, not from one of them.
-constexpr const char* kTooLargeToCompute = "The figures are too large to compute";
+constexpr const char* kTooLargeToCompute = UserText("The figures are too large to compute");
 
 // A percentage takes "," as its decimal point as well as ".", in every region: buyers type
 // "10,5" and "10.5" alike, and neither is ever a thousands group.
@@ -58,14 +60,14 @@ std::optional<std::string> CalculatorScheme::Compute() {
   if (!downpaymentPercent) return ParseMessage(kDownpayment, downpaymentPercent.Error());
   DecimalResult downpayment = (price / 100) * downpaymentPercent;
   DecimalResult financed = price - downpayment;
-  if (!financed) return Message(kDownpayment, "is too large");
+  if (!financed) return Message(kDownpayment, Translate("is too large"));
 
   DecimalResult years = Decimal::Parse(infieldLoanDuration->text, regional);
   if (!years && years.Error() == DecimalError::BadFormat) return ParseMessage(kLoanDuration, years.Error());
   DecimalResult months = years * 12;
   if (!months || *months > Decimal(kMaxLoanYears * 12))
-    return Message(kLoanDuration, "must be at most " + std::to_string(kMaxLoanYears) + " years");
-  if (*months <= Decimal(0)) return Message(kLoanDuration, "must be more than 0");
+    return Message(kLoanDuration, Translate("must be at most {years} years", {{"years", std::to_string(kMaxLoanYears)}}));
+  if (*months <= Decimal(0)) return Message(kLoanDuration, Translate("must be more than 0"));
 
   DecimalResult rate = ParsePercent(infieldInterestYear->text);
   if (!rate) return ParseMessage(kInterestRate, rate.Error());
@@ -89,7 +91,7 @@ std::optional<std::string> CalculatorScheme::ComputeScheme() {
       DecimalResult credit = main + interest;
       DecimalResult totalInterest = interest * DurationLoan;
       DecimalResult total = credit * DurationLoan;
-      if (!totalInterest || !total) return kTooLargeToCompute;
+      if (!totalInterest || !total) return Translate(kTooLargeToCompute);
       PriceCreditMain = *main;
       PriceCreditInterest = *interest;
       PriceCredit = *credit;
@@ -99,7 +101,7 @@ std::optional<std::string> CalculatorScheme::ComputeScheme() {
     }
     case StatusScheme::Efective: {
       DecimalResult main = PriceKpr / DurationLoan;
-      if (!main) return kTooLargeToCompute;
+      if (!main) return Translate(kTooLargeToCompute);
       PriceCreditMain = *main;
       panelOutCreditPrice->SetActive(false);
       break;
@@ -107,19 +109,19 @@ std::optional<std::string> CalculatorScheme::ComputeScheme() {
     case StatusScheme::Anuitas: {
       double growth = InterestMonth.ToDouble() / 100.0 + 1.0;
       DecimalResult compound = Decimal::FromDouble(Pow(growth, DurationLoan.ToDouble()));
-      if (!compound) return Message(kInterestRate, "is out of range for this loan duration");
+      if (!compound) return Message(kInterestRate, Translate("is out of range for this loan duration"));
       DecimalResult factor = *compound / (*compound - 1);
       if (factor.Error() == DecimalError::DivideByZero)
-        return Message(kInterestRate, "must be more than 0 for Bunga Anuitas");
+        return Message(kInterestRate, Translate("must be more than 0 for Bunga Anuitas"));
       DecimalResult credit = (PriceKpr * (InterestMonth / 100)) * factor;
-      if (!credit) return kTooLargeToCompute;
+      if (!credit) return Translate(kTooLargeToCompute);
       PriceCredit = *credit;
       break;
     }
     default:
       return std::nullopt;
   }
-  if (SetDataViewerDetailResult() != DecimalError::None) return kTooLargeToCompute;
+  if (SetDataViewerDetailResult() != DecimalError::None) return Translate(kTooLargeToCompute);
   return std::nullopt;
 }
 

@@ -1,4 +1,5 @@
 // Opening and leaving the calculator, the readiness of Calculate and the money text.
+#include "platform/language.h"
 #include "app/message_panels.h"
 #include "calculator/calculator_scheme.h"
 
@@ -15,7 +16,7 @@ ORV_REGISTER_COMPONENT(CalculatorScheme);
 
 namespace {
 
-constexpr const char* kSchemeLabels[] = {"Bunga Flat", "Bunga Efektif", "Bunga Anuitas"};
+constexpr const char* kSchemeLabels[] = {UserText("Bunga Flat"), UserText("Bunga Efektif"), UserText("Bunga Anuitas")};
 
 constexpr std::string_view kMoneyPrefix = "Rp. ";
 
@@ -80,7 +81,7 @@ void CalculatorScheme::OnValueChangeToggleInterest(int32_t no) {
     CanCalculate[4] = on;
     // Also when going off: in an exclusive group the old toggle reports before the new one.
     status = static_cast<StatusScheme>(no);
-    txtSchemeLabel->text = kSchemeLabels[no];
+    txtSchemeLabel->text = Translate(kSchemeLabels[no]);
   }
   CalculateRule();
 }

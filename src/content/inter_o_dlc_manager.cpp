@@ -3,6 +3,7 @@
 #include "app/main_menu_manager.h"
 #include "app/message_panels.h"
 #include "content/package_storage.h"
+#include "platform/language.h"
 #include "platform/content_package.h"
 #include "platform/file_system.h"
 #include "platform/http.h"
@@ -12,7 +13,7 @@
 namespace orv {
 namespace {
 
-constexpr const char* kLowDiskSpace = "Low Disk Space. Try to free some Space on Device";
+constexpr const char* kLowDiskSpace = UserText("Low Disk Space. Try to free some Space on Device");
 
 }  // namespace
 
@@ -68,7 +69,7 @@ void InterODlcManager::ButtonDownloadBundle(int32_t noInterO, int32_t noObject) 
   targetNoInterO = noInterO;
   targetNoShowUnit = noObject;
   const std::string& name = interOManager->ShowUnit(noInterO, noObject).nameShowUnit;
-  Ask("Download  \n " + name + " show unit ? ", *btnYesDownloadBundle);
+  Ask(Translate("Download  \n {name} show unit ? ", {{"name", Translate(name)}}), *btnYesDownloadBundle);
 }
 
 void InterODlcManager::ButtonYesDownloadBundle() {
@@ -111,7 +112,7 @@ void InterODlcManager::ButtonDeleteBundle(int32_t noObject) {
   targetNoInterO = *tower;
   targetNoShowUnit = noObject;
   const std::string& name = interOManager->ShowUnit(targetNoInterO, noObject).nameShowUnit;
-  Ask("Delete \n " + name + " show unit ?", *btnYesDeleteBundle);
+  Ask(Translate("Delete \n {name} show unit ?", {{"name", Translate(name)}}), *btnYesDeleteBundle);
 }
 
 void InterODlcManager::ButtonYesDeleteBundle() { StartTask(*this, DeleteBundle(targetNoInterO, targetNoShowUnit)); }
@@ -137,7 +138,7 @@ Task InterODlcManager::DownloadBundle(std::string pathserver, std::string pathde
       break;
     case RequestOutcome::ServerFailure:
       Log("Content: " + pathserver + ": status " + std::to_string(request.StatusCode()) + " " + request.Error());
-      SendMessageNotification("Download " + name + " show unit failed. \n Server maintenance, please try again latter");
+      SendMessageNotification(Translate("Download {name} show unit failed. \n Server maintenance, please try again latter", {{"name", Translate(name)}}));
       interOManager->UpdateButtonInterO(noInterO, noShowUnit, 0.5f, true, false, false);
       co_return;
     case RequestOutcome::WriteFailure:
@@ -148,7 +149,7 @@ Task InterODlcManager::DownloadBundle(std::string pathserver, std::string pathde
       co_return;
     default:
       Log("Content: " + pathserver + ": " + request.Error());
-      SendMessageNotification("Download " + name + " show unit failed. \n No internet, please check your connection");
+      SendMessageNotification(Translate("Download {name} show unit failed. \n No internet, please check your connection", {{"name", Translate(name)}}));
       interOManager->UpdateButtonInterO(noInterO, noShowUnit, 0.5f, true, false, false);
       co_return;
   }
@@ -159,10 +160,10 @@ Task InterODlcManager::DownloadBundle(std::string pathserver, std::string pathde
   if (std::string problem = BuildFromPackage(pathdevice, bundleName, noInterO, noShowUnit, package); !problem.empty()) {
     // What the server sent is of no use: its failure, and nothing kept.
     DropBrokenPackage(pathdevice, noInterO, noShowUnit, problem);
-    SendMessageNotification("Download " + name + " show unit failed. \n Server maintenance, please try again latter");
+    SendMessageNotification(Translate("Download {name} show unit failed. \n Server maintenance, please try again latter", {{"name", Translate(name)}}));
     co_return;
   }
-  SendMessageNotification("Download " + name + " show unit complete");
+  SendMessageNotification(Translate("Download {name} show unit complete", {{"name", Translate(name)}}));
   StartTask(*this, FinishLoad(std::move(package), noInterO, noShowUnit));
   request = WebRequest();
   co_await NextFrame();
@@ -189,7 +190,7 @@ Task InterODlcManager::DeleteBundle([[maybe_unused]] int32_t noInterO, [[maybe_u
   if (entry.bundleShowUnit.ObjARTextNeedDownload) entry.bundleShowUnit.ObjARTextNeedDownload->SetActive(true);
   interOManager->UpdateButtonInterO(tower, unit, 0.5f, true, false, false);
   mainManager->ButtonNoChoice();
-  SendMessageNotification("Delete " + entry.nameShowUnit + " show unit complete");
+  SendMessageNotification(Translate("Delete {name} show unit complete", {{"name", Translate(entry.nameShowUnit)}}));
   GetContentPackages().ClearCache();
   // Only the unit being viewed is replaced; from the tower list nothing opens.
   if (interOManager->InterO->Active() && tower == interOManager->targetNoInterO &&
@@ -226,7 +227,7 @@ bool InterODlcManager::CheckDiskSpace(int32_t noTower, int32_t noObject) {
 }
 
 void InterODlcManager::WarningDiskFull([[maybe_unused]] int32_t noTower, [[maybe_unused]] int32_t noObject) {
-  ShowWarning(*panelWarning, *txtWarning, kLowDiskSpace);
+  ShowWarning(*panelWarning, *txtWarning, Translate(kLowDiskSpace));
 }
 
 void InterODlcManager::SendMessageNotification(std::string message) {

@@ -7,6 +7,7 @@
 #include "app/main_menu_manager.h"
 #include "app/message_panels.h"
 #include "content/package_storage.h"
+#include "platform/language.h"
 #include "platform/content_package.h"
 #include "platform/file_system.h"
 #include "platform/http.h"
@@ -17,7 +18,7 @@
 namespace orv {
 namespace {
 
-constexpr const char* kLowDiskSpace = "Low Disk Space. Try to free some space on device";
+constexpr const char* kLowDiskSpace = UserText("Low Disk Space. Try to free some space on device");
 
 using Tour = VirtualTourManager::VirtualTour;
 using Room = VirtualTourManager::RoomVirtual;
@@ -102,19 +103,19 @@ void VirtualTourDlcManager::AskWorld(int32_t noVirtual, const std::string& quest
 }
 
 void VirtualTourDlcManager::ButtonDownloadBundleLayout(int32_t noVirtual) {
-  AskLayout(noVirtual, "Download " + NameOf(noVirtual) + " Virtual tour ?", *btnLaoutYesDownloadBundle);
+  AskLayout(noVirtual, Translate("Download {name} Virtual tour ?", {{"name", Translate(NameOf(noVirtual))}}), *btnLaoutYesDownloadBundle);
 }
 
 void VirtualTourDlcManager::ButtonDeleteBundleLayout(int32_t novirtual) {
-  AskLayout(novirtual, "Delete " + NameOf(novirtual) + " Virtual 360 ?", *btnLayoutYesDeleteBundle);
+  AskLayout(novirtual, Translate("Delete {name} Virtual 360 ?", {{"name", Translate(NameOf(novirtual))}}), *btnLayoutYesDeleteBundle);
 }
 
 void VirtualTourDlcManager::ButtonDownloadBundleWorld(int32_t novirtual360) {
-  AskWorld(novirtual360, "Download " + NameOf(novirtual360) + " virtual tour ?", *btnWorldYesDownloadBundle);
+  AskWorld(novirtual360, Translate("Download {name} virtual tour ?", {{"name", Translate(NameOf(novirtual360))}}), *btnWorldYesDownloadBundle);
 }
 
 void VirtualTourDlcManager::ButtonDeleteBundleWorld(int32_t novirtual360) {
-  AskWorld(novirtual360, "Delete " + NameOf(novirtual360) + " Virtual tour ?", *btnWorldYesDeleteBundle);
+  AskWorld(novirtual360, Translate("Delete {name} Virtual tour ?", {{"name", Translate(NameOf(novirtual360))}}), *btnWorldYesDeleteBundle);
 }
 
 void VirtualTourDlcManager::ButtonNoChoiceWorld() {
@@ -165,13 +166,11 @@ Task VirtualTourDlcManager::DownloadBundle(std::string pathServer, std::string p
   switch (outcome) {
     case RequestOutcome::NetworkFailure:
       Log("Content: " + pathServer + ": " + request.Error());
-      SendMessageNotification("Download " + name +
-                              " virtual tour failed. \n No internet, please check your connection");
+      SendMessageNotification(Translate("Download {name} virtual tour failed. \n No internet, please check your connection", {{"name", Translate(name)}}));
       break;
     case RequestOutcome::ServerFailure:
       Log("Content: " + pathServer + ": status " + std::to_string(request.StatusCode()) + " " + request.Error());
-      SendMessageNotification("Download " + name +
-                              " virtual tour failed. \n Server maintenance, please try again latter");
+      SendMessageNotification(Translate("Download {name} virtual tour failed. \n Server maintenance, please try again latter", {{"name", Translate(name)}}));
       break;
     case RequestOutcome::WriteFailure:
       // Most often a full disk; the file was not kept.
@@ -195,11 +194,11 @@ Task VirtualTourDlcManager::DownloadBundle(std::string pathServer, std::string p
     // What the server sent is of no use: its failure, and nothing kept.
     RemovePackageFiles(pathDevice);
     GetContentPackages().ClearCache();
-    SendMessageNotification("Download " + name + " virtual tour failed. \n Server maintenance, please try again latter");
+    SendMessageNotification(Translate("Download {name} virtual tour failed. \n Server maintenance, please try again latter", {{"name", Translate(name)}}));
     virtualManager->SetButtonState(noVirtual, VirtualTourManager::kNotOnDevice);
     co_return;
   }
-  SendMessageNotification("Download " + name + " virtual tour completed");
+  SendMessageNotification(Translate("Download {name} virtual tour completed", {{"name", Translate(name)}}));
   co_await FinishLoad(std::move(package), noVirtual);
   virtualManager->SetButtonState(noVirtual, VirtualTourManager::kReady);
   request = WebRequest();
@@ -267,7 +266,7 @@ Task VirtualTourDlcManager::DeleteBundle([[maybe_unused]] int32_t noVirtualTour)
   RemovePackageFiles(tour.dlcVirtual.targetPathDeviceBundle);
   ForgetPackage(tour);
   mainManager->ButtonNoChoice();
-  SendMessageNotification("Delete " + tour.VirtualTourName + " virtual 360 completed");
+  SendMessageNotification(Translate("Delete {name} virtual 360 completed", {{"name", Translate(tour.VirtualTourName)}}));
   virtualManager->SetButtonState(noVirtual, VirtualTourManager::kNotOnDevice);
   if (noVirtual == tours.targetNoVirtual) tours.ButtonSelectVirtualTour(5);
   GetContentPackages().ClearCache();
@@ -314,7 +313,7 @@ bool VirtualTourDlcManager::CheckDiskSpace(int32_t noVirtual) {
 }
 
 void VirtualTourDlcManager::WarningDiskFull([[maybe_unused]] int32_t noVirtual) {
-  ShowWarning(*panelWarning, *txtWarning, kLowDiskSpace);
+  ShowWarning(*panelWarning, *txtWarning, Translate(kLowDiskSpace));
 }
 
 void VirtualTourDlcManager::SendMessageNotification(std::string message) {

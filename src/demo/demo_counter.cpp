@@ -1,5 +1,6 @@
 #include "demo/demo_counter.h"
 
+#include "platform/language.h"
 #include "platform/log.h"
 
 namespace orv {
@@ -24,7 +25,7 @@ void DemoCounter::ButtonReset() {
   ShowCount();
 }
 
-void DemoCounter::ShowCount() { txtCount->text = "Count: " + std::to_string(count); }
+void DemoCounter::ShowCount() { txtCount->text = Translate("Count: {count}", {{"count", std::to_string(count)}}); }
 
 Task DemoCounter::CheckGoal() {
   Log("Demo: goal reached, waiting");

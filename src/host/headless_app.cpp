@@ -13,11 +13,13 @@
 #include "host/content_serving.h"
 #include "host/development.h"
 #include "host/headless_services.h"
+#include "host/language_choice.h"
 #include "host/layout_commands.h"
 #include "host/device_commands.h"
 #include "host/render_commands.h"
 #include "host/script_runner.h"
 #include "host/server_commands.h"
+#include "platform/language.h"
 
 namespace orv {
 namespace {
@@ -96,6 +98,7 @@ int RunHeadless(const HostOptions& options) {
                              .localeTag = options.locale},
                             rendering ? &rendering->Capture() : nullptr, ContentHttpOptions(options), camera.get());
   SimPlatform& sim = services.sim;
+  SetLanguage(StartLanguage(options, sim.device.PrivateDataDir()));
 
   const std::string development = options.scene.empty() ? SampleDevelopmentPath() : options.scene;
   if (std::string error = InstallPackagedFiles(development, sim.device.PackagedFilesDir()); !error.empty()) {

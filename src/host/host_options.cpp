@@ -4,12 +4,14 @@
 #include <algorithm>
 #include <charconv>
 
+#include "platform/language.h"
+
 namespace orv {
 namespace {
 
 constexpr const char* kUsage =
     "usage: orvanta [--headless] [--scene FILE] [--data-dir DIR] [--platform desktop|android|ios]\n"
-    "               [--screen WxH] [--dt S] [--locale TAG] [--verbose] [--render] [--script FILE]\n"
+    "               [--screen WxH] [--dt S] [--locale TAG] [--language en|id] [--verbose] [--render] [--script FILE]\n"
     "               [--dump FILE]\n"
     "               [--serve DIR | --server URL [--ca-file PEM] [--https-only]]\n"
     "               [--camera [DEVICE] | --camera-file VIDEO|FOLDER] [--camera-settings FILE]\n";
@@ -92,6 +94,11 @@ void Describe(CLI::App& app, HostOptions& o, Texts& t) {
       ->check(Reads(ParseDt, "a frame duration in seconds, above 0 and at most 1"));
   app.add_option("--locale", o.locale, "The device's locale, whose number format the\napp reads; default: en-US")
       ->type_name("TAG");
+  app.add_option("--language", o.language,
+                 "The language of the app's texts; default: the one\nchosen on the main menu, else English\n"
+                 "(headless) or the system's (window)")
+      ->type_name("en|id")
+      ->check(Reads([](const std::string& s) { return std::ranges::count(kLanguages, s) > 0; }, "en or id"));
   app.add_flag("--verbose", o.verbose, "Echo the app's diagnostic log");
   app.add_flag("--render", o.render, "Headless: draw every frame offscreen (a script\nwith screenshot does anyway)");
   app.add_option("--dump", o.dump, "Write the scene's state to FILE at the end")->type_name("FILE");

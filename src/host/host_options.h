@@ -24,6 +24,7 @@ struct HostOptions {
   bool screenGiven = false;  // --screen was given (the window otherwise fits the display)
   float dt = 1.f / 60;
   std::string locale = "en-US";
+  std::string language;  // --language; empty: the saved choice, else English or the system's
   std::string script;
   std::string dump;
   bool verbose = false;

@@ -29,6 +29,8 @@
 #include "host/camera_host.h"
 #include "host/content_serving.h"
 #include "host/development.h"
+#include "host/language_choice.h"
+#include "platform/language.h"
 #include "render/framebuffer_capture.h"
 #include "render/scene_renderer.h"
 
@@ -70,6 +72,7 @@ int RunWindow(const HostOptions& options) {
   std::string dataDir = options.dataDir.empty() ? UserDataFolder() : options.dataDir;
   std::filesystem::create_directories(dataDir);
   DesktopDevice device({.dataDir = dataDir, .localeTag = options.locale});
+  SetLanguage(StartLanguage(options, device.PrivateDataDir()));
   const AppFolders appFolders({device.AppDataDir(), device.PrivateDataDir()});
   LinuxFileSystem files(appFolders);
   LinuxFreeSpace freeSpace(dataDir);

@@ -127,11 +127,11 @@ void AccessLinkManager::ButtonAccessLink(int32_t noButtonAccesLink) {
       StartTask(*this, OpenLink(button.ResultAccess));
       return;
     case StatusLink::NoConnection:
-      SendMessageNotification(kNetworkMessage);
+      SendMessageNotification(Translate(kNetworkMessage));
       return;
     case StatusLink::ServerMaintenance:
     case StatusLink::NotUsing:
-      SendMessageNotification(kMaintenanceMessage);
+      SendMessageNotification(Translate(kMaintenanceMessage));
       return;
   }
 }
@@ -144,7 +144,7 @@ Task AccessLinkManager::OpenLink(std::string address) {
     co_return;
   }
   Log("AccessLink: the system refused to open \"" + Excerpt(address) + "\": " + request.Error());
-  SendMessageNotification(kNotOpenedMessage);
+  SendMessageNotification(Translate(kNotOpenedMessage));
 }
 
 void AccessLinkManager::SendMessageNotification(std::string message) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/language.h"
 #include "platform/frame.h"
 #include "platform/scene.h"
 #include "platform/settings.h"
@@ -25,9 +26,9 @@ class AccessLinkManager : public Component {
  public:
   static constexpr const char* kServerPath = "/OrvantaSelu/AccessLink/";
   static constexpr double kRetrySeconds = 3;
-  static constexpr const char* kNetworkMessage = "Network error. please check your internet connection";
-  static constexpr const char* kMaintenanceMessage = "Server on maintenance, please try again later";
-  static constexpr const char* kNotOpenedMessage = "The link could not be opened";
+  static constexpr const char* kNetworkMessage = UserText("Network error. please check your internet connection");
+  static constexpr const char* kMaintenanceMessage = UserText("Server on maintenance, please try again later");
+  static constexpr const char* kNotOpenedMessage = UserText("The link could not be opened");
 
   struct AccessLinkButton {
     std::string AccessName;

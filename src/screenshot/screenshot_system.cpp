@@ -49,7 +49,7 @@ void ScreenshotSystem::ScreenShotDone(std::string path) {
   ImgPriviewUrl = std::move(path);
   if (!GetFiles().Exists(ImgPriviewUrl)) {
     ShowArea(numberTargetArea, true);
-    SendMessageNotification(kNotSavedMessage);
+    SendMessageNotification(Translate(kNotSavedMessage));
     return;
   }
   if (auto bytes = GetFiles().Read(ImgPriviewUrl)) {
@@ -78,7 +78,7 @@ Task ScreenshotSystem::ScreenshotEffect() {
 
 void ScreenshotSystem::ButtonSaveImage() {
   panelScreenshot->SetActive(false);
-  SendMessageNotification(kSavedMessage);
+  SendMessageNotification(Translate(kSavedMessage));
 }
 
 void ScreenshotSystem::ButtonShareImage() {
@@ -93,7 +93,7 @@ void ScreenshotSystem::ButtonDeleteImage() {
                 : "Screenshot: deleting " + ImgPriviewUrl + " failed: " + deleted.Error());
   }
   panelScreenshot->SetActive(false);
-  SendMessageNotification(kDeletedMessage);
+  SendMessageNotification(Translate(kDeletedMessage));
 }
 
 void ScreenshotSystem::SendMessageNotification(std::string message) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/language.h"
 #include "platform/frame.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
@@ -21,9 +22,9 @@ class ScreenshotSystem : public Component {
 
  public:
   static constexpr const char* kAlbumName = "Orvanta_Selu";
-  static constexpr const char* kSavedMessage = " Screenshot has been Saved";
-  static constexpr const char* kDeletedMessage = " Screenshot has been Deleted";
-  static constexpr const char* kNotSavedMessage = " Screenshot could not be saved";
+  static constexpr const char* kSavedMessage = UserText(" Screenshot has been Saved");
+  static constexpr const char* kDeletedMessage = UserText(" Screenshot has been Deleted");
+  static constexpr const char* kNotSavedMessage = UserText(" Screenshot could not be saved");
 
   struct ScreenshotComponent {
     std::string panelName;

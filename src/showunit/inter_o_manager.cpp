@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "content/inter_o_dlc_manager.h"
+#include "platform/language.h"
 #include "platform/ar.h"
 #include "platform/log.h"
 #include "showunit/inter_o_moving_object.h"
@@ -132,7 +133,7 @@ void InterOManager::ResetPanelListShowUnit() {
         unit.buttonShowUnit[0].btnDownload->GetObject().SetActive(false);
 }
 
-void InterOManager::ButtonStillOnProgress() { dlcManager->SendMessageNotification("Feature on Progress "); }
+void InterOManager::ButtonStillOnProgress() { dlcManager->SendMessageNotification(Translate("Feature on Progress ")); }
 
 void InterOManager::ButtonTutor() {
   TutorDone = true;

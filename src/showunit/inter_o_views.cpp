@@ -1,5 +1,6 @@
 // The AR and non-AR views: which rig runs, where the model goes and how it is placed, which of
 // the view's buttons show, and the reset that every start and every lost image runs.
+#include "platform/language.h"
 #include "showunit/inter_o_active_on_screen.h"
 #include "showunit/inter_o_manager.h"
 #include "showunit/inter_o_moving_object.h"
@@ -82,7 +83,7 @@ void InterOManager::MoveToNonAr(int32_t a, int32_t b) {
 void InterOManager::ActiveObject(int32_t a, int32_t b) {
   CheckSystem(a, b);
   ListShowUnit& unit = ShowUnit(a, b);
-  txtPanelInfo->text = unit.nameShowUnit;
+  txtPanelInfo->text = Translate(unit.nameShowUnit);
   listInterO[size_t(a)].transListPanelInfo->GetObject().SetActive(true);
   if (unit.targetObjShowUnit) unit.targetObjShowUnit->SetActive(true);
   movingObject->targetShowUnit = unit.targetObjShowUnit;

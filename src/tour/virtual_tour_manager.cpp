@@ -6,6 +6,7 @@
 
 #include "app/main_menu_manager.h"
 #include "content/virtual_tour_dlc_manager.h"
+#include "platform/language.h"
 #include "platform/device.h"
 #include "tour/virtual_tour_input.h"
 
@@ -156,7 +157,7 @@ void VirtualTourManager::ChangeMat(int32_t noVirtual, int32_t noRoom) {
 
 void VirtualTourManager::SetActiveObject() {
   VirtualTour& tour = Tour(targetNoVirtual);
-  txtLayoutLabelMenuListVirtual->text = tour.VirtualTourName;
+  txtLayoutLabelMenuListVirtual->text = Translate(tour.VirtualTourName);
   objVirtualSphere->SetActive(true);
   SetActiveIf(tour.objMoveRoomVirtualTour, true);
   if (targetNoRoom >= 0 && size_t(targetNoRoom) < tour.listRoom.size())

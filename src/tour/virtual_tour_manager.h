@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/language.h"
 #include "platform/device.h"
 #include "platform/frame.h"
 #include "platform/scene.h"
@@ -34,8 +35,8 @@ class VirtualTourManager : public Component {
   ORV_COMPONENT(VirtualTourManager)
 
  public:
-  static constexpr const char* kNotSupported = " Your device not supported for this feature ";
-  static constexpr const char* kRemoveVrDevice = "Please remove your VR device, \n Back to main menu in ";
+  static constexpr const char* kNotSupported = UserText(" Your device not supported for this feature ");
+  static constexpr const char* kRemoveVrDevice = UserText("Please remove your VR device, \n Back to main menu in {seconds}");
   static constexpr double kGazeDwellSeconds = 3;
   static constexpr double kPopInSeconds = 0.4;
   static constexpr float kListSlideSeconds = 0.5f;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "content/virtual_tour_dlc_manager.h"
+#include "platform/language.h"
 #include "platform/device.h"
 #include "platform/log.h"
 #include "platform/xr.h"
@@ -82,7 +83,7 @@ void VirtualTourManager::HoldLandscape(bool stereo) {
 
 void VirtualTourManager::ButtonGyro() {
   if (!GyroEnable) {
-    dlcManager->SendMessageNotification(kNotSupported);
+    dlcManager->SendMessageNotification(Translate(kNotSupported));
     return;
   }
   VirtualTourMode = StatusMode::GyroMode;
@@ -94,7 +95,7 @@ void VirtualTourManager::ButtonVirtualEye() {
   if (GyroEnable || GetDevice().Platform() == PlatformKind::Desktop)
     panelTutorialVirtualEye->SetActive(true);
   else
-    dlcManager->SendMessageNotification(kNotSupported);
+    dlcManager->SendMessageNotification(Translate(kNotSupported));
 }
 
 void VirtualTourManager::ButtonTutorVirtualEye() {
@@ -120,7 +121,7 @@ void VirtualTourManager::ButtonExitVirtualMode() {
   } else {
     panelWarning->SetActive(true);
     btnWarning->interactable = false;
-    txtWarning->text = std::string(kRemoveVrDevice) + "5";
+    txtWarning->text = Translate(kRemoveVrDevice, {{"seconds", "5"}});
     exitCountdown_ = StartTask(*this, CountingBackToMainMenu());
   }
   VirtualTourMode = GyroEnable ? StatusMode::GyroMode : StatusMode::TouchMode;
@@ -152,7 +153,8 @@ Task VirtualTourManager::CountingBackToMainMenu() {
   co_await LoadXrDevice("", false);
   while (TimeCountBackToMainMenu > 0) {
     btnWarning->interactable = false;
-    txtWarning->text = std::string(kRemoveVrDevice) + std::to_string(int(std::trunc(TimeCountBackToMainMenu)));
+    txtWarning->text =
+        Translate(kRemoveVrDevice, {{"seconds", std::to_string(int(std::trunc(TimeCountBackToMainMenu)))}});
     co_await Seconds(1);
     TimeCountBackToMainMenu -= 1;
   }

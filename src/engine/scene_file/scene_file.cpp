@@ -1,6 +1,7 @@
 #include "engine/scene_file/scene_file.h"
 
 #include "engine/scene_file/scene_loader.h"
+#include "engine/services/label_language.h"
 
 namespace orv {
 namespace {
@@ -19,6 +20,7 @@ std::unique_ptr<Scene> Load(std::string sceneName, const std::vector<SceneSource
   if (files.empty()) throw std::invalid_argument("a scene needs at least one file");
   auto scene = std::make_unique<Scene>(std::move(sceneName));
   SceneLoader(*scene, assets).LoadFiles(files);
+  TranslateLabels(*scene, "en");
   return scene;
 }
 
@@ -69,7 +71,9 @@ std::unique_ptr<Scene> LoadSceneManifest(const std::string& path, const AssetRes
 
 Template& LoadTemplateJson(Scene& scene, const std::string& name, const std::string& file, const json& desc,
                            const TemplateAssets& findAsset) {
-  return SceneLoader(scene, findAsset).LoadTemplate(name, file, desc);
+  Template& t = SceneLoader(scene, findAsset).LoadTemplate(name, file, desc);
+  TranslateLabels(t.Root(), "en");
+  return t;
 }
 
 }  // namespace orv
