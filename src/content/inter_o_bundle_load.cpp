@@ -142,18 +142,26 @@ void InterODlcManager::DropBrokenPackage(const std::string& path, int32_t noInte
 }
 
 Task InterODlcManager::LoadBundleObj(std::string path, std::string bundlename, int32_t noIntero, int32_t noShowUnit) {
-  PackageOpenResult opened = GetContentPackages().Open(path);
-  if (!opened.package) {
-    DropBrokenPackage(path, noIntero, noShowUnit, opened.error);
+  std::shared_ptr<ContentPackage> package;
+  if (std::string problem = BuildFromPackage(path, bundlename, noIntero, noShowUnit, package); !problem.empty()) {
+    DropBrokenPackage(path, noIntero, noShowUnit, problem);
     co_return;
   }
+  co_await FinishLoad(std::move(package), noIntero, noShowUnit);
+}
+
+std::string InterODlcManager::BuildFromPackage(const std::string& path, const std::string& bundlename,
+                                               int32_t noIntero, int32_t noShowUnit,
+                                               std::shared_ptr<ContentPackage>& package) {
+  PackageOpenResult opened = GetContentPackages().Open(path);
+  if (!opened.package) return opened.error;
   ShowUnitPackage taken;
   std::string problem = TakeAndCheck(*opened.package, bundlename, interOManager->ShowUnit(noIntero, noShowUnit), taken);
   if (!problem.empty()) {
     opened.package->Close();
-    DropBrokenPackage(path, noIntero, noShowUnit, problem);
-    co_return;
+    return problem;
   }
+  package = opened.package;
 
   auto& entry = interOManager->ShowUnit(noIntero, noShowUnit);
   auto& tower = interOManager->listInterO[size_t(noIntero)];
@@ -207,9 +215,12 @@ Task InterODlcManager::LoadBundleObj(std::string path, std::string bundlename, i
   }
 
   interOManager->ApplyViewState(noIntero, noShowUnit);
+  return {};
+}
 
+Task InterODlcManager::FinishLoad(std::shared_ptr<ContentPackage> package, int32_t noIntero, int32_t noShowUnit) {
   co_await Seconds(0.1);
-  opened.package->Close();
+  package->Close();
   co_await EndOfFrame();
   interOManager->UpdateButtonInterO(noIntero, noShowUnit, 1, false, true, false);
   Ref<Object> marker = interOManager->ShowUnit(noIntero, noShowUnit).bundleShowUnit.ObjARTextNeedDownload;

@@ -89,7 +89,10 @@ class PanelRect : public Transform {
 };
 
 // The root of an interface tree. A screen canvas covers the screen and scales from its
-// design size, blending width and height by `matchHeight` (0 = width, 1 = height).
+// design size, blending width and height by `matchHeight` (0 = width, 1 = height). A screen
+// canvas `behindWorld` lies under the 3D view: drawn before the cameras' meshes and world
+// canvases, and hit after them (a full-screen input surface that must not cover what the
+// world shows).
 class Canvas : public Component {
   ORV_COMPONENT(Canvas)
 
@@ -100,12 +103,14 @@ class Canvas : public Component {
     v.Field("matchHeight", matchHeight);
     v.Field("sortOrder", sortOrder);
     v.Field("camera", camera);
+    v.Field("behindWorld", behindWorld);
   }
   bool worldSpace = false;
   Vec2 designSize{1080, 1920};
   float matchHeight = 0;
   int32_t sortOrder = 0;
   Ref<Camera> camera;  // world canvases: the camera that sees them
+  bool behindWorld = false;
 
   float ScaleFactor() const;
 
@@ -215,6 +220,8 @@ class Selectable : public Component {
   bool interactable = true;
   // Interactable and no canvas group above it blocks input.
   bool AcceptsInput() const;
+  // User presses taken so far, so that a tap can tell whether it reached this control.
+  uint32_t presses = 0;
 };
 
 class Button : public Selectable {
@@ -300,6 +307,8 @@ class InputField : public Selectable {
   // character boundaries; equal when nothing is selected.
   size_t caret = 0;
   size_t selectionAnchor = 0;
+  // While focused: what an input method is composing, shown at the caret until it is typed.
+  std::string composition;
 };
 
 // Places its active children in rows from the upper left, in child order.
@@ -446,9 +455,10 @@ Vec2 PointerEventPosition();
 
 // Interface elements under a screen point, front-most first: the screen canvases', then those of
 // the world canvases met by a ray through the point from the camera that draws them (the canvas's
-// camera, else the active one of highest depth), nearest canvas first. Inactive objects, objects
-// below a canvas group that does not block input and graphics that are no hit target are
-// skipped; world canvases are too while stereo rendering is on (the VR pointer serves them).
+// camera, else the active one of highest depth), nearest canvas first, then the screen canvases
+// behind the world. Inactive objects, objects below a canvas group that does not block input and
+// graphics that are no hit target are skipped. While stereo rendering is on the point has no
+// place in the eyes' views: the ray is the one through the middle of the view, the reticle's.
 std::vector<Object*> ElementsUnder(Vec2 screenPoint);
 
 }  // namespace orv

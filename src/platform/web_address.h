@@ -1,7 +1,8 @@
 // Web addresses made from, or handed over from, what a server sent: a name put into an address as
-// one path segment, and the test that an address is a web address before the system opens it.
+// one path segment and read back from one, and the test that an address is a web address before the system opens it.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -10,6 +11,10 @@ namespace orv {
 // Every byte but the unreserved ones (letters, digits, "-", ".", "_", "~") as %XX, so that any
 // file name, with blanks, "#", "?", "%", "/" or bytes above 127, stays one path segment.
 std::string EncodePathSegment(std::string_view segment);
+
+// The bytes behind every %XX of `text`, the rest as it is; none when a "%" is not followed by two
+// hexadecimal digits or a byte decodes to NUL.
+std::optional<std::string> DecodePercent(std::string_view text);
 
 // An "http://" or "https://" address (scheme in any case) with a host, and no blank, control
 // character or byte above 127: the only addresses the system's opener is given from a server.

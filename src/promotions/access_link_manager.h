@@ -93,6 +93,8 @@ class AccessLinkManager : public Component {
  private:
   TowerAccessLink* Tower(int32_t nolist, const char* caller);
   void MarkFailed(int32_t nolist, StatusLink status);
+  // Hands the address to the system and says so when the system answers that it cannot.
+  Task OpenLink(std::string address);
 };
 
 }  // namespace orv

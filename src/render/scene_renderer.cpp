@@ -63,15 +63,9 @@ void SceneRenderer::Render(Runtime& runtime, GLuint framebuffer, int width, int 
   stats_.renderers = int(draws.renderers.size());
   glDisable(GL_SCISSOR_TEST);
   if (!stereo) {
-    DrawCameras(draws, ui, framebuffer, {{{0, 0, width, height}, 0}});
+    DrawCameras(draws, ui, framebuffer, {{{0, 0, width, height}, 0}}, &ui.behind);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    glViewport(0, 0, width, height);
-    glDisable(GL_DEPTH_TEST);
-    Mat4 pixels = Mat4::Ortho(0, float(width), 0, float(height));
-    for (const UiCanvasDraw& canvas : ui.screen) {
-      stats_.uiDraws += ui_->Draw(canvas.quads, pixels);
-      stats_.uiQuads += int(canvas.quads.size());
-    }
+    DrawScreenCanvases(ui.screen, {0, 0, width, height});
   } else {
     // Laid out landscape whatever the screen's orientation; a flat overlay cannot be seen
     // through the lenses, so the screen canvases are left out and only world canvases show.
@@ -82,7 +76,8 @@ void SceneRenderer::Render(Runtime& runtime, GLuint framebuffer, int width, int 
     if (!eyes_) eyes_ = std::make_unique<RenderTarget>(2 * side, side);
     eyes_->Resize(2 * side, side);
     float offset = 0.5f * profile.interLensMm / 1000;
-    DrawCameras(draws, ui, eyes_->Framebuffer(), {{{0, 0, side, side}, -offset}, {{side, 0, side, side}, offset}});
+    DrawCameras(draws, ui, eyes_->Framebuffer(), {{{0, 0, side, side}, -offset}, {{side, 0, side, side}, offset}},
+                nullptr);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     stereo_->Compose(eyes_->ColorTexture(), width, height, profile);
   }
@@ -108,9 +103,21 @@ void SceneRenderer::UploadTextures(const FrameDraws& draws, const UiDrawList& ui
         if (quad.texture) textures_->Get(quad.texture);
 }
 
+void SceneRenderer::DrawScreenCanvases(const std::vector<UiCanvasDraw>& canvases, Viewport viewport) {
+  glViewport(viewport.x, viewport.y, viewport.width, viewport.height);
+  glDisable(GL_DEPTH_TEST);
+  Mat4 pixels = Mat4::Ortho(0, float(viewport.width), 0, float(viewport.height));
+  for (const UiCanvasDraw& canvas : canvases) {
+    stats_.uiDraws += ui_->Draw(canvas.quads, pixels);
+    stats_.uiQuads += int(canvas.quads.size());
+  }
+}
+
 void SceneRenderer::DrawCameras(const FrameDraws& draws, const UiDrawList& ui, GLuint framebuffer,
-                                std::initializer_list<View> views) {
+                                std::initializer_list<View> views, const std::vector<UiCanvasDraw>* behind) {
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+  const Viewport& first = views.begin()->viewport;
+  glViewport(first.x, first.y, first.width, first.height);
   glDisable(GL_CULL_FACE);
   glClearDepthf(1);
   glDepthMask(GL_TRUE);
@@ -119,6 +126,7 @@ void SceneRenderer::DrawCameras(const FrameDraws& draws, const UiDrawList& ui, G
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   }
+  if (behind && draws.cameras.empty()) DrawScreenCanvases(*behind, first);
   for (size_t i = 0; i < draws.cameras.size(); ++i) {
     const Camera* camera = draws.cameras[i];
     const Transform& t = camera->GetTransform();
@@ -130,6 +138,7 @@ void SceneRenderer::DrawCameras(const FrameDraws& draws, const UiDrawList& ui, G
     } else if (i > 0) {
       glClear(GL_DEPTH_BUFFER_BIT);
     }
+    if (behind && i == 0) DrawScreenCanvases(*behind, first);
     for (const View& view : views) {
       const Viewport& viewport = view.viewport;
       glViewport(viewport.x, viewport.y, viewport.width, viewport.height);

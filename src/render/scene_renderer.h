@@ -70,8 +70,11 @@ class SceneRenderer {
   };
   SceneRenderer() = default;
   void UploadTextures(const FrameDraws& draws, const UiDrawList& ui);
+  // Each camera draws every view, after one clear for all of them. `behind`: the screen canvases
+  // under the 3D view (in the first view's viewport), drawn on the first clear; none in stereo.
   void DrawCameras(const FrameDraws& draws, const UiDrawList& ui, GLuint framebuffer,
-                   std::initializer_list<View> views);
+                   std::initializer_list<View> views, const std::vector<UiCanvasDraw>* behind);
+  void DrawScreenCanvases(const std::vector<UiCanvasDraw>& canvases, Viewport viewport);
 
   std::unique_ptr<GlyphAtlas> atlas_;
   std::unique_ptr<TextureCache> textures_;

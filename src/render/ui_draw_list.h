@@ -33,6 +33,7 @@ struct UiCanvasDraw {
 
 struct UiDrawList {
   std::vector<UiCanvasDraw> screen;  // in drawing order: by sort order, then tree order
+  std::vector<UiCanvasDraw> behind;  // screen canvases under the 3D view, in the same order
   std::vector<UiCanvasDraw> world;   // in tree order
 };
 

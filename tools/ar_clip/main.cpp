@@ -13,6 +13,7 @@
 #include <string>
 
 #include "backends/camera/synthetic_view.h"
+#include "tool_command_line.h"
 
 namespace {
 
@@ -20,19 +21,6 @@ constexpr int kRate = 30;
 constexpr int kFrames = 6 * kRate;
 constexpr double kDistance = 0.5;
 constexpr double kTableTilt = -35;  // the top edge leans away from the camera
-
-constexpr const char* kUsage =
-    "usage: orvanta-ar-clip target SEED OUT.jpg\n"
-    "       orvanta-ar-clip clip TARGET WIDTH OUT.avi|OUTDIR/ [FOV]\n";
-
-int Usage() {
-  std::fputs(kUsage, stderr);
-  return 2;
-}
-bool AsksForHelp(int argc, char** argv) {
-  return argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h");
-}
-
 
 // Across the view in metres: out of sight at the left, to the centre, held, out at the right.
 double Across(int frame) {
@@ -86,19 +74,29 @@ int Clip(const std::string& targetPath, double width, const std::string& out, do
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (AsksForHelp(argc, argv)) return std::fputs(kUsage, stdout) < 0;
-  if (argc == 4 && std::string(argv[1]) == "target") {
-    int seed = std::atoi(argv[2]);
-    if (!cv::imwrite(argv[3], orv::MakeTargetPicture(seed), {cv::IMWRITE_JPEG_QUALITY, 92})) {
-      std::fprintf(stderr, "orvanta-ar-clip: %s: cannot write\n", argv[3]);
-      return 1;
-    }
-    return 0;
+  CLI::App app("Makes AR image targets and camera clips of them for trying the AR view without a camera.",
+               "orvanta-ar-clip");
+  orv::tools::AddVersion(app);
+  app.require_subcommand(1);
+  int seed = 0;
+  std::string picture;
+  auto* target = app.add_subcommand("target", "A textured picture to print or to stand in for a printed target (640 x 480)");
+  target->add_option("SEED", seed, "Picks the picture: the same seed, the same picture")->required();
+  target->add_option("OUT", picture, "The picture file, PNG or JPEG by its name")->required();
+  std::string clipTarget, out;
+  double width = 0, fov = 60;
+  auto* clip = app.add_subcommand("clip", "A 6-second clip at 30 fps of a printed picture lying on a table before a camera");
+  clip->add_option("TARGET", clipTarget, "The picture that is printed")->required()->check(CLI::ExistingFile);
+  clip->add_option("WIDTH", width, "The printed width in metres")->required()->check(CLI::PositiveNumber);
+  clip->add_option("OUT", out, "A video (.avi, Motion JPEG) or, ending in \"/\", a folder of PNG frames")->required();
+  clip->add_option("FOV", fov, "The camera's field of view across, in degrees")
+      ->check(CLI::Range(1.0, 179.0).description("more than 1 and less than 179"))
+      ->capture_default_str();
+  if (auto exit = orv::tools::ParseCommandLine(app, argc, argv)) return *exit;
+  if (*clip) return Clip(clipTarget, width, out, fov);
+  if (!cv::imwrite(picture, orv::MakeTargetPicture(seed), {cv::IMWRITE_JPEG_QUALITY, 92})) {
+    std::fprintf(stderr, "orvanta-ar-clip: %s: cannot write\n", picture.c_str());
+    return 1;
   }
-  if ((argc == 5 || argc == 6) && std::string(argv[1]) == "clip") {
-    double width = std::atof(argv[3]), fov = argc == 6 ? std::atof(argv[5]) : 60;
-    if (!(width > 0) || !(fov > 1 && fov < 179)) return Usage();
-    return Clip(argv[2], width, argv[4], fov);
-  }
-  return Usage();
+  return 0;
 }

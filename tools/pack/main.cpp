@@ -14,21 +14,9 @@
 #include <vector>
 
 #include "backends/linux/content_publish.h"
+#include "tool_command_line.h"
 
 namespace {
-
-constexpr const char* kUsage =
-    "usage: orvanta-pack [--tour|--showunit] [--suffix .pc|.andro|.ios] DIR OUT\n"
-    "       orvanta-pack [--tour|--showunit] --check FILE\n";
-
-int Usage() {
-  std::fputs(kUsage, stderr);
-  return 2;
-}
-
-bool AsksForHelp(int argc, char** argv) {
-  return argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h");
-}
 
 int Print(const std::string& what, const orv::PackageReport& report) {
   for (const std::string& n : report.notes) std::fprintf(stderr, "%s: note: %s\n", what.c_str(), n.c_str());
@@ -55,34 +43,37 @@ std::string WithoutSuffix(const std::string& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (AsksForHelp(argc, argv)) return std::fputs(kUsage, stdout) < 0;
+  CLI::App app("Builds a content package from a folder holding manifest.json, or checks a package file.",
+               "orvanta-pack");
+  orv::tools::AddVersion(app);
   orv::PackageIdentity identity;
-  std::string suffix;
-  bool check = false;
+  std::string suffix, checked;
   std::vector<std::string> paths;
-  for (int i = 1; i < argc; ++i) {
-    std::string a = argv[i];
-    if (a == "--tour")
-      identity.content = orv::PackageContent::Tour;
-    else if (a == "--showunit")
-      identity.content = orv::PackageContent::ShowUnit;
-    else if (a == "--check")
-      check = true;
-    else if (a == "--suffix" && i + 1 < argc)
-      suffix = argv[++i];
-    else if (a.starts_with("-"))
-      return Usage();
-    else
-      paths.push_back(a);
+  bool isTour = false, isShowUnit = false;
+  auto* tour = app.add_flag("--tour", isTour, "The package is a tour (else told from its folder: VirtualTour/)");
+  auto* showUnit = app.add_flag("--showunit", isShowUnit, "The package is a show unit (else told from its folder: InteractiveObject/)");
+  tour->excludes(showUnit);
+  auto* only = app.add_option("--suffix", suffix, "Writes only OUT + this platform suffix, not all three")
+                   ->check(CLI::IsMember({".pc", ".andro", ".ios"}));
+  auto* check = app.add_option("--check", checked,
+                               "Opens the package FILE as the app does, takes every entry and checks the entry names "
+                               "the app looks up, instead of packing")
+                    ->type_name("FILE")
+                    ->excludes(only);
+  app.add_option("DIR OUT", paths,
+                 "The package source folder and the packed file's name (OUT.pc, OUT.andro and OUT.ios, recorded "
+                 "in the index.json beside them)")
+      ->expected(2)
+      ->excludes(check);
+  if (auto exit = orv::tools::ParseCommandLine(app, argc, argv)) return *exit;
+  if (isTour) identity.content = orv::PackageContent::Tour;
+  if (isShowUnit) identity.content = orv::PackageContent::ShowUnit;
+  if (!checked.empty()) {
+    identity.name = orv::PackageNameOfPath(checked);
+    if (identity.content == orv::PackageContent::Unknown) identity.content = orv::ContentOfPath(checked);
+    return Print(checked, orv::CheckPackage(checked, identity));
   }
-  if (!suffix.empty() && suffix != ".pc" && suffix != ".andro" && suffix != ".ios") return Usage();
-  if (check) {
-    if (paths.size() != 1 || !suffix.empty()) return Usage();
-    identity.name = orv::PackageNameOfPath(paths[0]);
-    if (identity.content == orv::PackageContent::Unknown) identity.content = orv::ContentOfPath(paths[0]);
-    return Print(paths[0], orv::CheckPackage(paths[0], identity));
-  }
-  if (paths.size() != 2) return Usage();
+  if (paths.size() != 2) return orv::tools::WrongArguments(app, "DIR and OUT are needed, or --check FILE");
   const std::string base = WithoutSuffix(paths[1]);
   identity.name = orv::PackageNameOfPath(base + ".pc");
   // The kind from the folder the source folder is in (packages/VirtualTour/N), else from OUT's.

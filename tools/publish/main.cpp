@@ -7,26 +7,23 @@
 #include <string>
 
 #include "backends/linux/content_publish.h"
-
-namespace {
-
-constexpr const char* kUsage = "usage: orvanta-publish SRC OUT\n";
-
-}  // namespace
+#include "tool_command_line.h"
 
 int main(int argc, char** argv) {
-  if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h"))
-    return std::fputs(kUsage, stdout) < 0;
-  if (argc != 3 || std::string(argv[1]).starts_with("-") || std::string(argv[2]).starts_with("-")) {
-    std::fputs(kUsage, stderr);
-    return 2;
-  }
-  orv::PublishReport report = orv::PublishContent(argv[1], argv[2]);
+  CLI::App app("Turns a content source folder into the folder a static web server serves.", "orvanta-publish");
+  orv::tools::AddVersion(app);
+  std::string source, out;
+  app.add_option("SRC", source, "The source: content/ (copied as it is) and packages/KIND/NAME/ with a manifest.json each")
+      ->required()
+      ->check(CLI::ExistingDirectory);
+  app.add_option("OUT", out, "The folder to write, replaced whole only when everything was packed")->required();
+  if (auto exit = orv::tools::ParseCommandLine(app, argc, argv)) return *exit;
+  orv::PublishReport report = orv::PublishContent(source, out);
   for (const std::string& p : report.problems) std::fprintf(stderr, "orvanta-publish: %s\n", p.c_str());
   if (!report.problems.empty()) {
-    std::fprintf(stderr, "orvanta-publish: %zu problem(s), %s not written\n", report.problems.size(), argv[2]);
+    std::fprintf(stderr, "orvanta-publish: %zu problem(s), %s not written\n", report.problems.size(), out.c_str());
     return 1;
   }
-  std::printf("%s: %d packages, %d files\n", argv[2], report.packages, report.files);
+  std::printf("%s: %d packages, %d files\n", out.c_str(), report.packages, report.files);
   return 0;
 }

@@ -11,6 +11,7 @@
 #include "bake.h"
 #include "print_out.h"
 #include "show_units_out.h"
+#include "tool_command_line.h"
 #include "tours_out.h"
 
 namespace {
@@ -19,31 +20,19 @@ constexpr int kAtlasSide = 1024;
 constexpr int kTextureQuality = 82;
 constexpr int kPanoramaQuality = 86;
 
-constexpr const char* kUsage = "usage: orvanta-sample [--only units|tours|print] MODEL SAMPLE_DIR\n";
-
-int Usage() {
-  std::fputs(kUsage, stderr);
-  return 2;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) return std::fputs(kUsage, stdout) < 0;
+  CLI::App app("Writes the sample development's content from its model into the sample folder.", "orvanta-sample");
+  orv::tools::AddVersion(app);
   std::string only, model, out;
-  for (int i = 1; i < argc; ++i) {
-    std::string a = argv[i];
-    if (a == "--only" && i + 1 < argc)
-      only = argv[++i];
-    else if (model.empty())
-      model = a;
-    else if (out.empty())
-      out = a;
-    else
-      return Usage();
-  }
-  if (model.empty() || out.empty() || (!only.empty() && only != "units" && only != "tours" && only != "print"))
-    return Usage();
+  app.add_option("--only", only, "Writes only the show units, only the tours or only the printed matter")
+      ->check(CLI::IsMember({"units", "tours", "print"}));
+  app.add_option("MODEL", model, "The development's model (sample/model/development.json)")
+      ->required()
+      ->check(CLI::ExistingFile);
+  app.add_option("SAMPLE_DIR", out, "The sample folder to write into")->required();
+  if (auto exit = orv::tools::ParseCommandLine(app, argc, argv)) return *exit;
   try {
     sample::Development dev = sample::LoadDevelopment(model);
     sample::Sky sky = sample::MakeSky(dev.sunAzimuth, dev.sunElevation);

@@ -1,54 +1,41 @@
-// orvanta-serve DIR [--port N] [--fault PATH=KIND]...
+// orvanta-serve DIR [--port N] [--fault PATH=KIND]... (--help tells each option)
 // Serves a content folder on a loopback port until interrupted, for running the app against
 // local content and for trying its failure paths by hand (KIND as in ParseFault).
 #include <signal.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "backends/linux/content_server.h"
-
-namespace {
-
-constexpr const char* kUsage = "usage: orvanta-serve DIR [--port N] [--fault PATH=none|drop|slow|stall|400..599]...\n";
-
-int Usage() {
-  std::fputs(kUsage, stderr);
-  return 2;
-}
-bool AsksForHelp(int argc, char** argv) {
-  return argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h");
-}
-
-
-}  // namespace
+#include "tool_command_line.h"
 
 int main(int argc, char** argv) {
-  if (AsksForHelp(argc, argv)) return std::fputs(kUsage, stdout) < 0;
+  CLI::App app("Serves a content folder over plain HTTP on 127.0.0.1 until interrupted.", "orvanta-serve");
+  orv::tools::AddVersion(app);
   orv::ServeOptions options;
+  std::vector<std::string> faultTexts;
+  app.add_option("DIR", options.root, "The content folder, holding OrvantaSelu/")->required()->check(CLI::ExistingDirectory);
+  app.add_option("--port", options.port, "The port to listen on; 0 takes a free one")
+      ->check(CLI::Range(0, 65535))
+      ->capture_default_str();
+  app.add_option("--fault", faultTexts,
+                 "PATH=KIND: answers requests for exactly PATH with a fault, KIND one of none, drop (closed at "
+                 "half), slow (trickles), stall (stops after the first bytes) or an error status 400..599")
+      ->check(CLI::Validator(
+          [](std::string& pair) -> std::string {
+            size_t eq = pair.rfind('=');
+            if (eq == std::string::npos) return "needs PATH=KIND";
+            if (!orv::ParseFault(pair.substr(eq + 1))) return "\"" + pair.substr(eq + 1) + "\" is not a fault";
+            return {};
+          },
+          "PATH=KIND"));
+  if (auto exit = orv::tools::ParseCommandLine(app, argc, argv)) return *exit;
   std::vector<std::pair<std::string, orv::Fault>> faults;
-  for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i];
-    if (arg == "--port" && i + 1 < argc) {
-      char* end = nullptr;
-      long port = std::strtol(argv[++i], &end, 10);
-      if (*end != '\0' || port < 0 || port > 65535) return Usage();
-      options.port = int(port);
-    } else if (arg == "--fault" && i + 1 < argc) {
-      std::string pair = argv[++i];
-      size_t eq = pair.rfind('=');
-      auto fault = eq == std::string::npos ? std::nullopt : orv::ParseFault(pair.substr(eq + 1));
-      if (!fault) return Usage();
-      faults.emplace_back(pair.substr(0, eq), *fault);
-    } else if (options.root.empty() && !arg.starts_with("-")) {
-      options.root = arg;
-    } else {
-      return Usage();
-    }
+  for (const std::string& pair : faultTexts) {
+    size_t eq = pair.rfind('=');
+    faults.emplace_back(pair.substr(0, eq), *orv::ParseFault(pair.substr(eq + 1)));
   }
-  if (options.root.empty()) return Usage();
   options.log = [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); };
 
   // Block the stop signals before the server's threads start, so that only sigwait sees them.

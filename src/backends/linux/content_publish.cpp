@@ -6,6 +6,7 @@
 #include <fstream>
 #include <map>
 
+#include "backends/linux/inside_folder.h"
 #include "backends/linux/package_index.h"
 #include "backends/linux/package_writer.h"
 #include "backends/linux/sha256.h"
@@ -27,7 +28,11 @@ void CopyContent(const fs::path& from, const fs::path& to, PublishReport& report
        it.increment(ec)) {
     std::error_code e;
     if (!it->is_regular_file(e)) continue;
-    fs::path target = to / fs::relative(it->path(), from);
+    if (!ResolvesInside(it->path(), from)) {
+      report.problems.push_back(it->path().string() + ": a link to a file outside " + from.string());
+      continue;
+    }
+    fs::path target = to / it->path().lexically_relative(from);
     fs::create_directories(target.parent_path(), e);
     if (!e) fs::copy_file(it->path(), target, fs::copy_options::overwrite_existing, e);
     if (e) report.problems.push_back(it->path().string() + ": " + e.message());
@@ -43,6 +48,25 @@ bool WriteText(const fs::path& file, const std::string& text) {
   return bool(out);
 }
 
+// Records every file of `dir` in its index, so that the app can check what it downloads from there.
+void IndexFolder(const fs::path& dir, PublishReport& report) {
+  PackageIndex index;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(dir, ec)) {
+    if (!entry.is_regular_file() || entry.path().filename() == kPackageIndexFile) continue;
+    auto digest = DigestFile(entry.path().string());
+    if (!digest) {
+      report.problems.push_back(entry.path().string() + ": cannot be read back");
+      continue;
+    }
+    index[entry.path().filename().string()] = {digest->size, digest->sha256};
+  }
+  if (ec || !WriteText(dir / kPackageIndexFile, PackageIndexJson(index)))
+    report.problems.push_back((dir / kPackageIndexFile).string() + ": cannot be written");
+  else
+    report.files++;
+}
+
 // Packs every package source of one kind into `dir` and writes the kind's index there, last.
 void PublishKind(const fs::path& sources, const fs::path& dir, PublishReport& report) {
   std::error_code ec;
@@ -53,8 +77,13 @@ void PublishKind(const fs::path& sources, const fs::path& dir, PublishReport& re
   }
   PackageIndex index;
   std::map<std::string, fs::path> byName;  // sorted, so the output does not depend on the listing order
-  for (const auto& entry : fs::directory_iterator(sources, ec))
-    if (entry.is_directory()) byName[entry.path().filename().string()] = entry.path();
+  for (const auto& entry : fs::directory_iterator(sources, ec)) {
+    if (!entry.is_directory()) continue;
+    if (ResolvesInside(entry.path(), sources))
+      byName[entry.path().filename().string()] = entry.path();
+    else
+      report.problems.push_back(entry.path().string() + ": a link to a folder outside " + sources.string());
+  }
   for (const auto& [name, source] : byName) {
     PackageReport packing = PackForPlatforms(source.string(), (dir / name).string(), {}, index);
     for (const std::string& p : packing.problems) report.problems.push_back(source.string() + ": " + p);
@@ -160,10 +189,17 @@ PublishReport PublishContent(const std::string& source, const std::string& out) 
   fs::permissions(staging, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                fs::perms::others_read | fs::perms::others_exec, ec);
   if (fs::is_directory(content, ec)) CopyContent(content, staging, report);
+  for (const char* folder : kIndexedContentFolders)
+    if (fs::is_directory(fs::path(staging) / folder, ec)) IndexFolder(fs::path(staging) / folder, report);
   if (fs::is_directory(packages, ec)) {
     std::map<std::string, fs::path> kinds;
-    for (const auto& entry : fs::directory_iterator(packages, ec))
-      if (entry.is_directory()) kinds[entry.path().filename().string()] = entry.path();
+    for (const auto& entry : fs::directory_iterator(packages, ec)) {
+      if (!entry.is_directory()) continue;
+      if (ResolvesInside(entry.path(), packages))
+        kinds[entry.path().filename().string()] = entry.path();
+      else
+        report.problems.push_back(entry.path().string() + ": a link to a folder outside " + packages.string());
+    }
     for (const auto& [kind, dir] : kinds) PublishKind(dir, fs::path(staging) / "OrvantaSelu" / kind, report);
   }
   if (report.problems.empty()) {

@@ -5,7 +5,9 @@
 // packages/KIND/NAME/ with a manifest.json each (KIND is VirtualTour or InteractiveObject). The
 // result holds content/'s files, every package packed and checked as OrvantaSelu/KIND/NAME with
 // each platform suffix (".pc", ".andro", ".ios"), and OrvantaSelu/KIND/index.json with every
-// package file's size and SHA-256.
+// package file's size and SHA-256; the folders of content/ whose files the app downloads and
+// checks (kIndexedContentFolders) get an index.json of their files too. A link in the source that
+// leads outside it is refused, named.
 //
 // The result is assembled beside `out` and renamed onto it last, so a folder at `out` is always a
 // complete publication; an earlier one there is replaced whole.
@@ -25,6 +27,8 @@
 namespace orv {
 
 inline constexpr const char* kPlatformSuffixes[] = {".pc", ".andro", ".ios"};
+// Content folders whose files the app downloads to the device, beside the packages' own.
+inline constexpr const char* kIndexedContentFolders[] = {"OrvantaSelu/PDF"};
 
 // Packs the package source folder once as `base` + ".pc" (or `base` + `onlySuffix`) and copies the
 // same bytes to the other platforms' names; each file written goes into `written` by file name with

@@ -3,8 +3,15 @@
 // scripts break single paths on purpose (error status, body dropped halfway, slow or stalled body)
 // or stop and restart the whole server on the same port so that connections are refused.
 //
-// Does not: list folders, run scripts (a ".php" path is a plain file), serve outside the folder,
-// keep connections alive (so that Stop() is immediate), TLS.
+// Every path is read as percent-decoded segments below the folder: an empty, "." or ".." segment
+// is refused with 400, and a file that resolves (through links too) outside the folder is 404.
+// Each connection has its own thread, up to ServeOptions::maxConnections; a connection whose
+// request head has not arrived within headTimeout is closed, and when all are taken a new one
+// takes the place of the one waiting longest for its head, so idle and trickling clients cannot
+// keep others out.
+//
+// Does not: list folders, run scripts (a ".php" path is a plain file), answer ranges, keep
+// connections alive (so that Stop() is immediate), TLS.
 #pragma once
 
 #include <chrono>
@@ -36,6 +43,9 @@ struct ServeOptions {
   int port = 0;  // 0: a free port, kept for later restarts
   size_t slowChunkBytes = 4096;
   std::chrono::milliseconds slowStep{100};
+  std::chrono::milliseconds headTimeout{5000};   // for the whole request head, from connecting
+  std::chrono::milliseconds sendTimeout{10000};  // for the client to take the next bytes of a response
+  size_t maxConnections = 64;
   std::function<void(const std::string&)> log;  // one line a request, "Serve: GET /path 200"
 };
 
@@ -47,7 +57,7 @@ class ContentServer {
   ContentServer& operator=(const ContentServer&) = delete;
 
   // Listens on 127.0.0.1 at the port of the last start, else the configured one. False with
-  // Error() when the port cannot be taken.
+  // Error() when the root is not a folder or the port cannot be taken.
   bool Start();
   // Closes the port and ends the transfers still running; connecting is refused until Start().
   void Stop();

@@ -32,10 +32,10 @@ DesktopDevice::DesktopDevice(DesktopDeviceOptions options)
       opener_(std::move(options.opener)),
       folders_({dataDir_, persistentDir_}) {}
 
-bool DesktopDevice::OpenUrl(const std::string& address) {
-  lastOpen_ = folders_.CheckOpenable(address);
-  if (lastOpen_) lastOpen_ = opener_.Open(address);
-  return lastOpen_.Ok();
+OpenRequest DesktopDevice::OpenUrl(const std::string& address) {
+  if (Status openable = folders_.CheckOpenable(address); !openable)
+    return OpenRequest::Answered(OpenOutcome::Refused, openable.Error());
+  return opener_.Open(address);
 }
 
 }  // namespace orv

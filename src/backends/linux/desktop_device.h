@@ -40,8 +40,7 @@ class DesktopDevice : public Device {
   std::string PrivateDataDir() const override { return persistentDir_; }
   std::string PackagedFilesDir() const override { return packagedFilesDir_; }
   std::string AppDataDir() const override { return dataDir_; }
-  bool OpenUrl(const std::string& address) override;
-  const Status& LastOpenStatus() const { return lastOpen_; }
+  OpenRequest OpenUrl(const std::string& address) override;
   std::string LocaleTag() const override { return localeTag_; }
   // The window starts and stops taking typed text by what is asked here.
   void ShowKeyboard(KeyboardKind kind) override { keyboard_ = kind; }
@@ -55,7 +54,6 @@ class DesktopDevice : public Device {
   std::string localeTag_;
   UrlOpener opener_;
   AppFolders folders_;  // the files the opener may be handed
-  Status lastOpen_;
   bool autoRotate_ = true;
   ScreenOrientation orientation_ = ScreenOrientation::Auto;
   KeyboardKind keyboard_ = KeyboardKind::Hidden;

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "backends/linux/bounded_json.h"
+#include "platform/web_address.h"
 
 namespace orv {
 namespace {
@@ -55,7 +56,10 @@ std::optional<IndexedName> IndexFor(std::string_view url) {
   if (scheme == std::string_view::npos || slash == std::string_view::npos || slash < scheme + 3 ||
       slash + 1 == url.size())
     return std::nullopt;
-  return IndexedName{std::string(url.substr(0, slash + 1)) + kPackageIndexFile, std::string(url.substr(slash + 1))};
+  // The index is keyed by plain file names; the address carries the name as an encoded segment.
+  auto name = DecodePercent(url.substr(slash + 1));
+  if (!name) return std::nullopt;
+  return IndexedName{std::string(url.substr(0, slash + 1)) + kPackageIndexFile, std::move(*name)};
 }
 
 }  // namespace orv

@@ -32,7 +32,7 @@ std::string PackageIndexJson(const PackageIndex& index);
 std::optional<PackageIndex> ParsePackageIndex(std::string_view text, std::string* error);
 
 // The index's address for a file's address: the same folder, kPackageIndexFile; and the file's
-// name in it. None when the address has no folder part.
+// name in it, percent-decoded. None when the address has no folder part or a malformed escape.
 struct IndexedName {
   std::string indexUrl;
   std::string name;

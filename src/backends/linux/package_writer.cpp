@@ -2,10 +2,12 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "backends/linux/inside_folder.h"
 #include "engine/core/runtime.h"
 
 namespace orv {
@@ -54,6 +56,12 @@ std::map<std::string, uint64_t> FileSizes(const std::string& path) {
   }
   zip_discard(archive);
   return sizes;
+}
+
+// A name an unpacking tool would write outside the folder it unpacks into.
+bool LeavesPackage(const std::string& name) {
+  return name.starts_with('/') || name.starts_with('\\') || fs::path(name).is_absolute() ||
+         std::ranges::any_of(fs::path(name), [](const fs::path& part) { return part == ".."; });
 }
 
 std::string ReadWhole(const fs::path& path) {
@@ -116,6 +124,8 @@ PackageReport CheckPackage(const std::string& path, const PackageIdentity& ident
     return report;
   }
   auto sizes = FileSizes(path);
+  for (const auto& [name, size] : sizes)
+    if (LeavesPackage(name)) report.problems.push_back(name + ": a file name that is absolute or contains \"..\"");
   for (const ManifestEntry& e : package->Entries()) {
     size_t logged = runtime.Log().Lines().size();
     if (!Take(*package, e)) {
@@ -167,7 +177,11 @@ PackageReport PackFolder(const std::string& folder, const std::string& out, cons
        it.increment(ec)) {
     std::error_code skip;
     if (!it->is_regular_file(skip) || fs::equivalent(it->path(), outPath, skip)) continue;
-    std::string name = fs::relative(it->path(), folder).generic_string();
+    std::string name = it->path().lexically_relative(folder).generic_string();
+    if (!ResolvesInside(it->path(), folder)) {
+      report.problems.push_back(name + ": a link to a file outside " + folder);
+      continue;
+    }
     if (it->file_size(skip) > limits.maxFileBytes) {
       report.problems.push_back(name + ": larger than " + std::to_string(limits.maxFileBytes) + " bytes");
       continue;

@@ -12,10 +12,13 @@ SimDevice::SimDevice(SimDeviceOptions options)
       screenSize_(options.screenSize),
       localeTag_(std::move(options.localeTag)) {}
 
-bool SimDevice::OpenUrl(const std::string& address) {
-  if (!openerPresent_ || !AppFolders({dataDir_}).CheckOpenable(address)) return false;
+OpenRequest SimDevice::OpenUrl(const std::string& address) {
+  if (Status openable = AppFolders({dataDir_}).CheckOpenable(address); !openable)
+    return OpenRequest::Answered(OpenOutcome::Refused, openable.Error());
+  if (opener_ == Opener::Missing) return OpenRequest::Answered(OpenOutcome::NoHandler, "open: no opener");
+  if (opener_ == Opener::Failing) return OpenRequest::Answered(OpenOutcome::Failed, "open: the opener failed");
   openedUrls_.push_back(address);
-  return true;
+  return OpenRequest::Answered(OpenOutcome::Opened);
 }
 
 }  // namespace orv

@@ -20,6 +20,30 @@ std::string EncodePathSegment(std::string_view segment) {
   return out;
 }
 
+std::optional<std::string> DecodePercent(std::string_view text) {
+  auto hex = [](char c) -> int {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+  };
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c == '%') {
+      int high = i + 2 < text.size() ? hex(text[i + 1]) : -1;
+      int low = high >= 0 ? hex(text[i + 2]) : -1;
+      if (low < 0) return std::nullopt;
+      c = char(high * 16 + low);
+      i += 2;
+    }
+    if (c == '\0') return std::nullopt;
+    out += c;
+  }
+  return out;
+}
+
 bool IsWebAddress(std::string_view address) {
   size_t colon = address.find("://");
   if (colon == std::string_view::npos) return false;

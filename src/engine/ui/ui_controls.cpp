@@ -72,6 +72,7 @@ bool Selectable::AcceptsInput() const {
 
 bool Button::Press() {
   if (!GetObject().ActiveInTree() || !AcceptsInput()) return false;
+  ++presses;
   onClick.Invoke();
   return true;
 }
@@ -113,6 +114,7 @@ void Toggle::SetIsOnWithoutNotify(bool on) {
 
 bool Toggle::Press() {
   if (!GetObject().ActiveInTree() || !AcceptsInput()) return false;
+  ++presses;
   SetIsOn(!isOn);
   return true;
 }

@@ -8,7 +8,9 @@
 #include <fstream>
 
 #include "backends/linux/http_curl.h"
+#include "backends/linux/package_index.h"
 #include "backends/linux/resume_file.h"
+#include "backends/linux/sha256.h"
 #include "content_fixture.h"
 #include "support/hostile_server.h"
 #include "support/temp_folder.h"
@@ -19,6 +21,13 @@ namespace {
 namespace fs = std::filesystem;
 
 enum class Call { Get, Texture, Download };
+
+// An index that publishes `name` with the size and SHA-256 of `body`.
+std::string IndexOf(const std::string& name, const std::string& body) {
+  Sha256 hash;
+  hash.Add(body.data(), body.size());
+  return PackageIndexJson({{name, {body.size(), hash.HexDigest()}}});
+}
 
 TEST(HostileHttpTest, AnswersThatCannotBeUsedAreServerFailuresAndCutOnesNetworkFailures) {
   HostileServer server;
@@ -34,7 +43,9 @@ TEST(HostileHttpTest, AnswersThatCannotBeUsedAreServerFailuresAndCutOnesNetworkF
     RequestOutcome outcome;
     std::string target = "file.bin";  // downloads, in the data folder
     std::string path = "/case";
+    std::string index;  // served as index.json in the path's folder
   };
+  const std::string pdf = "%PDF-1.4 brochure";
   const Case cases[] = {
       {"list within its cap", {.body = "a.png;b.png"}, Call::Get, RequestOutcome::Success},
       {"list announced above its cap", {.body = "a;", .repeatTo = 300u << 20}, Call::Get, RequestOutcome::ServerFailure},
@@ -56,11 +67,20 @@ TEST(HostileHttpTest, AnswersThatCannotBeUsedAreServerFailuresAndCutOnesNetworkF
       {"address curl refuses", {.body = "x"}, Call::Get, RequestOutcome::ServerFailure, "file.bin", "/a b"},
       {"name too long", {.body = "%PDF-1.4"}, Call::Download, RequestOutcome::ServerFailure, std::string(300, 'n')},
       {"outside the data folder", {.body = "x"}, Call::Download, RequestOutcome::ServerFailure, "../victim.txt"},
+      {"encoded name, plain in the index", {.body = pdf}, Call::Download, RequestOutcome::Success, "Brochure 1.pdf",
+       "/a/Brochure%201.pdf", IndexOf("Brochure 1.pdf", pdf)},
+      {"other bytes than the index says", {.body = "%PDF-1.4 changed"}, Call::Download, RequestOutcome::ServerFailure,
+       "Brochure 1.pdf", "/b/Brochure%201.pdf", IndexOf("Brochure 1.pdf", pdf)},
+      {"name not in the index", {.body = pdf}, Call::Download, RequestOutcome::ServerFailure, "new.pdf", "/c/new.pdf",
+       IndexOf("old.pdf", pdf)},
+      {"index that does not parse", {.body = pdf}, Call::Download, RequestOutcome::ServerFailure, "b.pdf", "/d/b.pdf",
+       "{\"files\": [1]}"},
   };
   const std::string victim = (temp.Path() / "victim.txt").string();
   std::ofstream(victim) << "keep me";
   for (const Case& c : cases) {
     server.Serve(c.path, c.response);
+    if (!c.index.empty()) server.Serve(c.path.substr(0, c.path.rfind('/') + 1) + kPackageIndexFile, {.body = c.index});
     const std::string url = server.BaseAddress() + c.path;
     WebRequest r = c.call == Call::Get       ? http.Get(url)
                    : c.call == Call::Texture ? http.GetTexture(url)
@@ -68,6 +88,10 @@ TEST(HostileHttpTest, AnswersThatCannotBeUsedAreServerFailuresAndCutOnesNetworkF
     ASSERT_TRUE(Settle(http, r)) << c.name;
     EXPECT_EQ(r.Outcome(), c.outcome) << c.name << ": " << r.Error();
     EXPECT_LE(r.Bytes().size(), size_t(1) << 20) << c.name;
+    if (c.call == Call::Download && c.outcome == RequestOutcome::Success) {
+      EXPECT_EQ(ReadFile(data / c.target), std::vector<uint8_t>(pdf.begin(), pdf.end())) << c.name;
+      fs::remove(data / c.target);
+    }
     if (c.call == Call::Download) {
       EXPECT_TRUE(fs::is_empty(data)) << c.name << ": nothing kept, not even a part file";
     }

@@ -139,6 +139,55 @@ TEST(PackageIndex, LivesInTheFolderOfTheFile) {
   EXPECT_FALSE(IndexFor("http://cdn.example"));
   EXPECT_FALSE(IndexFor("http://cdn.example/folder/"));
   EXPECT_FALSE(IndexFor("http://cdn.example/a.pc?x=1"));
+  EXPECT_EQ(IndexFor("http://cdn.example/PDF/Brochure%201.pdf")->name, "Brochure 1.pdf");
+}
+
+TEST(Publish, TheBrochureFolderIsIndexedToo) {
+  test::TempFolder dir;
+  WriteSource(dir.Path() / "src", "first");
+  Write(dir.Path() / "src/content/OrvantaSelu/PDF/Brochure 1.pdf", "%PDF-1.4");
+  const fs::path out = dir.Path() / "site";
+  PublishReport report = PublishContent(dir / "src", out.string());
+  ASSERT_TRUE(report.problems.empty()) << report.problems.front();
+  std::string error;
+  auto index = ParsePackageIndex(Read(out / "OrvantaSelu/PDF/index.json"), &error);
+  ASSERT_TRUE(index) << error;
+  ASSERT_TRUE(index->contains("Brochure 1.pdf"));
+  EXPECT_EQ(index->at("Brochure 1.pdf").sha256, DigestFile((out / "OrvantaSelu/PDF/Brochure 1.pdf").string())->sha256);
+}
+
+// A link in the source that leads outside it is refused by name, and nothing is written anywhere.
+TEST(Publish, ALinkOutOfTheSourceIsRefusedByPublisherAndPacker) {
+  test::TempFolder dir;
+  const fs::path src = dir.Path() / "x/y/src", out = dir.Path() / "x/y/z/out";
+  Write(dir.Path() / "x/y/secret.txt", "secret");
+  struct Case {
+    const char* name;
+    fs::path link;
+    fs::path target;
+  };
+  const Case cases[] = {
+      {"content file", src / "content/OrvantaSelu/l.txt", "../../../secret.txt"},
+      {"package file", src / "packages/VirtualTour/Tiny/l.txt", "../../../../secret.txt"},
+      {"package folder", src / "packages/VirtualTour/Away", dir.Path() / "x"},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(dir.Path() / "x/y/src");
+    WriteSource(src, "first");
+    fs::create_symlink(c.target, c.link);
+    PublishReport report = PublishContent(src.string(), out.string());
+    ASSERT_FALSE(report.problems.empty()) << c.name;
+    EXPECT_NE(report.problems.front().find(c.link.filename().string()), std::string::npos) << report.problems.front();
+    EXPECT_FALSE(fs::exists(out)) << c.name;
+    EXPECT_TRUE(fs::is_empty(dir.Path() / "x/y/z")) << c.name;
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path() / "x/y"), fs::directory_iterator()), 3) << c.name;
+  }
+  const fs::path packed = dir.Path() / "Tiny.pc";
+  fs::create_symlink("../../../../secret.txt", src / "packages/VirtualTour/Tiny/l.txt");
+  PackageReport packing = PackFolder((src / "packages/VirtualTour/Tiny").string(), packed.string());
+  ASSERT_EQ(packing.problems.size(), 1u);
+  EXPECT_EQ(packing.problems.front().rfind("l.txt: a link to a file outside", 0), 0u) << packing.problems.front();
+  EXPECT_FALSE(fs::exists(packed));
 }
 
 }  // namespace

@@ -13,6 +13,13 @@ TEST(WebAddressTest, AFileNameBecomesOneSegment) {
   EXPECT_EQ(EncodePathSegment("Brosur \xC3\xA9.pdf"), "Brosur%20%C3%A9.pdf");
 }
 
+TEST(WebAddressTest, AnEncodedSegmentDecodesToItsName) {
+  for (const char* name : {"Brochure 2025 #1?.pdf", "100%/a+b&c.pdf", "Brosur \xC3\xA9.pdf", ""})
+    EXPECT_EQ(DecodePercent(EncodePathSegment(name)), name) << name;
+  EXPECT_EQ(DecodePercent("%2e%2E/x"), "../x");
+  for (const char* bad : {"%", "%4", "%zz", "a%4g", "%00"}) EXPECT_EQ(DecodePercent(bad), std::nullopt) << bad;
+}
+
 TEST(WebAddressTest, OnlyHttpAndHttpsAddressesWithAHostAreWebAddresses) {
   for (const char* yes : {"http://example.com", "HTTPS://example.com/a?b#c", "http://user@host:8080/x"})
     EXPECT_TRUE(IsWebAddress(yes)) << yes;

@@ -138,10 +138,13 @@ TEST_F(UiPointerTest, WorldCanvasesAreHitAlongTheRayOfTheCameraThatDrawsThem) {
   EXPECT_TRUE(ElementsUnder(kCentre + Vec2{0, 120}).empty());
 
   MakeImage(MakeCanvas("screen"), "overlay", kCentre - Vec2{500, 1000}, {20, 20});
-  EXPECT_EQ(Names(ElementsUnder(kCentre)), (std::vector<std::string>{"overlay", "near", "far"}));
+  Object& under = MakeCanvas("under", 20);
+  under.GetComponent<Canvas>()->behindWorld = true;
+  MakeImage(under, "backdrop", {}, {1000, 2000});
+  EXPECT_EQ(Names(ElementsUnder(kCentre)), (std::vector<std::string>{"overlay", "near", "far", "backdrop"}));
 
   nearButton.GetTransform().Parent()->GetObject().GetComponent<Canvas>()->camera = &backCamera;
-  EXPECT_EQ(Names(ElementsUnder(kCentre)), (std::vector<std::string>{"overlay", "far"}))
+  EXPECT_EQ(Names(ElementsUnder(kCentre)), (std::vector<std::string>{"overlay", "far", "backdrop"}))
       << "the back camera looks elsewhere";
 }
 
