@@ -39,6 +39,9 @@ class Device {
   // Hands a web address, or the path of a file inside the app's folders, to the system. False when
   // refused: anything else (file: addresses, programs, a leading "-").
   virtual bool OpenUrl(const std::string& address) = 0;
+  // Hands a tel: or mailto: address (IsContactAddress in web_address.h) to the system's dialler
+  // or mail program. False when refused, and for anything else.
+  virtual bool OpenContactAddress(const std::string& address) = 0;
   // The user's language and region as a tag, "id-ID"; "" when unknown. See numbers.h.
   virtual std::string LocaleTag() const = 0;
   virtual void ShowKeyboard(KeyboardKind kind) = 0;

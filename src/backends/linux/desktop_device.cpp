@@ -1,5 +1,8 @@
 #include "backends/linux/desktop_device.h"
 
+#include "platform/log.h"
+#include "platform/web_address.h"
+
 #include <cstdlib>
 
 namespace orv {
@@ -35,6 +38,12 @@ DesktopDevice::DesktopDevice(DesktopDeviceOptions options)
 bool DesktopDevice::OpenUrl(const std::string& address) {
   lastOpen_ = folders_.CheckOpenable(address);
   if (lastOpen_) lastOpen_ = opener_.Open(address);
+  return lastOpen_.Ok();
+}
+
+bool DesktopDevice::OpenContactAddress(const std::string& address) {
+  lastOpen_ = IsContactAddress(address) ? opener_.Open(address)
+                                        : Status::Failure("open: refused '" + Excerpt(address) + "': not a phone or mail address");
   return lastOpen_.Ok();
 }
 

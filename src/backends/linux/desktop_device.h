@@ -41,6 +41,7 @@ class DesktopDevice : public Device {
   std::string PackagedFilesDir() const override { return packagedFilesDir_; }
   std::string AppDataDir() const override { return dataDir_; }
   bool OpenUrl(const std::string& address) override;
+  bool OpenContactAddress(const std::string& address) override;
   const Status& LastOpenStatus() const { return lastOpen_; }
   std::string LocaleTag() const override { return localeTag_; }
   // The window starts and stops taking typed text by what is asked here.

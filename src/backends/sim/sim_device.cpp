@@ -1,6 +1,7 @@
 #include "backends/sim/sim_device.h"
 
 #include "engine/services/app_folders.h"
+#include "platform/web_address.h"
 
 namespace orv {
 
@@ -14,6 +15,12 @@ SimDevice::SimDevice(SimDeviceOptions options)
 
 bool SimDevice::OpenUrl(const std::string& address) {
   if (!openerPresent_ || !AppFolders({dataDir_}).CheckOpenable(address)) return false;
+  openedUrls_.push_back(address);
+  return true;
+}
+
+bool SimDevice::OpenContactAddress(const std::string& address) {
+  if (!openerPresent_ || !IsContactAddress(address)) return false;
   openedUrls_.push_back(address);
   return true;
 }

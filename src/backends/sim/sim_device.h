@@ -40,6 +40,7 @@ class SimDevice : public Device {
   // Records the address; refuses what the desktop device refuses (anything but a web address or a
   // file inside the data folder), and everything while the opener is missing.
   bool OpenUrl(const std::string& address) override;
+  bool OpenContactAddress(const std::string& address) override;
   void SetOpenerPresent(bool present) { openerPresent_ = present; }
   std::string LocaleTag() const override { return localeTag_; }
   void ShowKeyboard(KeyboardKind kind) override { keyboard_ = kind; }
