@@ -4,6 +4,10 @@
 //   while searching an empty view; with one target and with the sample's six in the database;
 // - against the plain library doing detection on every frame (ORB, brute-force matching with the
 //   ratio test, RANSAC homography, PnP), the same work without tracking;
+// - the sample's six targets with detection on the worker thread, at 640 x 480 and 1280 x 720 on
+//   a busy background (other pictures): what detection costs the worker found from nothing and
+//   searching, and what the interface thread spends per frame while one print is tracked, frames
+//   coming at 30 a second; its target is at most 2 ms at the median;
 // - pose error over a table of poses; whether a target covering 10 % of the frame is found; how
 //   many frames it takes to find the target again after half a second of occlusion.
 #include <algorithm>
@@ -16,6 +20,7 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "backends/camera/image_tracker.h"
@@ -203,10 +208,92 @@ void Speed() {
     tracker.SetTargets(models);
     Costs costs = TrackedClip(scene, tracker, 150);
     std::vector<double> searching = SearchingClip(scene, tracker, 60);
-    // With others not in view, every frame also looks for them.
+    // With others not in view, every frame also looks for them (inline).
     std::printf("  six targets  one in view   %6.2f / %6.2f                  searching %6.2f / %6.2f\n",
                 Median(costs.detecting), Max(costs.detecting), Median(searching), Max(searching));
   }
+}
+
+double Percentile(std::vector<double> v, double share) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[std::min(v.size() - 1, size_t(double(v.size()) * share))];
+}
+
+// Other pictures all over the view, none of them a target.
+cv::Mat BusyBackground(cv::Size size) {
+  cv::Mat busy = MakeBackgroundPicture(5, size);
+  for (int i = 0; i < 6; ++i) {
+    cv::Mat picture = MakeTargetPicture(200 + i, {320, 240});
+    cv::Rect at((i % 3) * size.width / 3, (i / 3) * size.height / 2, size.width / 3 - 8, size.height / 2 - 8);
+    cv::resize(picture, busy(at), at.size());
+  }
+  return busy;
+}
+
+bool SixTargetsOnWorker(cv::Size size) {
+  CameraIntrinsics camera = CameraIntrinsics::FromFieldOfView(size.width, size.height, 60);
+  std::vector<std::shared_ptr<const TargetModel>> models;
+  for (const char* name : kTargets) models.push_back(Model(name, LoadTarget(name)));
+  cv::Mat picture = LoadTarget("type54"), background = BusyBackground(size);
+  cv::RNG rng(17);
+  Scene poses;
+  auto gray = [&](const std::vector<PlacedTarget>& targets) {
+    cv::Mat g;
+    cv::cvtColor(RenderView(background, targets, camera, {.blur = 0.6, .noise = 2}, rng), g, cv::COLOR_BGR2GRAY);
+    return g;
+  };
+  // What the worker spends: detection of all six in one frame, the print in view or not.
+  ImageTracker inline_;
+  inline_.SetIntrinsics(camera);
+  inline_.SetTargets(models);
+  std::vector<double> finding, searching;
+  int found = 0;
+  for (int i = 0; i < 20; ++i) {
+    cv::Mat view = gray({{picture, kWidth, poses.Held(i * 7)}}), empty = gray({});
+    inline_.Reset();
+    auto start = Clock::now();
+    found += Find(inline_.Process(view), "type54") != nullptr;
+    finding.push_back(Ms(Clock::now() - start));
+    inline_.Reset();
+    start = Clock::now();
+    inline_.Process(empty);
+    searching.push_back(Ms(Clock::now() - start));
+  }
+  // What the interface thread spends, frames coming at 30 a second.
+  std::vector<cv::Mat> clip;
+  for (int i = 0; i < 150; ++i) clip.push_back(gray({{picture, kWidth, poses.Held(i)}}));
+  ImageTracker tracker(DetectionMode::kWorker);
+  tracker.SetIntrinsics(camera);
+  tracker.SetTargets(models);
+  std::vector<double> interface, withHandover, withSubmit, plain;
+  int detections = 0, trackedFrames = 0;
+  auto due = Clock::now();
+  for (const cv::Mat& g : clip) {
+    std::this_thread::sleep_until(due);
+    due += std::chrono::microseconds(33333);
+    auto start = Clock::now();
+    bool tracked = Find(tracker.Process(g), "type54");
+    interface.push_back(Ms(Clock::now() - start));
+    const TrackerStats& stats = tracker.LastFrame();
+    (stats.handedOver ? withHandover : stats.detected ? withSubmit : plain).push_back(interface.back());
+    detections += tracker.LastFrame().detected;
+    trackedFrames += tracked;
+  }
+  double median = Median(interface), p95 = Percentile(interface, 0.95);
+  bool ok = median <= 2;
+  std::printf("  six targets %4d x %-4d busy background, detection on the worker (ms: median / worst)\n", size.width,
+              size.height);
+  std::printf("    worker: found from nothing %6.2f / %6.2f (found in %d of 20)   searching %6.2f / %6.2f\n",
+              Median(finding), Max(finding), found, Median(searching), Max(searching));
+  std::printf("    interface thread per frame %5.2f median, %5.2f p95, %5.2f worst: %s (target 2 ms median); tracked in %d of "
+              "%zu frames, %d detections handed to the worker\n",
+              median, p95, Max(interface), ok ? "ok" : "MISSED", trackedFrames, clip.size(), detections);
+  std::printf("    of which frames handing a frame to the worker %5.2f / %5.2f (%zu), taking its findings %5.2f / %5.2f "
+              "(%zu), neither %5.2f / %5.2f (%zu)\n",
+              Median(withSubmit), Max(withSubmit), withSubmit.size(), Median(withHandover), Max(withHandover),
+              withHandover.size(), Median(plain), Max(plain), plain.size());
+  return ok;
 }
 
 void Accuracy() {
@@ -299,7 +386,9 @@ void Occlusion() {
 int main() {
   cv::setNumThreads(1);
   orv::Speed();
+  bool ok = orv::SixTargetsOnWorker({640, 480});
+  ok = orv::SixTargetsOnWorker({1280, 720}) && ok;
   orv::Accuracy();
   orv::Occlusion();
-  return 0;
+  return ok ? 0 : 1;
 }

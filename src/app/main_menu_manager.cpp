@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "app/message_panels.h"
+#include "brochure/pdf_viewer.h"
 #include "platform/device.h"
 #include "platform/input.h"
 #include "platform/log.h"
@@ -28,6 +29,11 @@ void MainMenuManager::OnFrame() {
   // The preview lies over every screen; the key discards it as its delete button does, and only that.
   if (screenshotSystem && screenshotSystem->panelScreenshot->Active()) {
     screenshotSystem->ButtonDeleteImage();
+    return;
+  }
+  // Over the in-app brochure only a notification can show, and the key closes the brochure.
+  if (pdfViewer && pdfViewer->IsOpen()) {
+    pdfViewer->ButtonBack();
     return;
   }
   struct Screen {

@@ -14,6 +14,7 @@
 namespace orv {
 
 class InterOManager;
+class PdfViewer;
 class ScreenshotSystem;
 class VirtualTourManager;
 
@@ -45,6 +46,7 @@ class MainMenuManager : public Component {
     v.Field("soundClip", soundClip);
     v.Field("audioSource", audioSource);
     v.Field("screenshotSystem", screenshotSystem);
+    v.Field("pdfViewer", pdfViewer);
     v.Handler("ButtonNoChoice", &MainMenuManager::ButtonNoChoice);
     v.Handler("ButtonQuitApplication", &MainMenuManager::ButtonQuitApplication);
     v.Handler("ButtonYesQuitApplication", &MainMenuManager::ButtonYesQuitApplication);
@@ -73,7 +75,7 @@ class MainMenuManager : public Component {
 
   Ref<InterOManager> interoManager;
   Ref<VirtualTourManager> virtualManager;
-  Ref<AspectRatioFitter> ratioScreen;
+  Ref<AspectKeeper> ratioScreen;
   Ref<PanelRect> transCanvas;
   Ref<PanelRect> transBanner;
   Ref<PanelRect> transBottom;
@@ -95,6 +97,7 @@ class MainMenuManager : public Component {
   Ref<AudioPlayer> audioSource;
   // The screenshot preview, which the back key closes before anything else.
   Ref<ScreenshotSystem> screenshotSystem;
+  Ref<PdfViewer> pdfViewer;  // the brochure shown in the app lies over the menu
 
  private:
   void SendMessageNotification(std::string message);

@@ -4,6 +4,7 @@
 
 #include "app/main_menu_manager.h"
 #include "app/message_panels.h"
+#include "brochure/pdf_viewer.h"
 #include "content/package_storage.h"
 #include "platform/device.h"
 #include "platform/file_system.h"
@@ -86,7 +87,8 @@ void PdfManager::BtnYesConfirm() {
       if (device == StatusDevice::DeviceAndroid)
         OpenPdfAndroid();
       else
-        OpenWithSystem(ios ? headerPathServer + EncodePathSegment(DataListUsing) : headerPathDevice + DataListUsing);
+        StartTask(*this, OpenWithSystem(ios ? headerPathServer + EncodePathSegment(DataListUsing)
+                                            : headerPathDevice + DataListUsing));
       break;
     case statusPdf::DownloadPdf:
       if (!ios) StartTask(*this, DownloadPdf());
@@ -103,18 +105,23 @@ void PdfManager::BtnYesConfirm() {
   mainManager->ButtonNoChoice();
 }
 
-// The server's address on iOS; on the desktop only the brochure in its folder.
-void PdfManager::OpenWithSystem(const std::string& address) {
+// The server's address on iOS; on the desktop only the brochure in its folder. "No PDF viewer" is
+// the system's own answer: its opener is missing or says it has nothing for the file.
+Task PdfManager::OpenWithSystem(std::string address) {
   const bool usable = device == StatusDevice::DeviceIos
                           ? IsWebAddress(address)
                           : IsBrochureName(DataListUsing) && GetFiles().Exists(headerPathDevice + DataListUsing);
   if (!usable) {
     Log("Pdf: not handed to the system: \"" + Excerpt(address) + "\"");
-  } else if (GetDevice().OpenUrl(address)) {
-    return;
-  } else {
-    Log("Pdf: the system did not take " + Excerpt(address));
+    SendMessageNotification(kNotOpened);
+    co_return;
   }
+  OpenRequest request = GetDevice().OpenUrl(address);
+  co_await request;
+  if (request.Outcome() == OpenOutcome::Opened) co_return;
+  Log("Pdf: the system did not take " + Excerpt(address) + ": " + request.Error());
+  const bool onDevice = device == StatusDevice::DevicePc;
+  if (onDevice && request.Outcome() == OpenOutcome::NoHandler && pdfViewer && pdfViewer->Open(address)) co_return;
   SendMessageNotification(kNotOpened);
 }
 

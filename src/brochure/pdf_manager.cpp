@@ -2,6 +2,7 @@
 #include "brochure/pdf_manager.h"
 
 #include "app/main_menu_manager.h"
+#include "brochure/pdf_viewer.h"
 #include "platform/device.h"
 #include "platform/file_system.h"
 #include "platform/http.h"

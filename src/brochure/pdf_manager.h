@@ -2,8 +2,10 @@
 // start), the e-brochure button's looks and answers, the open / download / replace flow, and
 // handing the PDF to the system's viewer on each platform kind.
 //
-// Does not: show a PDF itself, retry a failed download, or keep anything but the device's list
-// copy and the PDF between runs.
+// On a desktop without a PDF viewer the brochure is shown by the app's own viewer (PdfViewer).
+//
+// Does not: retry a failed download, or keep anything but the device's list copy and the PDF
+// between runs.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +20,7 @@
 namespace orv {
 
 class MainMenuManager;
+class PdfViewer;
 
 ORV_ENUM(StatusDevice, DevicePc, DeviceAndroid, DeviceIos)
 ORV_ENUM(statusPdf, WaitingData, NoInternet, ServerMaintenance, OpenPdf, DownloadPdf, DeletaOldDownloadNewPdf,
@@ -52,6 +55,7 @@ class PdfManager : public Component {
     v.Field("btnYesOpenDownload", btnYesOpenDownload);
     v.Field("panelWarning", panelWarning);
     v.Field("txtWarning", txtWarning);
+    v.Field("pdfViewer", pdfViewer);
     v.Handler("ButtonOpenOrDownloadEBrochurePdf", &PdfManager::ButtonOpenOrDownloadEBrochurePdf);
     v.Handler("BtnYesConfirm", &PdfManager::BtnYesConfirm);
     v.Handler("UpdateButton", &PdfManager::UpdateButton);
@@ -114,7 +118,7 @@ class PdfManager : public Component {
   std::string pathDefaultList;
   std::string listName = "orvantapdflist.txt";
   Ref<Object> objLoadingDownload;
-  Ref<CanvasGroup> imgProgressDownload;
+  Ref<PanelGroup> imgProgressDownload;
   Ref<Button> btnEBrochure;
   Ref<Object> panelNotification;
   Ref<Text> txtNotification;
@@ -123,6 +127,8 @@ class PdfManager : public Component {
   Ref<Button> btnYesOpenDownload;
   Ref<Object> panelWarning;
   Ref<Text> txtWarning;
+  // Shows the brochure when the desktop has nothing to open a PDF with; none leaves the message.
+  Ref<PdfViewer> pdfViewer;
 
   // Names longer than a file system takes a file name.
   static constexpr size_t kMaxNameBytes = 255;
@@ -137,7 +143,8 @@ class PdfManager : public Component {
   // file itself. Both lists pass through it, since the server writes the device one.
   bool IsBrochureName(const std::string& name) const;
   void RetrySync();
-  void OpenWithSystem(const std::string& address);
+  // Waits for the system's answer; a desktop without a PDF viewer shows the brochure itself.
+  Task OpenWithSystem(std::string address);
 };
 
 }  // namespace orv

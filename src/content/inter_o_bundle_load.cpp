@@ -74,7 +74,7 @@ std::optional<int32_t> Count(const std::optional<std::string>& text, const std::
 // second child.
 bool IsInformationPanel(const Object& panel) {
   const Transform& t = panel.GetTransform();
-  return panel.GetPanelRect() && panel.GetComponent<CanvasGroup>() && t.ChildCount() >= 2 &&
+  return panel.GetPanelRect() && panel.GetComponent<PanelGroup>() && t.ChildCount() >= 2 &&
          t.GetChild(1).GetObject().GetPanelRect();
 }
 
@@ -114,7 +114,7 @@ std::string TakeAndCheck(ContentPackage& package, const std::string& n, const In
   WalkLevels(*modelNode, walk, sumAnimation, &problem);
   if (!problem.empty()) return problem;
   if (out.panel && !IsInformationPanel(out.panel->Root()))
-    return "the information panel needs a rectangle, a canvas group and at least two children";
+    return "the information panel needs a rectangle, a panel group and at least two children";
 
   size_t materials = out.dayNightCount ? size_t(*out.dayNightCount) : entry.listMatDayNight.size();
   for (size_t i = 0; i < materials; ++i) {
@@ -142,31 +142,39 @@ void InterODlcManager::DropBrokenPackage(const std::string& path, int32_t noInte
 }
 
 Task InterODlcManager::LoadBundleObj(std::string path, std::string bundlename, int32_t noIntero, int32_t noShowUnit) {
-  PackageOpenResult opened = GetContentPackages().Open(path);
-  if (!opened.package) {
-    DropBrokenPackage(path, noIntero, noShowUnit, opened.error);
+  std::shared_ptr<ContentPackage> package;
+  if (std::string problem = BuildFromPackage(path, bundlename, noIntero, noShowUnit, package); !problem.empty()) {
+    DropBrokenPackage(path, noIntero, noShowUnit, problem);
     co_return;
   }
+  co_await FinishLoad(std::move(package), noIntero, noShowUnit);
+}
+
+std::string InterODlcManager::BuildFromPackage(const std::string& path, const std::string& bundlename,
+                                               int32_t noIntero, int32_t noShowUnit,
+                                               std::shared_ptr<ContentPackage>& package) {
+  PackageOpenResult opened = GetContentPackages().Open(path);
+  if (!opened.package) return opened.error;
   ShowUnitPackage taken;
   std::string problem = TakeAndCheck(*opened.package, bundlename, interOManager->ShowUnit(noIntero, noShowUnit), taken);
   if (!problem.empty()) {
     opened.package->Close();
-    DropBrokenPackage(path, noIntero, noShowUnit, problem);
-    co_return;
+    return problem;
   }
+  package = opened.package;
 
   auto& entry = interOManager->ShowUnit(noIntero, noShowUnit);
   auto& tower = interOManager->listInterO[size_t(noIntero)];
   // A new model and panel wait hidden until a view shows them.
-  Object& model = Instantiate(*taken.model, tower.transListObjectNonAr.get(), noShowUnit);
+  Object& model = MakeInstance(*taken.model, tower.transListObjectNonAr.get(), noShowUnit);
   model.SetActive(false);
   entry.targetObjShowUnit = model;
   if (taken.panel) {
-    Object& panel = Instantiate(*taken.panel, tower.transListPanelInfo.get(), noShowUnit);
+    Object& panel = MakeInstance(*taken.panel, tower.transListPanelInfo.get(), noShowUnit);
     panel.SetActive(false);
     entry.targetObjPanelInfo = panel;
   }
-  if (taken.ar) Instantiate(*taken.ar, interOManager->transListObjAr.get(), noShowUnit);
+  if (taken.ar) MakeInstance(*taken.ar, interOManager->transListObjAr.get(), noShowUnit);
   if (taken.dayNightCount) entry.listMatDayNight.assign(size_t(*taken.dayNightCount), nullptr);
   if (interOManager->CheckDayNightSystem(noIntero, noShowUnit)) {
     for (size_t i = 0; i < entry.listMatDayNight.size(); ++i) {
@@ -207,9 +215,12 @@ Task InterODlcManager::LoadBundleObj(std::string path, std::string bundlename, i
   }
 
   interOManager->ApplyViewState(noIntero, noShowUnit);
+  return {};
+}
 
+Task InterODlcManager::FinishLoad(std::shared_ptr<ContentPackage> package, int32_t noIntero, int32_t noShowUnit) {
   co_await Seconds(0.1);
-  opened.package->Close();
+  package->Close();
   co_await EndOfFrame();
   interOManager->UpdateButtonInterO(noIntero, noShowUnit, 1, false, true, false);
   Ref<Object> marker = interOManager->ShowUnit(noIntero, noShowUnit).bundleShowUnit.ObjARTextNeedDownload;

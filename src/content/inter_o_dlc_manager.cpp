@@ -153,9 +153,17 @@ Task InterODlcManager::DownloadBundle(std::string pathserver, std::string pathde
       co_return;
   }
   co_await EndOfFrame();
-  SendMessageNotification("Download " + name + " show unit complete");
+  // Loaded before the message, so that it tells whether the show unit is now on the device.
   const std::string bundleName = interOManager->ShowUnit(noInterO, noShowUnit).bundleShowUnit.BundleName;
-  StartTask(*this, LoadBundleObj(pathdevice, bundleName, noInterO, noShowUnit));
+  std::shared_ptr<ContentPackage> package;
+  if (std::string problem = BuildFromPackage(pathdevice, bundleName, noInterO, noShowUnit, package); !problem.empty()) {
+    // What the server sent is of no use: its failure, and nothing kept.
+    DropBrokenPackage(pathdevice, noInterO, noShowUnit, problem);
+    SendMessageNotification("Download " + name + " show unit failed. \n Server maintenance, please try again latter");
+    co_return;
+  }
+  SendMessageNotification("Download " + name + " show unit complete");
+  StartTask(*this, FinishLoad(std::move(package), noInterO, noShowUnit));
   request = WebRequest();
   co_await NextFrame();
 }

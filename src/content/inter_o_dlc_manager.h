@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,6 +23,7 @@
 
 namespace orv {
 
+class ContentPackage;
 class InterOManager;
 class MainMenuManager;
 
@@ -93,6 +95,12 @@ class InterODlcManager : public Component {
   bool Deletable(int32_t noInterO, int32_t noShowUnit) const;
   std::optional<int32_t> TowerOfDeleteButton(int32_t noObject) const;
   void DropBrokenPackage(const std::string& path, int32_t noIntero, int32_t noShowUnit, const std::string& problem);
+  // The load's first step, all in one frame: the package opened, checked and built into the
+  // catalogue entry, or the reason it cannot be (then nothing is built). `package` stays open for
+  // the rest of the load, FinishLoad.
+  std::string BuildFromPackage(const std::string& path, const std::string& bundlename, int32_t noIntero,
+                               int32_t noShowUnit, std::shared_ptr<ContentPackage>& package);
+  Task FinishLoad(std::shared_ptr<ContentPackage> package, int32_t noIntero, int32_t noShowUnit);
 };
 
 }  // namespace orv

@@ -187,9 +187,20 @@ Task VirtualTourDlcManager::DownloadBundle(std::string pathServer, std::string p
     co_return;
   }
   co_await EndOfFrame();
-  SendMessageNotification("Download " + name + " virtual tour completed");
   std::erase(downloading_, noVirtual);
-  co_await LoadBundle(pathDevice, virtualManager->Tour(noVirtual).dlcVirtual.BundleName, noVirtual);
+  // Loaded before the message, so that it tells whether the tour is now on the device.
+  std::shared_ptr<ContentPackage> package =
+      BuildFromPackage(pathDevice, virtualManager->Tour(noVirtual).dlcVirtual.BundleName, noVirtual);
+  if (!package) {
+    // What the server sent is of no use: its failure, and nothing kept.
+    RemovePackageFiles(pathDevice);
+    GetContentPackages().ClearCache();
+    SendMessageNotification("Download " + name + " virtual tour failed. \n Server maintenance, please try again latter");
+    virtualManager->SetButtonState(noVirtual, VirtualTourManager::kNotOnDevice);
+    co_return;
+  }
+  SendMessageNotification("Download " + name + " virtual tour completed");
+  co_await FinishLoad(std::move(package), noVirtual);
   virtualManager->SetButtonState(noVirtual, VirtualTourManager::kReady);
   request = WebRequest();
   co_await NextFrame();
@@ -201,20 +212,28 @@ Task VirtualTourDlcManager::LoadBundle(std::string pathdevice, std::string bundl
     Log("Content: tour " + std::to_string(noVirtual) + " is already loaded; " + pathdevice + " is not loaded again");
     co_return;
   }
+  std::shared_ptr<ContentPackage> package = BuildFromPackage(pathdevice, bundlename, noVirtual);
+  if (!package) co_return;
+  co_await FinishLoad(std::move(package), noVirtual);
+}
+
+std::shared_ptr<ContentPackage> VirtualTourDlcManager::BuildFromPackage(const std::string& pathdevice,
+                                                                        const std::string& bundlename,
+                                                                        int32_t noVirtual) {
   PackageOpenResult opened = GetContentPackages().Open(pathdevice);
   if (!opened.package) {
     Log("Content: cannot open the tour package " + pathdevice + ": " + opened.error);
-    co_return;
+    return nullptr;
   }
   std::shared_ptr<ContentPackage> package = opened.package;
   Ref<Template> source = package->TakeTemplate(TourMoveRoomEntry(bundlename));
   if (!source) {
     Log("Failed Load Asset");
-    co_return;
+    return nullptr;
   }
   VirtualTourManager& tours = *virtualManager;
   Tour& tour = tours.Tour(noVirtual);
-  Object& instance = Instantiate(*source, tours.transListVirtualTour.get());
+  Object& instance = MakeInstance(*source, tours.transListVirtualTour.get());
   tour.objMoveRoomVirtualTour = instance;
   for (size_t i = 0; i < tour.listRoom.size(); ++i) {
     Room& room = tour.listRoom[i];
@@ -228,9 +247,13 @@ Task VirtualTourDlcManager::LoadBundle(std::string pathdevice, std::string bundl
       // The catalogue expects more than the package holds: nothing of it is kept.
       Log("Content: " + pathdevice + ": " + problem);
       ForgetPackage(tour);
-      co_return;
+      return nullptr;
     }
   }
+  return package;
+}
+
+Task VirtualTourDlcManager::FinishLoad(std::shared_ptr<ContentPackage> package, int32_t noVirtual) {
   co_await Seconds(kLoadSettleSeconds);
   package->Close();
   virtualManager->SetButtonState(noVirtual, VirtualTourManager::kReady);

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 
 namespace orv {
 
+class ContentPackage;
 class MainMenuManager;
 class VirtualTourManager;
 
@@ -122,6 +124,12 @@ class VirtualTourDlcManager : public Component {
   void AskWorld(int32_t noVirtual, const std::string& question, Button& confirm);
   void ShowProgress(int32_t noVirtual, float progress);
   const std::string& NameOf(int32_t noVirtual) const;
+  // The load's first step, all in one frame: the move-room object instanced and its buttons wired
+  // into the tour. None, with the reason logged and nothing of the package kept, when the package
+  // cannot be loaded; otherwise it stays open for the rest of the load, FinishLoad.
+  std::shared_ptr<ContentPackage> BuildFromPackage(const std::string& pathdevice, const std::string& bundlename,
+                                                   int32_t noVirtual);
+  Task FinishLoad(std::shared_ptr<ContentPackage> package, int32_t noVirtual);
 
   std::vector<int32_t> downloading_;
 };

@@ -2,7 +2,8 @@
 
 namespace orv {
 
-std::unique_ptr<CameraAr> MakeCameraAr(const HostOptions& options, bool loop, std::string* error) {
+std::unique_ptr<CameraAr> MakeCameraAr(const HostOptions& options, bool loop, DetectionMode detection,
+                                       std::string* error) {
   CameraSettings settings;
   if (!options.cameraSettings.empty()) {
     auto loaded = LoadCameraSettings(options.cameraSettings, error);
@@ -10,7 +11,8 @@ std::unique_ptr<CameraAr> MakeCameraAr(const HostOptions& options, bool loop, st
     settings = *loaded;
   }
   return std::make_unique<CameraAr>(CameraArOptions{
-      .device = options.cameraDevice, .file = options.cameraFile, .settings = settings, .loop = loop});
+      .device = options.cameraDevice, .file = options.cameraFile, .settings = settings, .loop = loop,
+                                                     .detection = detection});
 }
 
 void PollEveryFrame(Runtime& runtime, CameraAr& camera) {

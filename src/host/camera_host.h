@@ -12,8 +12,10 @@
 namespace orv {
 
 // None with the reason when the settings file is wrong; the camera itself opens only when the
-// AR view starts it. `loop`: a file plays again from the start at its end.
-std::unique_ptr<CameraAr> MakeCameraAr(const HostOptions& options, bool loop, std::string* error);
+// AR view starts it. `loop`: a file plays again from the start at its end. `detection`: the
+// window detects on a worker thread; headless runs detect inline, so that they repeat exactly.
+std::unique_ptr<CameraAr> MakeCameraAr(const HostOptions& options, bool loop, DetectionMode detection,
+                                       std::string* error);
 void PollEveryFrame(Runtime& runtime, CameraAr& camera);
 
 }  // namespace orv

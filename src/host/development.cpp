@@ -12,6 +12,7 @@
 #include "backends/linux/image_probe.h"
 #include "backends/linux/wav_audio.h"
 #include "engine/scene_file/scene_file.h"
+#include "engine/scene_file/scene_reading.h"
 
 namespace orv {
 namespace {
@@ -22,12 +23,8 @@ std::vector<uint8_t> ReadBytes(const std::string& path) {
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
-nlohmann::json ReadJson(const std::string& path) {
-  auto bytes = ReadBytes(path);
-  auto json = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
-  if (json.is_discarded()) throw SceneFileError(path, "not valid JSON");
-  return json;
-}
+// Read as scene files are, so that a mistake names its place the same way.
+nlohmann::json ReadJson(const std::string& path) { return scene_reading::ParseJson(path, scene_reading::ReadText(path)); }
 
 // The pictures of a scene are decoded only when something first asks for their pixels (the
 // renderer, when it draws one): a scene file reads and checks each header and goes on, so the

@@ -67,8 +67,10 @@ std::string DeviceCommand(SimPlatform& sim, const std::vector<std::string>& args
     return {};
   }
   if (what == "opener") {
-    if (value != "present" && value != "missing") return "opener is present or missing, not " + value;
-    sim.device.SetOpenerPresent(value == "present");
+    if (value == "present") sim.device.SetOpener(SimDevice::Opener::Present);
+    else if (value == "missing") sim.device.SetOpener(SimDevice::Opener::Missing);
+    else if (value == "failing") sim.device.SetOpener(SimDevice::Opener::Failing);
+    else return "opener is present, missing or failing, not " + value;
     return {};
   }
   if (what == "locale") {

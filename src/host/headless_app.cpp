@@ -85,7 +85,7 @@ int RunHeadless(const HostOptions& options) {
   std::unique_ptr<CameraAr> camera;
   if (options.camera) {
     std::string error;
-    camera = MakeCameraAr(options, false, &error);
+    camera = MakeCameraAr(options, false, DetectionMode::kInline, &error);
     if (!camera) {
       std::cerr << "orvanta: " << error << "\n";
       return 2;

@@ -1,5 +1,5 @@
 // The services of a headless run: the simulated device services, with real files, HTTP, content
-// packages and image codecs, installed into a runtime's context. The headless host and the tests
+// packages, image codecs and PDF pages, installed into a runtime's context. The headless host and the tests
 // that load the whole sample development share it.
 #pragma once
 
@@ -7,6 +7,7 @@
 #include "backends/linux/linux_file_system.h"
 #include "backends/linux/linux_image_codecs.h"
 #include "backends/linux/package_zip.h"
+#include "backends/linux/poppler_pdf.h"
 #include "backends/sim/sim_platform.h"
 #include "engine/core/runtime.h"
 
@@ -30,6 +31,7 @@ class HeadlessServices {
   CurlHttpClient http;
   LinuxImageCodecs codecs;
   ZipPackageLoader packages;
+  PopplerPdfRenderer pdf;
 
  private:
   ScreenCapture* capture_;

@@ -11,7 +11,7 @@
 namespace orv {
 
 struct HostOptions {
-  bool help = false;  // --help: print the usage and do nothing else
+  std::string printOnly;  // --help or --version: the text to print, and nothing else to do
   bool headless = false;
   std::string scene;    // a development, scene manifest or scene file; empty: the sample development
   std::string dataDir;  // empty: a fresh temporary folder
@@ -37,8 +37,8 @@ struct HostOptions {
   std::string cameraSettings;  // intrinsics; empty: from the frame size and a 60-degree view
 };
 
-// Parses the arguments after the program name; on a mistake returns none and sets `error`.
+// Parses the arguments after the program name; on a mistake returns none and sets `error` to one
+// line naming the argument and what is wrong with it. Reads no files: CheckHostOptions does.
 std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args, std::string* error);
-extern const char* const kHostUsage;
 
 }  // namespace orv

@@ -8,6 +8,7 @@
 
 #include "engine/scene_file/field_walk.h"
 #include "engine/core/runtime.h"
+#include "engine/ui/ui_pointer.h"
 #include "engine/ui/ui_scroll.h"
 #include "engine/ui/ui_text_entry.h"
 #include "host/script_path.h"
@@ -69,10 +70,27 @@ template <class T> T* ControlAt(const std::string& path, std::string* error, con
   return control;
 }
 
-std::string NotClickable(const std::string& path, const Object& o, const Selectable& s) {
+Control* ControlOf(Object& o) {
+  if (auto* button = o.GetComponent<Button>()) return button;
+  if (auto* toggle = o.GetComponent<Toggle>()) return toggle;
+  return o.GetComponent<InputField>();
+}
+
+std::string Describe(Vec2 point) {
+  return "(" + std::to_string(std::lround(point.x)) + ", " + std::to_string(std::lround(point.y)) + ")";
+}
+
+// A finger's tap at a point, given what lies under it: the front-most element takes the click
+// (and a text field there the focus).
+void Tap(Vec2 point, const std::vector<Object*>& hits) {
+  if (HasCurrentScene()) PressedForEditing(CurrentScene(), hits.empty() ? nullptr : hits.front());
+  if (!hits.empty()) SendPointerEvent(*hits.front(), PointerEventType::Click, point);
+}
+
+std::string NotClickable(const std::string& path, const Object& o, const Control& s) {
   if (!o.ActiveInTree()) return path + " is not clickable: it is not active in the tree";
   if (!s.interactable) return path + " is not clickable: it is not interactable";
-  return path + " is not clickable: a canvas group above blocks it";
+  return path + " is not clickable: a panel group above blocks it";
 }
 
 }  // namespace
@@ -127,6 +145,27 @@ ScriptRunner::ScriptRunner(Options options) : options_(std::move(options)) {
     return {};
   });
   AddCommand("click", "click PATH", [this](const std::vector<std::string>& args) -> std::string {
+    std::string error;
+    if (args.size() != 1) return kWrongUsage;
+    Object* o = ObjectAt(args[0], &error);
+    if (!o) return error;
+    Control* control = ControlOf(*o);
+    if (!control) return args[0] + " is not a button, toggle or input field";
+    if (!o->ActiveInTree() || !control->AcceptsInput()) return NotClickable(args[0], *o, *control);
+    auto centre = VisibleCentre(*o);
+    if (!centre) return args[0] + " is not clickable: nothing of it is on the screen";
+    // What the finger meets may take the tap and pass it on (a touch surface over buttons), so
+    // the control's own count of presses tells whether it was reached.
+    auto hits = ElementsUnder(*centre);
+    bool front = !hits.empty() && PointerHandlerOf(*hits.front(), PointerEventType::Click) == o;
+    Ref<Control> watched(control);
+    uint32_t before = control->presses;
+    Tap(*centre, hits);
+    if (watched ? watched->presses > before : front) return {};
+    return args[0] + " is not clickable: a finger at its centre " + Describe(*centre) + " touches " +
+           (hits.empty() ? std::string("nothing that takes a touch") : hits.front()->Path());
+  });
+  AddCommand("press", "press PATH", [this](const std::vector<std::string>& args) -> std::string {
     std::string error;
     if (args.size() != 1) return kWrongUsage;
     Object* o = ObjectAt(args[0], &error);
@@ -207,6 +246,16 @@ ScriptRunner::ScriptRunner(Options options) : options_(std::move(options)) {
     Frames(1);
     return {};
   });
+  AddCommand("compose", "compose \"text\"", [this](const std::vector<std::string>& args) -> std::string {
+    std::string error;
+    if (args.size() != 1) return kWrongUsage;
+    auto text = ParseValue(args[0], &error);
+    if (!text || text->kind != ScriptValue::Kind::String) return "compose takes a quoted text";
+    if (!HasCurrentScene() || !FocusedField(CurrentScene())) return "compose: no input field has the focus (tap or click one)";
+    Runtime::Current().Input().editsPending.push_back({EditKey::Compose, text->text});
+    Frames(1);
+    return {};
+  });
   AddCommand("drag", "drag DX DY FRAMES [X Y]", [this](const std::vector<std::string>& args) -> std::string {
     if (args.size() != 3 && args.size() != 5) return kWrongUsage;
     auto dx = Number(args[0]), dy = Number(args[1]), n = Number(args[2]);
@@ -255,9 +304,7 @@ ScriptRunner::ScriptRunner(Options options) : options_(std::move(options)) {
     auto x = Number(args[0]), y = Number(args[1]);
     if (!x || !y) return "tap takes a screen point";
     Vec2 point{float(*x), float(*y)};
-    auto hits = ElementsUnder(point);
-    if (HasCurrentScene()) PressedForEditing(CurrentScene(), hits.empty() ? nullptr : hits.front());
-    if (!hits.empty()) SendPointerEvent(*hits.front(), PointerEventType::Click, point);
+    Tap(point, ElementsUnder(point));
     return {};
   });
   AddCommand("type", "type PATH \"text\"", [this](const std::vector<std::string>& args) -> std::string {

@@ -109,4 +109,20 @@ class ArCameraBackground : public Component {
   ORV_COMPONENT(ArCameraBackground)
 };
 
+// On the AR rig: while the rig is active and the kit's camera is not running (none was found, or
+// it would not open), the notice object is shown, so the AR view says why it sees nothing.
+class ArCameraNotice : public Component {
+  ORV_COMPONENT(ArCameraNotice)
+
+ public:
+  template <class V>
+  void Reflect(V& v) {
+    v.Field("notice", notice);
+  }
+  Ref<Object> notice;
+
+  void OnFrame() override;
+  void OnDeactivated() override;
+};
+
 }  // namespace orv

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/math.h"
+#include "platform/opener.h"
 
 namespace orv {
 
@@ -36,12 +37,12 @@ class Device {
   virtual std::string PrivateDataDir() const = 0;
   virtual std::string PackagedFilesDir() const = 0;
   virtual std::string AppDataDir() const = 0;
-  // Hands a web address, or the path of a file inside the app's folders, to the system. False when
-  // refused: anything else (file: addresses, programs, a leading "-").
-  virtual bool OpenUrl(const std::string& address) = 0;
+  // Hands a web address, or the path of a file inside the app's folders, to the system; anything
+  // else (file: addresses, programs, a leading "-") is refused at once.
+  virtual OpenRequest OpenUrl(const std::string& address) = 0;
   // Hands a tel: or mailto: address (IsContactAddress in web_address.h) to the system's dialler
-  // or mail program. False when refused, and for anything else.
-  virtual bool OpenContactAddress(const std::string& address) = 0;
+  // or mail program; anything else is refused at once.
+  virtual OpenRequest OpenContactAddress(const std::string& address) = 0;
   // The user's language and region as a tag, "id-ID"; "" when unknown. See numbers.h.
   virtual std::string LocaleTag() const = 0;
   virtual void ShowKeyboard(KeyboardKind kind) = 0;

@@ -20,10 +20,11 @@ struct Touch {
 };
 
 // Editing input for the focused text field. Without a focused field Backspace is the back key.
-enum class EditKey { Text, Backspace, Delete, Left, Right, Home, End, SelectAll, Enter };
+// Compose: what an input method is composing, not yet typed; an empty text ends the composition.
+enum class EditKey { Text, Backspace, Delete, Left, Right, Home, End, SelectAll, Enter, Compose };
 struct TextEdit {
   EditKey key = EditKey::Text;
-  std::string text;  // Text: what was typed or pasted, UTF-8
+  std::string text;  // Text: what was typed or pasted; Compose: the composition; UTF-8
   bool repeat = false;  // held down: edits again, but is never the back key
   bool extend = false;  // with Shift: Left, Right, Home and End move the caret and keep the
                         // selection's other end, selecting what lies between

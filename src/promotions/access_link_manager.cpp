@@ -108,7 +108,7 @@ void AccessLinkManager::SetButton(int32_t nolist, int32_t nobutton, float alpha,
   if (button.objButton) button.objButton->SetActive(active);
 }
 
-Task AccessLinkManager::ChangeCollor(Ref<CanvasGroup> targetImage, float alpha) {
+Task AccessLinkManager::ChangeCollor(Ref<PanelGroup> targetImage, float alpha) {
   if (targetImage) targetImage->alpha = alpha;
   co_await NextFrame();
 }
@@ -124,12 +124,7 @@ void AccessLinkManager::ButtonAccessLink(int32_t noButtonAccesLink) {
   switch (button.status) {
     case StatusLink::Success:
       // The opener takes the address as one argument and refuses one that reads as an option.
-      if (GetDevice().OpenUrl(button.ResultAccess)) {
-        Log("AccessLink: opened " + Excerpt(button.ResultAccess));
-      } else {
-        Log("AccessLink: the system refused to open \"" + Excerpt(button.ResultAccess) + "\"");
-        SendMessageNotification(kNotOpenedMessage);
-      }
+      StartTask(*this, OpenLink(button.ResultAccess));
       return;
     case StatusLink::NoConnection:
       SendMessageNotification(kNetworkMessage);
@@ -139,6 +134,17 @@ void AccessLinkManager::ButtonAccessLink(int32_t noButtonAccesLink) {
       SendMessageNotification(kMaintenanceMessage);
       return;
   }
+}
+
+Task AccessLinkManager::OpenLink(std::string address) {
+  OpenRequest request = GetDevice().OpenUrl(address);
+  co_await request;
+  if (request.Outcome() == OpenOutcome::Opened) {
+    Log("AccessLink: opened " + Excerpt(address));
+    co_return;
+  }
+  Log("AccessLink: the system refused to open \"" + Excerpt(address) + "\": " + request.Error());
+  SendMessageNotification(kNotOpenedMessage);
 }
 
 void AccessLinkManager::SendMessageNotification(std::string message) {

@@ -102,22 +102,34 @@ void AddText(const Text& text, const Rect& r, float unitScale, float alpha, Walk
   Color color = WithAlpha(text.color, alpha);
   const InputField* field = walk.focused;
   bool editing = field && field->textComponent.get() == &text;
+  bool composing = editing && !field->composition.empty() && field->caret <= text.text.size();
+  // An input method's composition is shown at the caret, underlined, before it is typed.
+  std::string composed;
+  if (composing)
+    composed = text.text.substr(0, field->caret) + field->composition + text.text.substr(field->caret);
+  const std::string& shown = composing ? composed : text.text;
+  size_t caret = editing ? field->caret + (composing ? field->composition.size() : 0) : 0;
   // The selection lies under the glyphs, the caret over them.
   float lineHeight = std::min(r.height, size * 1.2f);
   float lineY = r.y + (r.height - lineHeight) / 2;
-  auto caretAt = [&](size_t offset) { return CaretX(walk.atlas, text.text, offset, size, pixelsPerUnit, r, text.alignment); };
-  if (editing && field->caret != field->selectionAnchor) {
+  auto caretAt = [&](size_t offset) { return CaretX(walk.atlas, shown, offset, size, pixelsPerUnit, r, text.alignment); };
+  if (composing) {
+    float a = caretAt(field->caret);
+    float b = caretAt(caret);
+    float h = std::max(kCaretWidth * unitScale, lineHeight * 0.06f);
+    walk.quads.push_back({{a, lineY}, {b, lineY + h}, {0, 1}, {1, 0}, color});
+  } else if (editing && field->caret != field->selectionAnchor) {
     float a = caretAt(std::min(field->caret, field->selectionAnchor));
     float b = caretAt(std::max(field->caret, field->selectionAnchor));
     walk.quads.push_back({{a, lineY}, {b, lineY + lineHeight}, {0, 1}, {1, 0}, WithAlpha({0.55f, 0.7f, 1, 0.6f}, alpha)});
   }
   TextFit fit{text.bestFit, float(text.minSize) * unitScale, float(text.maxSize) * unitScale, text.ellipsis};
   if (color.a > 0)  // fully transparent glyphs are not drawn
-    for (const GlyphQuad& g : LayoutText(walk.atlas, text.text, size, pixelsPerUnit, r, text.alignment, fit))
+    for (const GlyphQuad& g : LayoutText(walk.atlas, shown, size, pixelsPerUnit, r, text.alignment, fit))
       walk.quads.push_back({{g.rect.x, g.rect.y}, {g.rect.x + g.rect.width, g.rect.y + g.rect.height}, {g.u0, g.v1},
                             {g.u1, g.v0}, color, nullptr, true});
   if (editing && std::fmod(RealTime(), 2 * kCaretBlinkSeconds) < kCaretBlinkSeconds) {
-    float x = caretAt(field->caret);
+    float x = caretAt(caret);
     float w = kCaretWidth * unitScale;
     walk.quads.push_back({{x, lineY}, {x + w, lineY + lineHeight}, {0, 1}, {1, 0}, color});
   }
@@ -128,7 +140,7 @@ void Collect(Object& object, float parentAlpha, Walk& walk) {
   if (!rect || !object.ActiveInTree()) return;
   float alpha = parentAlpha;
   for (auto& c : object.Components())
-    if (auto* group = dynamic_cast<const CanvasGroup*>(c.get())) alpha *= std::clamp(group->alpha, 0.f, 1.f);
+    if (auto* group = dynamic_cast<const PanelGroup*>(c.get())) alpha *= std::clamp(group->alpha, 0.f, 1.f);
   if (alpha <= 0) return;  // a group at alpha 0 hides its whole subtree
   Rect r = rect->ScreenRect();
   Vec2 size = rect->Size();
@@ -140,7 +152,7 @@ void Collect(Object& object, float parentAlpha, Walk& walk) {
     if (hidden) break;
     if (auto* image = dynamic_cast<const Image*>(c.get())) {
       AddImage(*image, r, alpha, walk.quads);
-    } else if (auto* raw = dynamic_cast<const RawImage*>(c.get()); raw && raw->color.a * alpha > 0) {
+    } else if (auto* raw = dynamic_cast<const TextureImage*>(c.get()); raw && raw->color.a * alpha > 0) {
       walk.quads.push_back({{r.x, r.y}, {r.x + r.width, r.y + r.height}, {0, 1}, {1, 0},
                             WithAlpha(raw->color, alpha), raw->texture});
     } else if (auto* text = dynamic_cast<const Text*>(c.get())) {
@@ -175,11 +187,12 @@ UiDrawList Build(Scene& scene, GlyphAtlas& atlas) {
       draw.model = Mat4::Trs(t.Position(), t.Rotation(), t.WorldScale());
       list.world.push_back(std::move(draw));
     } else {
-      list.screen.push_back(std::move(draw));
+      (canvas->behindWorld ? list.behind : list.screen).push_back(std::move(draw));
     }
   });
-  std::stable_sort(list.screen.begin(), list.screen.end(),
-                   [](auto& a, auto& b) { return a.canvas->sortOrder < b.canvas->sortOrder; });
+  for (auto* canvases : {&list.screen, &list.behind})
+    std::stable_sort(canvases->begin(), canvases->end(),
+                     [](auto& a, auto& b) { return a.canvas->sortOrder < b.canvas->sortOrder; });
   return list;
 }
 

@@ -89,12 +89,17 @@ std::string ContactManager::AddressWithMessage(int32_t no) const {
 void ContactManager::ButtonContactLink(int32_t no) {
   const std::string address = AddressWithMessage(no);
   if (address.empty()) return Notify(words::kNotReady);
-  const bool opened = IsContactAddress(address) ? GetDevice().OpenContactAddress(address) : GetDevice().OpenUrl(address);
-  if (opened) {
+  StartTask(*this, OpenAddress(address));
+}
+
+Task ContactManager::OpenAddress(std::string address) {
+  OpenRequest request = IsContactAddress(address) ? GetDevice().OpenContactAddress(address) : GetDevice().OpenUrl(address);
+  co_await request;
+  if (request.Outcome() == OpenOutcome::Opened) {
     Log("Contact: opened " + Excerpt(address));
-    return;
+    co_return;
   }
-  Log("Contact: the system refused to open \"" + Excerpt(address) + "\"");
+  Log("Contact: the system refused to open \"" + Excerpt(address) + "\": " + request.Error());
   Notify(words::kNotOpened);
 }
 

@@ -54,6 +54,7 @@ class ContactManager : public Component {
   // 0 phone, 1 WhatsApp, 2 e-mail: the list's entry in that place.
   void ButtonContactLink(int32_t no);
   Task GetContact();
+  Task OpenAddress(std::string address);
 
   // The address opened for entry `no`, with the unit's code in the message where the kind takes one.
   std::string AddressWithMessage(int32_t no) const;

@@ -27,13 +27,17 @@ void LocationManager::ButtonBackLocation() {
   panelMainMenu->SetActive(true);
 }
 
-void LocationManager::ButtonOpenMaps() {
-  const std::string& address = catalogue->mapsAddress;
-  if (address.rfind("https://", 0) == 0 && GetDevice().OpenUrl(address)) {
-    Log("Location: opened " + address);
-    return;
+void LocationManager::ButtonOpenMaps() { StartTask(*this, OpenMaps(catalogue->mapsAddress)); }
+
+Task LocationManager::OpenMaps(std::string address) {
+  OpenRequest request = address.rfind("https://", 0) == 0 ? GetDevice().OpenUrl(address)
+                                                          : OpenRequest::Answered(OpenOutcome::Refused, "not an https address");
+  co_await request;
+  if (request.Outcome() == OpenOutcome::Opened) {
+    Log("Location: opened " + Excerpt(address));
+    co_return;
   }
-  Log("Location: \"" + address + "\" was not opened");
+  Log("Location: \"" + Excerpt(address) + "\" was not opened: " + request.Error());
   ShowNotification(*panelNotification, *txtNotification, kNotOpened);
 }
 

@@ -3,6 +3,9 @@
 // maps address to the system's opener.
 #pragma once
 
+#include <string>
+
+#include "platform/frame.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
 #include "siteplan/site_plan_catalogue.h"
@@ -29,6 +32,7 @@ class LocationManager : public Component {
   void ButtonLocation();
   void ButtonBackLocation();
   void ButtonOpenMaps();
+  Task OpenMaps(std::string address);
 
   Ref<SitePlanCatalogue> catalogue;
   Ref<Object> panelMainMenu;

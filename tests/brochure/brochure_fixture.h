@@ -91,7 +91,8 @@ class BrochureFixture : public testing::Test {
   void StartScene(PlatformKind kind) {
     sim->device.SetPlatform(kind);
     runtime.SetScene(LoadSceneFiles({std::string(ORVANTA_TEST_DIR) + "/stand_in_menu.json",
-                                     std::string(ORVANTA_SAMPLE_DIR) + "/main/brochure.json"},
+                                     std::string(ORVANTA_SAMPLE_DIR) + "/main/brochure.json",
+                                     std::string(ORVANTA_SAMPLE_DIR) + "/main/brochure_viewer.json"},
                                     PlaceholderAssets()));
     pdf = FindController<PdfManager>();
     ASSERT_NE(pdf, nullptr);

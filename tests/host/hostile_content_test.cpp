@@ -1,18 +1,24 @@
 // The app against a content server that misbehaves on purpose: each case runs the headless app on
 // a script of what the user does and sees, and then checks that nothing beside the data folder
-// changed (a victim file there survives) and that no broken download stayed in it.
+// changed (a victim file there survives) and that no broken download stayed in it. Packages that
+// download whole but cannot be loaded are the sample's, packed here with one fault each.
 #include <gtest/gtest.h>
 #include <stdio.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <map>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "backends/linux/package_writer.h"
 #include "support/hostile_server.h"
 #include "support/temp_folder.h"
 
@@ -24,6 +30,7 @@ namespace fs = std::filesystem;
 constexpr const char* kStart = "wait 1.2\nclick OpeningApp.Button\nframes 1\n";
 constexpr const char* kList = "/OrvantaSelu/PDF/orvantapdflist.txt";
 constexpr const char* kTour = "/OrvantaSelu/VirtualTour/TowerCPenthouse.pc";
+constexpr const char* kShowUnit = "/OrvantaSelu/InteractiveObject/ShowUnitType72.pc";
 constexpr const char* kVictim = "keep me";
 
 std::string ReadAll(const fs::path& file) {
@@ -32,6 +39,33 @@ std::string ReadAll(const fs::path& file) {
 }
 
 std::string TourPackage() { return ReadAll(fs::path(ORVANTA_SAMPLE_CONTENT_DIR) / (kTour + 1)); }
+
+// The sample's package source (KIND/NAME) packed with its files changed by `edit` first, by name.
+using SourceFiles = std::map<std::string, std::string>;
+std::string PackedSample(const std::string& source, const std::function<void(SourceFiles&)>& edit) {
+  SourceFiles files;
+  for (auto& entry : fs::directory_iterator(fs::path(ORVANTA_SAMPLE_DIR) / "packages" / source))
+    files[entry.path().filename().string()] = ReadAll(entry.path());
+  edit(files);
+  std::vector<PackageFile> contents;
+  for (auto& [name, bytes] : files) contents.push_back({name, bytes});
+  const fs::path out = fs::temp_directory_path() / ("orvanta-packed-" + std::to_string(::getpid()) + ".pc");
+  std::string error = WritePackage(out.string(), contents);
+  std::string packed = error.empty() ? ReadAll(out) : "";
+  fs::remove(out);
+  return packed;
+}
+
+void DropManifestEntry(SourceFiles& files, const std::string& name) {
+  auto manifest = nlohmann::json::parse(files.at("manifest.json"));
+  auto& entries = manifest["entries"];
+  for (auto it = entries.begin(); it != entries.end(); ++it)
+    if ((*it)["name"] == name) {
+      entries.erase(it);
+      break;
+    }
+  files["manifest.json"] = manifest.dump();
+}
 
 struct HostileCase {
   std::string name;
@@ -58,6 +92,19 @@ const std::string kTourFails =
     "expect VirtualTourManager.listVirtualTour[4].listButtonLayout[0].objIconDownload.active == true\n"
     "expect VirtualTourManager.listVirtualTour[4].listButtonLayout[0].objButtonDelete.active == false\n"
     "expect VirtualTourManager.listVirtualTour[4].objMoveRoomVirtualTour == none\n";
+
+// Downloaded whole, then found not to load: told as the server's failure and not on the device.
+const std::string kShowUnitFails =
+    "call InterODlcManager.ButtonDownloadBundle(1, 1)\n"
+    "click InterODlcManager.btnYesDownloadBundle\n"
+    "wait 3\n"
+    "expect InterODlcManager.txtNotification.text == \"Download Type 72 show unit failed. \\n Server maintenance, please "
+    "try again latter\"\n"
+    "log contains \"Failed Load Bundle Obje\"\n"
+    "expect InterOManager.listInterO[1].listShowUnit[1].targetObjShowUnit == none\n"
+    "expect InterOManager.listInterO[1].listShowUnit[1].buttonShowUnit[0].objImgDownload.active == true\n"
+    "expect InterOManager.listInterO[1].listShowUnit[1].buttonShowUnit[0].objIconLodingDownload.active == false\n"
+    "expect InterOManager.listInterO[1].listShowUnit[1].buttonShowUnit[0].objBtnDelete.active == false\n";
 
 const std::string kDefaultBannersOnly =
     "until BannerManager.loadingIcon.active == false\n"
@@ -120,6 +167,26 @@ std::vector<HostileCase> Cases() {
        {"DLC/TowerCPenthouse.pc"}},
       {"ContentLengthShorterThanTheTourPackage", {{kTour, {.body = tour, .announce = tour.size() / 2}}}, kTourFails,
        {}, {"DLC/TowerCPenthouse.pc"}},
+      {"TourPackageShortOfItsRoomGroups",
+       {{kTour, {.body = PackedSample("VirtualTour/TowerCPenthouse", [](SourceFiles& f) {
+                   auto moveRooms = nlohmann::json::parse(f.at("objectmoveroom.json"));
+                   auto& rooms = moveRooms["children"];
+                   rooms.erase(rooms.begin() + 1, rooms.end());
+                   f["objectmoveroom.json"] = moveRooms.dump();
+                 })}}},
+       kTourFails + "log contains \"no room group for room 1\"\n", {}, {"DLC/TowerCPenthouse.pc"}},
+      {"ShowUnitPlacementThatDoesNotParse",
+       {{kShowUnit, {.body = PackedSample("InteractiveObject/ShowUnitType72",
+                                          [](SourceFiles& f) { f["placement.txt"] = "0^0^0;0^0^0;1^1"; })}}},
+       kShowUnitFails + "log contains \"does not parse\"\n", {}, {"DLC/ShowUnitType72.pc"}},
+      {"ShowUnitWithoutItsMaterial",
+       {{kShowUnit, {.body = PackedSample("InteractiveObject/ShowUnitType72",
+                                          [](SourceFiles& f) { DropManifestEntry(f, "ShowUnitType72Mat0"); })}}},
+       kShowUnitFails + "log contains \"no material entry ShowUnitType72Mat0\"\n", {}, {"DLC/ShowUnitType72.pc"}},
+      {"ShowUnitModelWithoutItsFloors",
+       {{kShowUnit, {.body = PackedSample("InteractiveObject/ShowUnitType72",
+                                          [](SourceFiles& f) { f["floor_count.txt"] = "9"; })}}},
+       kShowUnitFails + "log contains \"floor level 3\"\n", {}, {"DLC/ShowUnitType72.pc"}},
       {"LinkPageNamingLocalPrograms",
        {{"/OrvantaSelu/AccessLink/TowerA.php", {.body = "file:///etc/passwd;/usr/bin/xterm;--help"}}},
        "wait 1\n"

@@ -93,7 +93,7 @@ expect ProbeController.entries[1].obj.active == none
 expect ProbeController.btnGo.active == true
 expect ProbeController.btnGo.interactable == true
 expect ProbeController.child[1].Text.text == ""
-click ProbeController.btnGo
+press ProbeController.btnGo
 expect ProbeController.status == Busy
 call ProbeController.SetLabel("a, \"b\"", 2)
 expect ProbeController.txtLabel.text == "a, \"b\"a, \"b\""

@@ -122,6 +122,14 @@ void WriteIcons(const std::string& dir) {
     cairo_stroke(cr);
     for (int i = 0; i < 3; ++i) cairo_arc(cr, 34 + i * 16, 42, 4.5, 0, 2 * kPi), cairo_fill(cr);
   });
+  // The badge of a unit still to download: an arrow into a tray, drawn on the badge's colour.
+  Icon(dir + "download.png", 128, 1, 1, 1, [](cairo_t* cr) {
+    cairo_set_line_width(cr, 9);
+    cairo_move_to(cr, 50, 12), cairo_line_to(cr, 50, 62);
+    cairo_move_to(cr, 28, 42), cairo_line_to(cr, 50, 64), cairo_line_to(cr, 72, 42);
+    cairo_move_to(cr, 16, 66), cairo_line_to(cr, 16, 86), cairo_line_to(cr, 84, 86), cairo_line_to(cr, 84, 66);
+    cairo_stroke(cr);
+  });
   Icon(dir + "day.png", 128, 0.98, 0.76, 0.22, [](cairo_t* cr) {
     cairo_arc(cr, 50, 50, 20, 0, 2 * kPi);
     cairo_fill(cr);

@@ -6,7 +6,7 @@
 
 namespace orv {
 
-CameraAr::CameraAr(CameraArOptions options) : options_(std::move(options)) {}
+CameraAr::CameraAr(CameraArOptions options) : options_(std::move(options)), imageTracker_(options_.detection) {}
 
 CameraAr::~CameraAr() = default;
 

@@ -3,7 +3,8 @@
 // targets' reference images and printed widths come from the scene (ImageTargets with a
 // reference image); their features are computed once per image and kept while it lives.
 // Poses are reported in the camera's frame: the AR rig keeps its camera at the origin of the
-// targets' parent. The host calls Poll once per frame on the interface thread.
+// targets' parent. The host calls Poll once per frame on the interface thread; detection runs
+// there too or on the tracker's worker thread, as the options say.
 #pragma once
 
 #include <map>
@@ -24,6 +25,7 @@ struct CameraArOptions {
   std::string file;    // a video file or an image folder instead of a camera
   CameraSettings settings;
   bool loop = false;   // a file starts over at its end; otherwise its last frame stays
+  DetectionMode detection = DetectionMode::kInline;
 };
 
 class CameraAr : public ArKit {

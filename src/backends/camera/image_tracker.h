@@ -1,24 +1,29 @@
 // The image-target tracker: finds printed images in camera frames and follows them.
-// - Detection: ORB features of the frame looked up in one LSH index of every target's features
-//   (ratio test), then per target a RANSAC homography with shape checks (a convex quadrilateral
-//   of sensible size), the pose by planar PnP, and a refinement by optical flow against the
-//   reference warped into the view.
+// - Detection (target_detector.h) runs for the targets that are not tracked, and again for a
+//   tracked one when too few of its points are left. Either inline, in the frame that needs
+//   it, or on a worker thread (detection_worker.h) on the newest frame while the interface
+//   thread goes on tracking: its findings come back tagged with their frame, and their points
+//   are carried forward by optical flow over the frames kept since, to the current one.
 // - Tracking: corners inside the found quadrilateral, followed frame to frame by pyramidal
-//   Lucas-Kanade optical flow and checked by a RANSAC homography; detection runs again when a
-//   target is not tracked or too few of its points are left.
+//   Lucas-Kanade optical flow (each frame's pyramid built once) and checked by the planar fit;
+//   a fit whose reprojection error jumps counts as lost tracking and detection runs again.
 // - Pose smoothing: small changes are damped, large ones followed at once.
-// - A target missed for a few frames is kept at its last pose, then reported lost.
+// - A target missed for a few frames is kept at its last pose while most of it is still in
+//   view, then reported lost; one that has mostly left the view is lost at once.
 // Several targets are handled at once; the frame's features are computed once for all.
-// Not here: lens distortion, targets that are not flat, tracking of the camera itself.
+// Not here: targets that are not flat, tracking of the camera itself.
 #pragma once
 
+#include <deque>
 #include <memory>
 #include <opencv2/core.hpp>
-#include <opencv2/features2d.hpp>
 #include <string>
 #include <vector>
 
 #include "backends/camera/camera_intrinsics.h"
+#include "backends/camera/detection_worker.h"
+#include "backends/camera/planar_fit.h"
+#include "backends/camera/target_detector.h"
 #include "backends/camera/target_model.h"
 #include "backends/camera/target_pose.h"
 
@@ -30,13 +35,16 @@ struct TrackedTarget {
 };
 
 struct TrackerStats {
-  bool detected = false;  // the frame's features were computed for detection
+  bool detected = false;  // detection ran in this frame (inline) or was handed a frame (worker)
+  bool handedOver = false;  // a detection's findings were taken in this frame
   int trackedPoints = 0;
 };
 
+enum class DetectionMode { kInline, kWorker };
+
 class ImageTracker {
  public:
-  ImageTracker();
+  explicit ImageTracker(DetectionMode mode = DetectionMode::kInline);
   ~ImageTracker();
   ImageTracker(const ImageTracker&) = delete;
   ImageTracker& operator=(const ImageTracker&) = delete;
@@ -50,28 +58,34 @@ class ImageTracker {
   // One grey frame; the targets tracked after it.
   const std::vector<TrackedTarget>& Process(const cv::Mat& gray);
   const TrackerStats& LastFrame() const { return stats_; }
+  // With a worker: blocks until the detection it is running is done, so that the next frame
+  // takes its findings (deterministic runs).
+  void WaitForDetection();
 
  private:
   struct State;
-  struct Matches {
-    std::vector<cv::Point2f> place, pixels;  // target coordinates and the frame feature matched there
+  struct Frame {
+    long number = 0;
+    std::vector<cv::Mat> pyramid;
   };
-  bool Track(State& s, const cv::Mat& gray);
-  void MatchFrame(const cv::Mat& gray);
-  bool Detect(State& s, const cv::Mat& gray, const Matches& matches);
-  bool Locate(State& s, const std::vector<cv::Point2f>& place, const std::vector<cv::Point2f>& pixels);
+  bool Track(State& s, const Frame& from, const Frame& to);
+  std::vector<std::shared_ptr<const TargetModel>> Models() const;
+  std::vector<DetectionRequest> Wanted(const std::vector<char>& tracked) const;
+  void HandOver(const DetectionResult& result, std::vector<char>& tracked);
+  bool Forward(long from, std::vector<cv::Point2f>& points, std::vector<cv::Point2f>& place) const;
+  void Adopt(State& s, const PlanarFit& fit);
   void Smooth(State& s, const TargetPose& measured);
+  double ShareInView(const State& s) const;
 
+  DetectionMode mode_;
   std::vector<std::unique_ptr<State>> states_;
   CameraIntrinsics intrinsics_;
-  cv::Mat cameraMatrix_;
-  cv::Ptr<cv::Feature2D> orb_;
-  cv::Ptr<cv::DescriptorMatcher> matcher_;
-  cv::Mat previous_;
+  cv::Matx33d cameraMatrix_ = cv::Matx33d::eye();
   cv::Size frameSize_;
-  std::vector<cv::KeyPoint> frameKeypoints_;
-  cv::Mat frameDescriptors_;
-  std::vector<Matches> matches_;  // this frame's, per target
+  long frameNumber_ = 0;
+  std::deque<Frame> frames_;  // the newest last: the previous frame, and those a detection may still refer to
+  std::unique_ptr<TargetDetector> detector_;  // inline mode
+  std::unique_ptr<DetectionWorker> worker_;   // worker mode
   std::vector<TrackedTarget> tracked_;
   TrackerStats stats_;
 };

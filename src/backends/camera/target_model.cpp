@@ -13,6 +13,8 @@ constexpr int kReferenceFeatures = 1500;
 // Down to a seventh of the reference size, so that a print far away or small in the view still
 // meets features of its own scale.
 constexpr int kReferenceLevels = 12;
+constexpr int kTiltedFeatures = 600;
+constexpr float kSqueeze = 0.5f;  // cos 60 degrees
 
 }  // namespace
 
@@ -46,6 +48,20 @@ bool TargetModel::Make(std::string name, const uint8_t* rgba, int pixelsWide, in
   }
   m.keypointPlace.reserve(m.keypoints.size());
   for (const cv::KeyPoint& k : m.keypoints) m.keypointPlace.push_back(m.Place(k.pt));
+  // Features of the picture as seen steeply, tilted about either axis: ORB's patches do not
+  // stretch, so a print tilted 60 degrees matches these rather than the face-on ones.
+  auto tilted = cv::ORB::create(kTiltedFeatures, 1.2f, kReferenceLevels, 15, 0, 2, cv::ORB::HARRIS_SCORE, 31, 12);
+  for (cv::Size2f squeeze : {cv::Size2f(kSqueeze, 1), cv::Size2f(1, kSqueeze)}) {
+    cv::Mat view;
+    cv::resize(m.gray, view, cv::Size(), squeeze.width, squeeze.height, cv::INTER_AREA);
+    std::vector<cv::KeyPoint> keypoints;
+    cv::Mat descriptors;
+    tilted->detectAndCompute(view, cv::noArray(), keypoints, descriptors);
+    if (descriptors.empty()) continue;
+    for (const cv::KeyPoint& k : keypoints)
+      m.keypointPlace.push_back(m.Place({k.pt.x / squeeze.width, k.pt.y / squeeze.height}));
+    m.descriptors.push_back(descriptors);
+  }
   *out = std::move(m);
   return true;
 }

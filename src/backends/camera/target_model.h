@@ -14,9 +14,9 @@ struct TargetModel {
   std::string name;
   float width = 0, height = 0;  // metres
   cv::Mat gray;                 // the reference, longest side at most kReferenceSide
-  std::vector<cv::KeyPoint> keypoints;
-  cv::Mat descriptors;
-  std::vector<cv::Point3f> keypointPlace;  // each keypoint in target coordinates
+  std::vector<cv::KeyPoint> keypoints;     // of the reference as it is
+  cv::Mat descriptors;                     // of those, then of views of it squeezed as if tilted
+  std::vector<cv::Point3f> keypointPlace;  // each descriptor's feature in target coordinates
 
   static constexpr int kReferenceSide = 640;
   // From an RGBA reference image; a picture too small or too plain to track gives false with

@@ -35,16 +35,16 @@ DesktopDevice::DesktopDevice(DesktopDeviceOptions options)
       opener_(std::move(options.opener)),
       folders_({dataDir_, persistentDir_}) {}
 
-bool DesktopDevice::OpenUrl(const std::string& address) {
-  lastOpen_ = folders_.CheckOpenable(address);
-  if (lastOpen_) lastOpen_ = opener_.Open(address);
-  return lastOpen_.Ok();
+OpenRequest DesktopDevice::OpenUrl(const std::string& address) {
+  if (Status openable = folders_.CheckOpenable(address); !openable)
+    return OpenRequest::Answered(OpenOutcome::Refused, openable.Error());
+  return opener_.Open(address);
 }
 
-bool DesktopDevice::OpenContactAddress(const std::string& address) {
-  lastOpen_ = IsContactAddress(address) ? opener_.Open(address)
-                                        : Status::Failure("open: refused '" + Excerpt(address) + "': not a phone or mail address");
-  return lastOpen_.Ok();
+OpenRequest DesktopDevice::OpenContactAddress(const std::string& address) {
+  if (!IsContactAddress(address))
+    return OpenRequest::Answered(OpenOutcome::Refused, "open: refused '" + Excerpt(address) + "': not a phone or mail address");
+  return opener_.Open(address);
 }
 
 }  // namespace orv

@@ -40,9 +40,8 @@ class DesktopDevice : public Device {
   std::string PrivateDataDir() const override { return persistentDir_; }
   std::string PackagedFilesDir() const override { return packagedFilesDir_; }
   std::string AppDataDir() const override { return dataDir_; }
-  bool OpenUrl(const std::string& address) override;
-  bool OpenContactAddress(const std::string& address) override;
-  const Status& LastOpenStatus() const { return lastOpen_; }
+  OpenRequest OpenUrl(const std::string& address) override;
+  OpenRequest OpenContactAddress(const std::string& address) override;
   std::string LocaleTag() const override { return localeTag_; }
   // The window starts and stops taking typed text by what is asked here.
   void ShowKeyboard(KeyboardKind kind) override { keyboard_ = kind; }
@@ -56,7 +55,6 @@ class DesktopDevice : public Device {
   std::string localeTag_;
   UrlOpener opener_;
   AppFolders folders_;  // the files the opener may be handed
-  Status lastOpen_;
   bool autoRotate_ = true;
   ScreenOrientation orientation_ = ScreenOrientation::Auto;
   KeyboardKind keyboard_ = KeyboardKind::Hidden;

@@ -28,7 +28,12 @@ class DesktopGallery : public Gallery {
 class DesktopShareSheet : public ShareSheet {
  public:
   explicit DesktopShareSheet(UrlOpenerOptions options = {}) : opener_(std::move(options)) {}
-  Status Share(const std::string& path) override { return opener_.Open(path); }
+  // Only what is answered at once counts: the opener then runs on with the program it chose.
+  Status Share(const std::string& path) override {
+    OpenRequest request = opener_.Open(path);
+    if (request.Done() && !request.Opened()) return Status::Failure(request.Error());
+    return {};
+  }
 
  private:
   UrlOpener opener_;

@@ -10,30 +10,42 @@
 extern char** environ;
 
 namespace orv {
+namespace {
 
-Status UrlOpener::Open(const std::string& address) const {
-  if (address.empty()) return Status::Failure("open: empty address");
-  if (address.front() == '-') return Status::Failure("open: refused '" + address + "': it would pass as an option");
-  if (address.find('\0') != std::string::npos) return Status::Failure("open: refused an address holding a NUL byte");
+void AwaitExit(pid_t pid, std::string program, std::shared_ptr<OpenState> state) {
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) return state->Finish(OpenOutcome::Failed, "open: lost " + program + ": " + std::strerror(errno));
+  }
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return state->Finish(OpenOutcome::Opened);
+  if (WIFEXITED(status) && WEXITSTATUS(status) == UrlOpener::kNoHandlerExit)
+    return state->Finish(OpenOutcome::NoHandler, "open: " + program + " found no application for it");
+  std::string how = WIFEXITED(status) ? "exit status " + std::to_string(WEXITSTATUS(status))
+                                      : "signal " + std::to_string(WTERMSIG(status));
+  state->Finish(OpenOutcome::Failed, "open: " + program + " failed with " + how);
+}
+
+}  // namespace
+
+OpenRequest UrlOpener::Open(const std::string& address) const {
+  if (address.empty()) return OpenRequest::Answered(OpenOutcome::Refused, "open: empty address");
+  if (address.front() == '-')
+    return OpenRequest::Answered(OpenOutcome::Refused, "open: refused '" + address + "': it would pass as an option");
+  if (address.find('\0') != std::string::npos)
+    return OpenRequest::Answered(OpenOutcome::Refused, "open: refused an address holding a NUL byte");
 
   std::string program = options_.program;
   std::string argument = address;
   char* argv[] = {program.data(), argument.data(), nullptr};
   pid_t pid = 0;
   int error = ::posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ);
-  if (error != 0) return Status::Failure("open: cannot start " + program + ": " + std::strerror(error));
-
-  if (!options_.waitForExit) {
-    // Reap the opener whenever it ends, without holding up the interface thread.
-    std::thread([pid] { ::waitpid(pid, nullptr, 0); }).detach();
-    return {};
+  if (error != 0) {
+    OpenOutcome outcome = error == ENOENT || error == EACCES ? OpenOutcome::NoHandler : OpenOutcome::Failed;
+    return OpenRequest::Answered(outcome, "open: cannot start " + program + ": " + std::strerror(error));
   }
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0)
-    if (errno != EINTR) return Status::Failure("open: lost " + program + ": " + std::strerror(errno));
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-    return Status::Failure("open: " + program + " failed on '" + address + "'");
-  return {};
+  auto state = std::make_shared<OpenState>();
+  std::thread(AwaitExit, pid, program, state).detach();
+  return OpenRequest(std::move(state));
 }
 
 }  // namespace orv

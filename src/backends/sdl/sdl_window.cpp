@@ -162,6 +162,9 @@ bool SdlWindow::Pump(WindowInput& input, const WindowEvents& events) {
       case SDL_TEXTINPUT:
         if (events.edit) events.edit({EditKey::Text, e.text.text});
         break;
+      case SDL_TEXTEDITING:
+        if (events.edit) events.edit({EditKey::Compose, e.edit.text});
+        break;
       default: break;
     }
   }

@@ -13,16 +13,22 @@ SimDevice::SimDevice(SimDeviceOptions options)
       screenSize_(options.screenSize),
       localeTag_(std::move(options.localeTag)) {}
 
-bool SimDevice::OpenUrl(const std::string& address) {
-  if (!openerPresent_ || !AppFolders({dataDir_}).CheckOpenable(address)) return false;
+OpenRequest SimDevice::OpenUrl(const std::string& address) {
+  if (Status openable = AppFolders({dataDir_}).CheckOpenable(address); !openable)
+    return OpenRequest::Answered(OpenOutcome::Refused, openable.Error());
+  if (opener_ == Opener::Missing) return OpenRequest::Answered(OpenOutcome::NoHandler, "open: no opener");
+  if (opener_ == Opener::Failing) return OpenRequest::Answered(OpenOutcome::Failed, "open: the opener failed");
   openedUrls_.push_back(address);
-  return true;
+  return OpenRequest::Answered(OpenOutcome::Opened);
 }
 
-bool SimDevice::OpenContactAddress(const std::string& address) {
-  if (!openerPresent_ || !IsContactAddress(address)) return false;
+OpenRequest SimDevice::OpenContactAddress(const std::string& address) {
+  if (!IsContactAddress(address))
+    return OpenRequest::Answered(OpenOutcome::Refused, "open: refused '" + address + "': not a phone or mail address");
+  if (opener_ == Opener::Missing) return OpenRequest::Answered(OpenOutcome::NoHandler, "open: no opener");
+  if (opener_ == Opener::Failing) return OpenRequest::Answered(OpenOutcome::Failed, "open: the opener failed");
   openedUrls_.push_back(address);
-  return true;
+  return OpenRequest::Answered(OpenOutcome::Opened);
 }
 
 }  // namespace orv

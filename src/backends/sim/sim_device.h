@@ -37,11 +37,14 @@ class SimDevice : public Device {
   std::string PrivateDataDir() const override { return dataDir_ + "/Persistent"; }
   std::string PackagedFilesDir() const override { return dataDir_ + "/Packaged"; }
   std::string AppDataDir() const override { return dataDir_; }
-  // Records the address; refuses what the desktop device refuses (anything but a web address or a
-  // file inside the data folder), and everything while the opener is missing.
-  bool OpenUrl(const std::string& address) override;
-  bool OpenContactAddress(const std::string& address) override;
-  void SetOpenerPresent(bool present) { openerPresent_ = present; }
+  // Records the address and answers at once; refuses what the desktop device refuses (anything
+  // but a web address or a file inside the data folder). A missing opener answers NoHandler, a
+  // failing one Failed, both without recording.
+  OpenRequest OpenUrl(const std::string& address) override;
+  // The same for a tel: or mailto: address.
+  OpenRequest OpenContactAddress(const std::string& address) override;
+  enum class Opener { Present, Missing, Failing };
+  void SetOpener(Opener opener) { opener_ = opener; }
   std::string LocaleTag() const override { return localeTag_; }
   void ShowKeyboard(KeyboardKind kind) override { keyboard_ = kind; }
   KeyboardKind Keyboard() const override { return keyboard_; }
@@ -68,7 +71,7 @@ class SimDevice : public Device {
   bool autoRotate_ = true;
   ScreenOrientation orientation_ = ScreenOrientation::Auto;
   KeyboardKind keyboard_ = KeyboardKind::Hidden;
-  bool openerPresent_ = true;
+  Opener opener_ = Opener::Present;
   bool quit_ = false;
 };
 

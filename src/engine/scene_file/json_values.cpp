@@ -32,7 +32,11 @@ std::string KindOf(const json& v) {
 
 float ReadNumber(const json& v, const JsonPlace& place) {
   if (!v.is_number()) Mismatch(place, "a number", v);
-  return v.get<float>();
+  double d = v.get<double>();
+  // Beyond this a float is infinite, and no position, size or speed is.
+  if (std::abs(d) > std::numeric_limits<float>::max())
+    throw SceneFileError(place, v.dump() + " is out of the range of a 32-bit float");
+  return float(d);
 }
 
 // Vectors and colours are arrays of numbers of a fixed length.
@@ -284,7 +288,7 @@ ordered_json WriteValue(const TypeDesc& type, const void* field) {
       return {Shortest(c.r), Shortest(c.g), Shortest(c.b), Shortest(c.a)};
     }
     case FieldKind::Quat: {
-      Vec3 e = static_cast<const Quat*>(field)->EulerAngles();
+      Vec3 e = static_cast<const Quat*>(field)->Angles();
       return {Degrees(e.x), Degrees(e.y), Degrees(e.z)};
     }
     case FieldKind::Array: {

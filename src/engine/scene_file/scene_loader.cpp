@@ -5,16 +5,37 @@
 
 namespace orv::scene_reading {
 
+namespace {
+
+// Runs one step of reading `file`; whatever else it throws becomes the load failure of that file,
+// so that a caller has one error to catch, and it names the file.
+template <typename Step>
+void Reading(const std::string& file, Step step) {
+  try {
+    step();
+  } catch (const SceneFileError&) {
+    throw;
+  } catch (const std::exception& e) {
+    throw SceneFileError(file, e.what());
+  }
+}
+
+}  // namespace
+
 void SceneLoader::LoadFiles(const std::vector<SceneSource>& sources) {
   for (auto& s : sources) files_.push_back({s.name, ParseJson(s.name, s.text)});
-  for (auto& f : files_) CheckKeys(f.doc, {f.name, ""}, {"under", "objects", "templates", "assets"}, "a scene file");
-  for (auto& f : files_) DeclareAssets(f);
-  for (auto& f : files_) LinkAssets(f);
-  for (auto& f : files_) BuildTemplates(f);
-  for (auto& f : files_) BuildObjects(f);
-  ResolveReferences();
-  CheckControllers();
-  CheckBindings();
+  for (auto& f : files_)
+    Reading(f.name, [&] { CheckKeys(f.doc, {f.name, ""}, {"under", "objects", "templates", "assets"}, "a scene file"); });
+  for (auto& f : files_) Reading(f.name, [&] { DeclareAssets(f); });
+  for (auto& f : files_) Reading(f.name, [&] { LinkAssets(f); });
+  for (auto& f : files_) Reading(f.name, [&] { BuildTemplates(f); });
+  for (auto& f : files_) Reading(f.name, [&] { BuildObjects(f); });
+  // The references of every file at once: a failure names its place, else the scene's first file.
+  Reading(files_.front().name, [&] {
+    ResolveReferences();
+    CheckControllers();
+    CheckBindings();
+  });
 }
 
 Template& SceneLoader::LoadTemplate(const std::string& name, const std::string& file, const json& desc) {
@@ -25,9 +46,11 @@ Template& SceneLoader::LoadTemplate(const std::string& name, const std::string& 
                          "the template is named \"" + name + "\" by its loader; leave \"name\" out");
   Template& t = scene_.AddTemplate(name, desc.contains("rect"));
   try {
-    FillObject(t.Root(), desc, place, &t.Root());
-    ResolveReferences();
-    CheckBindings();
+    Reading(file, [&] {
+      FillObject(t.Root(), desc, place, &t.Root());
+      ResolveReferences();
+      CheckBindings();
+    });
   } catch (...) {
     scene_.Destroy(t.Root());
     throw;

@@ -11,53 +11,68 @@ namespace {
 // Deeper than any authored tree needs, and shallow enough for every recursive walk over it.
 constexpr size_t kMaxNesting = 256;
 
-struct TooDeep {
-  std::string place;
+struct TooDeep {};
+
+// Where the parser is: the containers open around it. Kept outside the callback, which the parser
+// copies, so that a failure can be placed after the parser gave up.
+struct ParsePosition {
+  struct Frame {
+    bool array = false;
+    size_t elements = 0;  // elements ended: the index of the one being read
+    std::string key;
+  };
+  std::vector<Frame> frames;
+
+  // The element being read in each container: an object's last key, an array's next index.
+  std::string Place() const {
+    std::string place;
+    for (const Frame& f : frames) place += "/" + (f.array ? std::to_string(f.elements) : f.key);
+    return place;
+  }
 };
 
-// Stops the parser, before the document is built, at a container nested deeper than the limit,
-// naming where it is.
+// Stops the parser, before the document is built, at a container nested deeper than the limit.
 class NestingLimit {
  public:
+  explicit NestingLimit(ParsePosition& position) : position_(&position) {}
   bool operator()(int, json::parse_event_t event, json& parsed) {
     using E = json::parse_event_t;
+    auto& frames = position_->frames;
     switch (event) {
       case E::object_start:
       case E::array_start:
-        CountElement();
-        if (frames_.size() >= kMaxNesting) throw TooDeep{Place()};
-        frames_.push_back({event == E::array_start});
+        if (frames.size() >= kMaxNesting) throw TooDeep{};
+        frames.push_back({event == E::array_start});
         break;
       case E::object_end:
       case E::array_end:
-        frames_.pop_back();
+        frames.pop_back();
+        EndElement();
         break;
       case E::key:
-        frames_.back().key = parsed.get<std::string>();
+        frames.back().key = parsed.get<std::string>();
         break;
       case E::value:
-        CountElement();
+        EndElement();
         break;
     }
     return true;
   }
 
  private:
-  struct Frame {
-    bool array = false;
-    size_t elements = 0;
-    std::string key;
-  };
-  void CountElement() {
-    if (!frames_.empty() && frames_.back().array) ++frames_.back().elements;
+  // A value or a container ended: the next element of an array begins.
+  void EndElement() {
+    if (!position_->frames.empty() && position_->frames.back().array) ++position_->frames.back().elements;
   }
-  std::string Place() const {
-    std::string place;
-    for (const Frame& f : frames_) place += "/" + (f.array ? std::to_string(f.elements - 1) : f.key);
-    return place;
-  }
-  std::vector<Frame> frames_;
+  ParsePosition* position_;
 };
+
+// The parser's message without its "[json.exception.NAME] " prefix.
+std::string Reason(const json::exception& e) {
+  std::string what = e.what();
+  size_t bracket = what.find("] ");
+  return bracket == std::string::npos ? what : what.substr(bracket + 2);
+}
 
 }  // namespace
 
@@ -109,14 +124,17 @@ std::string ReadText(const std::string& path) {
 }
 
 json ParseJson(const std::string& name, const std::string& text) {
+  ParsePosition position;
   try {
-    return json::parse(text, NestingLimit());
-  } catch (const TooDeep& e) {
-    throw SceneFileError(name, e.place + ": nested deeper than " + std::to_string(kMaxNesting) + " levels");
+    return json::parse(text, NestingLimit(position));
+  } catch (const TooDeep&) {
+    throw SceneFileError(JsonPlace{name, position.Place()},
+                         "nested deeper than " + std::to_string(kMaxNesting) + " levels");
   } catch (const json::parse_error& e) {
-    std::string what = e.what();
-    size_t bracket = what.find("] ");
-    throw SceneFileError(name, bracket == std::string::npos ? what : what.substr(bracket + 2));
+    throw SceneFileError(name, Reason(e));
+  } catch (const json::exception& e) {
+    // A number too large for a double ("1e99999"): the text is JSON, its value is not.
+    throw SceneFileError(JsonPlace{name, position.Place()}, Reason(e));
   }
 }
 

@@ -59,6 +59,7 @@ Gallery& GetGallery() { return Required(Installed().gallery, "gallery"); }
 ShareSheet& GetShareSheet() { return Required(Installed().shareSheet, "share sheet"); }
 JavaBridge& GetJavaBridge() { return Required(Installed().java, "Java bridge"); }
 WallClock& GetWallClock() { return Required(Installed().clock, "wall clock"); }
+PdfRenderer& GetPdfRenderer() { return Required(Installed().pdf, "PDF renderer"); }
 
 const std::string& ContentServerAddress() { return CurrentContext().settings.contentServerAddress; }
 

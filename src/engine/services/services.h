@@ -17,6 +17,7 @@ class Gallery;
 class ShareSheet;
 class JavaBridge;
 class WallClock;
+class PdfRenderer;
 
 struct Services {
   Device* device = nullptr;
@@ -32,6 +33,7 @@ struct Services {
   ShareSheet* shareSheet = nullptr;
   JavaBridge* java = nullptr;
   WallClock* clock = nullptr;
+  PdfRenderer* pdf = nullptr;
 };
 
 // Defined here with the others; declared for the features by platform/http.h.

@@ -1,6 +1,7 @@
 // The paged carousel. The viewport is the content container's parent rectangle: page i sits in
 // the i-th viewport-wide slot of the content, and the content slides left by the current
-// position. The carousel owns the anchors of the content and of its pages while switched on.
+// position. While switched on the carousel owns the anchors of the content and the anchors and
+// sizes of its pages.
 #include <algorithm>
 #include <cmath>
 
@@ -195,11 +196,13 @@ void PagedCarousel::EndSwipe(float x) {
 }
 
 // Content: stretched over the viewport's height, one viewport width per page, slid left by the
-// position. Each page is centred in its slot whatever its own pivot and size.
+// position. Each page fills its slot whatever its own pivot, so pages made before the screen
+// changed shape (a turn to landscape) follow the viewport instead of being cropped by it.
 void PagedCarousel::Layout() {
   if (!content) return;
   PanelRect* viewport = RectParent(*content);
-  float width = viewport ? viewport->Size().x : content->Size().x;
+  Vec2 slot = viewport ? viewport->Size() : content->Size();
+  float width = slot.x;
   int count = PageCount();
   content->anchorMin = {0, 0};
   content->anchorMax = {0, 1};
@@ -209,7 +212,7 @@ void PagedCarousel::Layout() {
   for (int i = 0; i < count; ++i) {
     auto* page = content->GetChild(i).GetObject().GetPanelRect();
     if (!page) continue;
-    Vec2 size = page->Size();
+    Vec2 size = slot;
     page->anchorMin = {0, 0.5f};
     page->anchorMax = {0, 0.5f};
     page->size = size;

@@ -28,13 +28,13 @@ bool Handles(const Object& object, PointerEventType type) {
 
 bool IsHitTarget(const Object& object) {
   for (auto& c : object.Components())
-    if (auto* g = dynamic_cast<const Graphic*>(c.get()); g && g->hitTarget) return true;
+    if (auto* g = dynamic_cast<const Visual*>(c.get()); g && g->hitTarget) return true;
   return false;
 }
 
 bool LetsInputThrough(const Object& object) {
   for (auto& c : object.Components())
-    if (auto* group = dynamic_cast<const CanvasGroup*>(c.get()); group && !group->blocksInput) return true;
+    if (auto* group = dynamic_cast<const PanelGroup*>(c.get()); group && !group->blocksInput) return true;
   return false;
 }
 
@@ -118,30 +118,53 @@ const Camera* TopCamera(Scene& scene) {
   return top;
 }
 
-// Through the point as the renderer projects: the vertical field of view over the screen's
-// height, the screen's aspect, the camera looking along its forward.
-Vec3 ScreenRayDirection(const Camera& camera, Vec2 screenPoint, Vec2 screen) {
+// The camera view's half extents at one unit ahead, as the renderer projects: the vertical
+// field of view over the screen's height, the screen's aspect.
+Vec2 HalfView(const Camera& camera, Vec2 screen) {
   float halfHeight = std::tan(camera.fieldOfView * std::numbers::pi_v<float> / 360.f);
-  float halfWidth = halfHeight * screen.x / screen.y;
-  Vec3 local{(2 * screenPoint.x / screen.x - 1) * halfWidth, (2 * screenPoint.y / screen.y - 1) * halfHeight, 1};
+  return {halfHeight * screen.x / screen.y, halfHeight};
+}
+
+// Through the point, the camera looking along its forward. In stereo the eyes' views lie behind
+// lenses, so any touch points where the reticle does: the middle of the view.
+Vec3 ScreenRayDirection(const Camera& camera, Vec2 screenPoint, Vec2 screen, bool stereo) {
+  if (stereo) return Normalized(camera.GetTransform().Forward());
+  Vec2 half = HalfView(camera, screen);
+  Vec3 local{(2 * screenPoint.x / screen.x - 1) * half.x, (2 * screenPoint.y / screen.y - 1) * half.y, 1};
   return Normalized(camera.GetTransform().Rotation() * local);
+}
+
+// Where the camera draws a world point; none behind its near plane.
+std::optional<Vec2> ProjectToScreen(const Camera& camera, Vec3 point, Vec2 screen) {
+  Transform& t = camera.GetTransform();
+  Vec3 local = t.Rotation().Inverse() * (point - t.Position());
+  if (local.z < camera.nearClip) return std::nullopt;
+  Vec2 half = HalfView(camera, screen);
+  return Vec2{(local.x / local.z / half.x + 1) * screen.x / 2, (local.y / local.z / half.y + 1) * screen.y / 2};
+}
+
+const Camera* CameraOf(Scene& scene, const Canvas& canvas) {
+  const Camera* camera = canvas.camera ? canvas.camera.get() : TopCamera(scene);
+  return camera && camera->GetObject().ActiveInTree() ? camera : nullptr;
+}
+
+bool IsCanvasRoot(Object& object) {
+  PanelRect* rect = object.GetPanelRect();
+  return rect && !RectParent(*rect) && object.ActiveInTree() && object.GetComponent<Canvas>();
 }
 
 // Each canvas's hits stay together, front-most first; the canvases nearest first.
 std::vector<Object*> WorldHits(Scene& scene, Vec2 screenPoint) {
   Runtime& runtime = Runtime::Current();
   Vec2 screen = runtime.ScreenSize();
-  if (screen.x <= 0 || screen.y <= 0 || runtime.Context().XrStereoOn()) return {};
-  const Camera* top = TopCamera(scene);
+  if (screen.x <= 0 || screen.y <= 0) return {};
+  bool stereo = runtime.Context().XrStereoOn();
   std::vector<WorldCanvasHits> met;
   scene.ForEachLiveObject([&](Object& object) {
-    PanelRect* rect = object.GetPanelRect();
-    if (!rect || RectParent(*rect) || !object.ActiveInTree()) return;
-    auto* canvas = object.GetComponent<Canvas>();
-    if (!canvas || !canvas->worldSpace) return;
-    const Camera* camera = canvas->camera ? canvas->camera.get() : top;
-    if (!camera || !camera->GetObject().ActiveInTree()) return;
-    Vec3 direction = ScreenRayDirection(*camera, screenPoint, screen);
+    if (!IsCanvasRoot(object) || !object.GetComponent<Canvas>()->worldSpace) return;
+    const Camera* camera = CameraOf(scene, *object.GetComponent<Canvas>());
+    if (!camera) return;
+    Vec3 direction = ScreenRayDirection(*camera, screenPoint, screen, stereo);
     auto hits = RayCanvasHits(object, camera->GetTransform().Position(), direction, camera->farClip);
     if (hits && !hits->elements.empty()) met.push_back(std::move(*hits));
   });
@@ -151,21 +174,18 @@ std::vector<Object*> WorldHits(Scene& scene, Vec2 screenPoint) {
   return hits;
 }
 
-}  // namespace
-
 // Screen canvases by sort order, higher first; equal orders, and elements within a canvas, later
-// drawn first. World canvases lie behind them all.
-std::vector<Object*> ElementsUnder(Scene& scene, Vec2 screenPoint) {
+// drawn first.
+std::vector<Object*> ScreenHits(Scene& scene, Vec2 screenPoint, bool behindWorld) {
   struct Layer {
     int32_t sortOrder;
     std::vector<Object*> hits;
   };
   std::vector<Layer> layers;
   scene.ForEachLiveObject([&](Object& object) {
-    PanelRect* rect = object.GetPanelRect();
-    if (!rect || RectParent(*rect) || !object.ActiveInTree()) return;
+    if (!IsCanvasRoot(object)) return;
     auto* canvas = object.GetComponent<Canvas>();
-    if (!canvas || canvas->worldSpace) return;
+    if (canvas->worldSpace || canvas->behindWorld != behindWorld) return;
     Layer layer{canvas->sortOrder, {}};
     CollectHits(object, screenPoint, layer.hits);
     layers.push_back(std::move(layer));
@@ -174,9 +194,63 @@ std::vector<Object*> ElementsUnder(Scene& scene, Vec2 screenPoint) {
   std::stable_sort(layers.begin(), layers.end(), [](auto& a, auto& b) { return a.sortOrder > b.sortOrder; });
   std::vector<Object*> hits;
   for (auto& layer : layers) hits.insert(hits.end(), layer.hits.rbegin(), layer.hits.rend());
-  auto world = WorldHits(scene, screenPoint);
-  hits.insert(hits.end(), world.begin(), world.end());
   return hits;
+}
+
+// The part of a screen canvas element that its masks and the screen leave.
+Rect ShownOnScreen(PanelRect& rect, Vec2 screen) {
+  Rect shown = rect.ScreenRect().Intersect({0, 0, screen.x, screen.y});
+  for (PanelRect* up = RectParent(rect); up; up = RectParent(*up))
+    if (Clips(up->GetObject())) shown = shown.Intersect(up->ScreenRect());
+  return shown;
+}
+
+// The screen box of a world canvas element's corners, cut to the screen; none when a corner lies
+// behind the camera.
+std::optional<Rect> ShownFromWorld(Scene& scene, PanelRect& rect, Object& root, Vec2 screen) {
+  const Camera* camera = CameraOf(scene, *root.GetComponent<Canvas>());
+  if (!camera) return std::nullopt;
+  Transform& t = root.GetTransform();
+  Vec3 scale = t.WorldScale();
+  Rect r = rect.ScreenRect();
+  Vec2 lo{screen.x, screen.y}, hi{0, 0};
+  for (Vec2 corner : {Vec2{r.x, r.y}, Vec2{r.x + r.width, r.y}, Vec2{r.x, r.y + r.height},
+                      Vec2{r.x + r.width, r.y + r.height}}) {
+    auto p = ProjectToScreen(*camera, t.Position() + t.Rotation() * Vec3{corner.x * scale.x, corner.y * scale.y, 0}, screen);
+    if (!p) return std::nullopt;
+    lo = {std::min(lo.x, p->x), std::min(lo.y, p->y)};
+    hi = {std::max(hi.x, p->x), std::max(hi.y, p->y)};
+  }
+  return Rect{lo.x, lo.y, hi.x - lo.x, hi.y - lo.y}.Intersect({0, 0, screen.x, screen.y});
+}
+
+}  // namespace
+
+// Screen canvases in front of the world, the world canvases, then those behind the world.
+std::vector<Object*> ElementsUnder(Scene& scene, Vec2 screenPoint) {
+  std::vector<Object*> hits = ScreenHits(scene, screenPoint, false);
+  for (bool behind : {false, true}) {
+    auto more = behind ? ScreenHits(scene, screenPoint, true) : WorldHits(scene, screenPoint);
+    hits.insert(hits.end(), more.begin(), more.end());
+  }
+  return hits;
+}
+
+std::optional<Vec2> VisibleCentre(Object& element) {
+  PanelRect* rect = element.GetPanelRect();
+  if (!rect || !element.ActiveInTree() || !HasCurrentScene()) return std::nullopt;
+  Runtime& runtime = Runtime::Current();
+  Vec2 screen = runtime.ScreenSize();
+  PanelRect* top = rect;
+  while (PanelRect* up = RectParent(*top)) top = up;
+  auto* canvas = top->GetObject().GetComponent<Canvas>();
+  if (!canvas || screen.x <= 0 || screen.y <= 0) return std::nullopt;
+  std::optional<Rect> shown;
+  if (!canvas->worldSpace) shown = ShownOnScreen(*rect, screen);
+  else if (runtime.Context().XrStereoOn()) return Vec2{screen.x / 2, screen.y / 2};
+  else shown = ShownFromWorld(CurrentScene(), *rect, top->GetObject(), screen);
+  if (!shown || shown->width <= 0 || shown->height <= 0) return std::nullopt;
+  return Vec2{shown->x + shown->width / 2, shown->y + shown->height / 2};
 }
 
 std::vector<Object*> CanvasHits(Object& canvasRoot, Vec2 point) {

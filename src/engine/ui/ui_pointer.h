@@ -16,9 +16,14 @@ namespace orv {
 Object* PointerHandlerOf(Object& target, PointerEventType type);
 
 // Screen canvases first, then the world canvases met by the ray of the camera drawing them through
-// the point, nearest first. World canvases are left out while stereo rendering is on: the VR
-// pointer serves them then.
+// the point, nearest first, then the screen canvases behind the world. In stereo the ray is the
+// one through the middle of the view, where the reticle is.
 std::vector<Object*> ElementsUnder(Scene& scene, Vec2 screenPoint);
+
+// Where a finger would touch an element of the current scene: the centre of the part of it that
+// is drawn on the screen (inside its masks; a world canvas element as its camera projects it, any
+// point in stereo, where the ray is the reticle's). None when nothing of it is on the screen.
+std::optional<Vec2> VisibleCentre(Object& element);
 
 // The elements of one canvas under a point given in its rectangles' units (ScreenRect: pixels on
 // a screen canvas, the root's units from its pivot on a world canvas), front-most first.

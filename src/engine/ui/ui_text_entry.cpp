@@ -97,7 +97,11 @@ void Apply(InputField& field, const TextEdit& edit) {
   size_t from = std::min(field.caret, field.selectionAnchor);
   size_t to = std::max(field.caret, field.selectionAnchor);
   switch (edit.key) {
-    case EditKey::Text: Commit(field, Insert(field, edit.text)); return;
+    case EditKey::Text:
+      field.composition.clear();  // the input method typed what it composed
+      Commit(field, Insert(field, edit.text));
+      return;
+    case EditKey::Compose: field.composition = edit.text; return;
     case EditKey::Backspace:
       Commit(field, selected ? Erase(field, from, to) : Erase(field, PreviousCharacter(field.text, from), from));
       return;
@@ -136,12 +140,14 @@ void Focus(InputField& field) {
   if (focus.field.get() == &field) return;
   focus.field = Ref<InputField>(&field);
   field.caret = field.selectionAnchor = field.text.size();
+  field.composition.clear();
   AskKeyboard(KeyboardFor(field));
 }
 
 void EndEditing(Scene& scene) {
   auto* focus = scene.Root().GetComponent<TextFocus>();
   if (!focus || !focus->field) return;
+  focus->field->composition.clear();
   focus->field = nullptr;
   AskKeyboard(KeyboardKind::Hidden);
 }
@@ -153,6 +159,7 @@ void PressedForEditing(Scene& scene, Object* target) {
 
 bool InputField::Press() {
   if (!GetObject().ActiveInTree() || !AcceptsInput()) return false;
+  ++presses;
   Focus(*this);
   return true;
 }

@@ -128,7 +128,16 @@ void ImageTarget::Show(bool shown) {
   if (shown && self) GetObject().SetActive(true);
 }
 
+void ArCameraNotice::OnFrame() {
+  if (notice) notice->SetActive(!GetAr().CameraRunning());
+}
+
+void ArCameraNotice::OnDeactivated() {
+  if (notice) notice->SetActive(false);
+}
+
 ORV_REGISTER_COMPONENT(ImageTarget);
 ORV_REGISTER_COMPONENT(ArCameraBackground);
+ORV_REGISTER_COMPONENT(ArCameraNotice);
 
 }  // namespace orv

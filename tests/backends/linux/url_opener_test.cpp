@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 #include "backends/linux/desktop_device.h"
 #include "support/temp_folder.h"
@@ -41,8 +42,14 @@ class UrlOpenerTest : public testing::Test {
 
   test::TempFolder dir;
   std::string script = dir / "opener";
-  UrlOpener opener{{.program = script, .waitForExit = true}};
+  UrlOpener opener{{.program = script}};
 };
+
+// The answer comes from the opener's thread once the program has ended.
+OpenRequest Answered(OpenRequest request) {
+  while (!request.Done()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  return request;
+}
 
 TEST_F(UrlOpenerTest, HandsTheAddressOverAsOneArgumentWithoutAShell) {
   const std::string cases[] = {
@@ -53,8 +60,8 @@ TEST_F(UrlOpenerTest, HandsTheAddressOverAsOneArgumentWithoutAShell) {
   };
   for (const auto& address : cases) {
     SCOPED_TRACE(address);
-    Status s = opener.Open(address);
-    EXPECT_TRUE(s) << s.Error();
+    OpenRequest r = Answered(opener.Open(address));
+    EXPECT_TRUE(r.Opened()) << r.Error();
     EXPECT_EQ(ArgumentsSeen(), std::vector<std::string>{address});
   }
   EXPECT_FALSE(fs::exists(dir / "pwned"));
@@ -63,21 +70,43 @@ TEST_F(UrlOpenerTest, HandsTheAddressOverAsOneArgumentWithoutAShell) {
 TEST_F(UrlOpenerTest, RefusesWhatCouldPassAsAnOptionAndNeverStartsTheOpener) {
   for (const std::string address : {"-x", "--help", ""}) {
     SCOPED_TRACE(address);
-    Status s = opener.Open(address);
-    EXPECT_FALSE(s);
-    EXPECT_FALSE(s.Error().empty());
+    OpenRequest r = opener.Open(address);
+    EXPECT_TRUE(r.Done()) << "refused at once";
+    EXPECT_EQ(r.Outcome(), OpenOutcome::Refused);
+    EXPECT_FALSE(r.Error().empty());
   }
   EXPECT_FALSE(fs::exists(dir / "args"));
 }
 
-TEST_F(UrlOpenerTest, ReportsAMissingOrFailingOpener) {
-  Status missing = UrlOpener({.program = dir / "no-such-opener", .waitForExit = true}).Open("http://x/");
-  EXPECT_FALSE(missing);
-  EXPECT_NE(missing.Error().find("no-such-opener"), std::string::npos) << missing.Error();
-
-  ::setenv("OPENER_EXIT", "3", 1);
-  EXPECT_FALSE(opener.Open("http://x/"));
+// Exit 3 is how xdg-open says it found no application ("no method available").
+TEST_F(UrlOpenerTest, TellsOpenedFromNoApplicationFromAFailure) {
+  struct Case {
+    const char* exit;
+    OpenOutcome outcome;
+  };
+  for (const Case c : {Case{"0", OpenOutcome::Opened}, Case{"3", OpenOutcome::NoHandler},
+                       Case{"4", OpenOutcome::Failed}, Case{"2", OpenOutcome::Failed}}) {
+    SCOPED_TRACE(c.exit);
+    ::setenv("OPENER_EXIT", c.exit, 1);
+    OpenRequest r = Answered(opener.Open("http://x/"));
+    EXPECT_EQ(r.Outcome(), c.outcome) << r.Error();
+    EXPECT_EQ(r.Error().empty(), c.outcome == OpenOutcome::Opened) << r.Error();
+  }
   ::unsetenv("OPENER_EXIT");
+
+  OpenRequest missing = UrlOpener({.program = dir / "no-such-opener"}).Open("http://x/");
+  EXPECT_EQ(missing.Outcome(), OpenOutcome::NoHandler);
+  EXPECT_NE(missing.Error().find("no-such-opener"), std::string::npos) << missing.Error();
+}
+
+// An opener that runs on (as long as the viewer it started) is answered later, not waited for.
+TEST_F(UrlOpenerTest, DoesNotWaitForTheOpenerToEnd) {
+  std::ofstream(dir / "release");
+  std::ofstream(script) << "#!/bin/sh\nwhile [ -e \"$(dirname \"$0\")/release\" ]; do sleep 0.01; done\n";
+  OpenRequest r = opener.Open("http://x/");
+  EXPECT_FALSE(r.Done());
+  fs::remove(dir / "release");
+  EXPECT_TRUE(Answered(std::move(r)).Opened());
 }
 
 // The opener gets web addresses and the app's own files only: what a link page or a forged list
@@ -87,18 +116,19 @@ TEST_F(UrlOpenerTest, TheDesktopDeviceOpensWebAddressesAndItsOwnFilesOnly) {
   fs::create_directories(fs::path(pdf).parent_path());
   std::ofstream(pdf) << "%PDF-1.4";
   std::ofstream(dir / "outside.pdf") << "%PDF-1.4";
-  DesktopDevice device({.dataDir = dir / "data", .opener = {.program = script, .waitForExit = true}});
-  EXPECT_TRUE(device.OpenUrl(pdf));
+  DesktopDevice device({.dataDir = dir / "data", .opener = {.program = script}});
+  EXPECT_TRUE(Answered(device.OpenUrl(pdf)).Opened());
   EXPECT_EQ(ArgumentsSeen(), std::vector<std::string>{pdf});
-  EXPECT_TRUE(device.OpenUrl("HTTPS://example.com/a?b#c"));
+  EXPECT_TRUE(Answered(device.OpenUrl("HTTPS://example.com/a?b#c")).Opened());
   fs::remove(dir / "args");
   for (const std::string address :
        {std::string("file:///etc/passwd"), std::string("/usr/bin/xterm"), std::string("--help"), std::string("-x"),
         dir / "outside.pdf", dir / "data/PdfFile/../../outside.pdf", dir / "data/PdfFile/missing.pdf",
         std::string("javascript:alert(1)"), std::string("http:///nohost"), std::string("http://a b/"),
         std::string("mailto:x@example.com"), std::string("")}) {
-    EXPECT_FALSE(device.OpenUrl(address)) << address;
-    EXPECT_FALSE(device.LastOpenStatus().Error().empty()) << address;
+    OpenRequest r = device.OpenUrl(address);
+    EXPECT_EQ(r.Outcome(), OpenOutcome::Refused) << address;
+    EXPECT_FALSE(r.Error().empty()) << address;
   }
   EXPECT_FALSE(fs::exists(dir / "args")) << "the opener never started";
 }

@@ -23,11 +23,11 @@ TEST(SimDeviceTest, TheRegionalNumberFormatFollowsTheDeviceLocale) {
 TEST(SimDeviceTest, RecordsOpenedAddressesAndRefusesOptionLikeOnes) {
   SimDevice device({.platform = PlatformKind::IOS, .dataDir = "/run/data"});
   EXPECT_EQ(device.PrivateDataDir(), "/run/data/Persistent");
-  EXPECT_TRUE(device.OpenUrl("http://host/OrvantaSelu/PDF/a%20b.pdf"));
-  EXPECT_FALSE(device.OpenUrl("-x"));
-  EXPECT_FALSE(device.OpenUrl(""));
-  EXPECT_FALSE(device.OpenUrl("file:///etc/passwd"));
-  EXPECT_FALSE(device.OpenUrl("/usr/bin/xterm"));
+  EXPECT_TRUE(device.OpenUrl("http://host/OrvantaSelu/PDF/a%20b.pdf").Opened());
+  EXPECT_FALSE(device.OpenUrl("-x").Opened());
+  EXPECT_FALSE(device.OpenUrl("").Opened());
+  EXPECT_FALSE(device.OpenUrl("file:///etc/passwd").Opened());
+  EXPECT_FALSE(device.OpenUrl("/usr/bin/xterm").Opened());
   EXPECT_EQ(device.OpenedUrls(), std::vector<std::string>{"http://host/OrvantaSelu/PDF/a%20b.pdf"});
 }
 

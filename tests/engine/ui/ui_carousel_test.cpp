@@ -90,6 +90,23 @@ TEST_F(CarouselTest, RefreshLaysOutOnePagePerViewportWidthAndShowsPageZero) {
   }
 }
 
+// Pages made for one screen shape keep filling their slots when the viewport changes shape, so
+// a page's picture is not cropped at its sides by the viewport.
+TEST_F(CarouselTest, PagesFollowTheViewportWhenItChangesShape) {
+  AddPages(2);
+  Start();
+  carousel->GetObject().GetPanelRect()->size = {500, 280};
+  Frames(1);
+  for (int i = 0; i < 2; ++i) {
+    auto* page = carousel->content->GetChild(i).GetObject().GetPanelRect();
+    EXPECT_EQ(page->Size(), (Vec2{500, 280})) << "page " << i;
+  }
+  Rect viewport = carousel->GetObject().GetPanelRect()->ScreenRect();
+  Rect first = carousel->content->GetChild(0).GetObject().GetPanelRect()->ScreenRect();
+  EXPECT_NEAR(first.x, viewport.x, 1e-3);
+  EXPECT_NEAR(first.width, viewport.width, 1e-3);
+}
+
 TEST_F(CarouselTest, OnePageTurnsSwipingOffAndHidesEveryDot) {
   AddPages(1);
   Start();

@@ -36,7 +36,7 @@ TEST_F(UiPointerTest, ElementsUnderListsFrontMostFirstAndSkipsWhatCannotBeHit) {
   MakeImage(panel, "inactive", {0, 0}, {100, 100}).SetActive(false);
   MakeImage(panel, "elsewhere", {180, 0}, {100, 100});
   Object& passing = MakeImage(panel, "passing", {0, 0}, {100, 100});
-  passing.AddComponent<CanvasGroup>().blocksInput = false;
+  passing.AddComponent<PanelGroup>().blocksInput = false;
   MakeImage(passing, "belowPassing", {0, 0}, {100, 100});
   MakeImage(MakeCanvas("front", 2), "overlay", {0, 0}, {50, 50});
   MakeImage(MakeCanvas("middle", 1), "middleImage", {0, 0}, {50, 50});
@@ -138,10 +138,13 @@ TEST_F(UiPointerTest, WorldCanvasesAreHitAlongTheRayOfTheCameraThatDrawsThem) {
   EXPECT_TRUE(ElementsUnder(kCentre + Vec2{0, 120}).empty());
 
   MakeImage(MakeCanvas("screen"), "overlay", kCentre - Vec2{500, 1000}, {20, 20});
-  EXPECT_EQ(Names(ElementsUnder(kCentre)), (std::vector<std::string>{"overlay", "near", "far"}));
+  Object& under = MakeCanvas("under", 20);
+  under.GetComponent<Canvas>()->behindWorld = true;
+  MakeImage(under, "backdrop", {}, {1000, 2000});
+  EXPECT_EQ(Names(ElementsUnder(kCentre)), (std::vector<std::string>{"overlay", "near", "far", "backdrop"}));
 
   nearButton.GetTransform().Parent()->GetObject().GetComponent<Canvas>()->camera = &backCamera;
-  EXPECT_EQ(Names(ElementsUnder(kCentre)), (std::vector<std::string>{"overlay", "far"}))
+  EXPECT_EQ(Names(ElementsUnder(kCentre)), (std::vector<std::string>{"overlay", "far", "backdrop"}))
       << "the back camera looks elsewhere";
 }
 
