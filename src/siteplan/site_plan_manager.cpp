@@ -120,7 +120,7 @@ void SitePlanManager::OnSceneStart() {
   const float scale = transMap->Size().x / catalogue->mapSide;
   for (size_t t = 0; t < catalogue->listTowerPlan.size(); ++t) {
     const SitePlanCatalogue::TowerPlan& tower = catalogue->listTowerPlan[t];
-    Object& made = Instantiate(*prefabTowerButton, transMap.get());
+    Object& made = MakeInstance(*prefabTowerButton, transMap.get());
     made.SetName("Tower" + tower.code);
     auto* rect = made.GetComponent<PanelRect>();
     rect->anchorMin = rect->anchorMax = {0, 1};
@@ -139,7 +139,7 @@ void SitePlanManager::OnSceneStart() {
     floors = std::max(floors, tower.floors);
   }
   for (size_t i = 0; i < most; ++i) {
-    Object& made = Instantiate(*prefabCell, transCells.get());
+    Object& made = MakeInstance(*prefabCell, transCells.get());
     made.SetActive(false);
     auto* button = made.GetComponent<Button>();
     button->onClick.AddListener([this, i] { ButtonUnit(int32_t(i)); });
@@ -148,7 +148,7 @@ void SitePlanManager::OnSceneStart() {
     cells_.push_back({made.GetComponent<Image>(), label});
   }
   for (int32_t f = 0; f < floors; ++f) {
-    Object& made = Instantiate(*prefabFloorLabel, transCells.get());
+    Object& made = MakeInstance(*prefabFloorLabel, transCells.get());
     made.SetActive(false);
     floorLabels_.push_back(made.GetComponent<Text>());
   }
@@ -296,7 +296,7 @@ void SitePlanManager::ButtonClearFilter() {
   txtFilterType->text = words::kAnyType;
   txtFilterBedrooms->text = words::kAnyBedrooms;
   txtFilterFacing->text = words::kAnyFacing;
-  toggleAvailableOnly->SetIsOnWithoutNotify(false);
+  toggleAvailableOnly->SetOnQuietly(false);
   for (InputField* field : {infieldFloorFrom.get(), infieldFloorTo.get(), infieldPriceFrom.get(), infieldPriceTo.get()})
     if (field) field->SetTextWithoutNotify("");
   ReadFilterFields();
