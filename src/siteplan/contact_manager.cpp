@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "app/message_panels.h"
+#include "platform/language.h"
 #include "platform/device.h"
 #include "platform/http.h"
 #include "platform/log.h"
@@ -16,13 +17,12 @@ namespace {
 
 // Every text this screen shows, in one place.
 namespace words {
-constexpr const char* kAboutUnit = "About unit ";
-constexpr const char* kGeneral = "The sales gallery is glad to help";
-constexpr const char* kMessageStart = "Hello, I would like to know more about unit ";
-constexpr const char* kMessageEnd = ".";
-constexpr const char* kSubject = "Unit ";
-constexpr const char* kNotReady = "Contact details are not available yet, please try again later";
-constexpr const char* kNotOpened = "The link could not be opened";
+constexpr const char* kAboutUnit = UserText("About unit {code}");
+constexpr const char* kGeneral = UserText("The sales gallery is glad to help");
+constexpr const char* kMessage = UserText("Hello, I would like to know more about unit {code}.");
+constexpr const char* kSubject = UserText("Unit {code}");
+constexpr const char* kNotReady = UserText("Contact details are not available yet, please try again later");
+constexpr const char* kNotOpened = UserText("The link could not be opened");
 }  // namespace words
 
 std::vector<std::string> SplitEntries(const std::string& text) {
@@ -57,7 +57,7 @@ void ContactManager::UpdateButtons() {
 void ContactManager::ButtonContact() {
   unitCode.clear();
   panelReturn = panelMainMenu;
-  txtContactUnit->text = words::kGeneral;
+  txtContactUnit->text = Translate(words::kGeneral);
   panelMainMenu->SetActive(false);
   panelContact->SetActive(true);
 }
@@ -65,7 +65,7 @@ void ContactManager::ButtonContact() {
 void ContactManager::ButtonContactUnit(const std::string& code, Ref<Object> returnTo) {
   unitCode = code;
   panelReturn = std::move(returnTo);
-  txtContactUnit->text = words::kAboutUnit + code;
+  txtContactUnit->text = Translate(words::kAboutUnit, {{"code", code}});
   if (panelReturn) panelReturn->SetActive(false);
   panelContact->SetActive(true);
 }
@@ -79,16 +79,16 @@ std::string ContactManager::AddressWithMessage(int32_t no) const {
   if (no < 0 || size_t(no) >= listContactAddress.size()) return {};
   const std::string& address = listContactAddress[size_t(no)];
   if (unitCode.empty() || address.rfind("tel:", 0) == 0) return address;
-  const std::string message = words::kMessageStart + unitCode + words::kMessageEnd;
+  const std::string message = Translate(words::kMessage, {{"code", unitCode}});
   const char join = address.find('?') == std::string::npos ? '?' : '&';
   if (address.rfind("mailto:", 0) == 0)
-    return address + join + "subject=" + EncodePathSegment(words::kSubject + unitCode) + "&body=" + EncodePathSegment(message);
+    return address + join + "subject=" + EncodePathSegment(Translate(words::kSubject, {{"code", unitCode}})) + "&body=" + EncodePathSegment(message);
   return address + join + "text=" + EncodePathSegment(message);
 }
 
 void ContactManager::ButtonContactLink(int32_t no) {
   const std::string address = AddressWithMessage(no);
-  if (address.empty()) return Notify(words::kNotReady);
+  if (address.empty()) return Notify(Translate(words::kNotReady));
   StartTask(*this, OpenAddress(address));
 }
 
@@ -100,7 +100,7 @@ Task ContactManager::OpenAddress(std::string address) {
     co_return;
   }
   Log("Contact: the system refused to open \"" + Excerpt(address) + "\": " + request.Error());
-  Notify(words::kNotOpened);
+  Notify(Translate(words::kNotOpened));
 }
 
 Task ContactManager::GetContact() {

@@ -1,6 +1,7 @@
 #include "siteplan/location_manager.h"
 
 #include "app/message_panels.h"
+#include "platform/language.h"
 #include "platform/device.h"
 #include "platform/log.h"
 
@@ -9,7 +10,7 @@ namespace orv {
 ORV_REGISTER_COMPONENT(LocationManager);
 
 namespace {
-constexpr const char* kNotOpened = "The map could not be opened";
+constexpr const char* kNotOpened = UserText("The map could not be opened");
 }  // namespace
 
 void LocationManager::OnSceneStart() {
@@ -38,7 +39,7 @@ Task LocationManager::OpenMaps(std::string address) {
     co_return;
   }
   Log("Location: \"" + Excerpt(address) + "\" was not opened: " + request.Error());
-  ShowNotification(*panelNotification, *txtNotification, kNotOpened);
+  ShowNotification(*panelNotification, *txtNotification, Translate(kNotOpened));
 }
 
 }  // namespace orv

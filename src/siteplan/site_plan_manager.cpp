@@ -5,6 +5,7 @@
 
 #include "app/message_panels.h"
 #include "calculator/calculator_scheme.h"
+#include "platform/language.h"
 #include "platform/device.h"
 #include "platform/file_system.h"
 #include "platform/http.h"
@@ -22,23 +23,26 @@ namespace {
 
 // Every text this screen shows, in one place.
 namespace words {
-constexpr const char* kAnyType = "All types";
-constexpr const char* kAnyBedrooms = "Any bedrooms";
-constexpr const char* kAnyFacing = "Any side";
-constexpr const char* kFacing[] = {"Facing north", "Facing east", "Facing south", "Facing west"};
-constexpr const char* kStatus[] = {"Ask the sales gallery", "Available", "Reserved", "Sold"};
-constexpr const char* kLastUpdated = "Last updated ";
-constexpr const char* kNoList = "Status: ask the sales gallery";
-constexpr const char* kFloor = "Floor ";
-constexpr const char* kOneBedroom = "1 bedroom";
-constexpr const char* kBedrooms = " bedrooms";
+constexpr const char* kAnyType = UserText("All types");
+constexpr const char* kAnyBedrooms = UserText("Any bedrooms");
+constexpr const char* kAnyFacing = UserText("Any side");
+constexpr const char* kFacing[] = {UserText("Facing north"), UserText("Facing east"), UserText("Facing south"),
+                                   UserText("Facing west")};
+constexpr const char* kStatus[] = {UserText("Ask the sales gallery"), UserText("Available"), UserText("Reserved"),
+                                   UserText("Sold")};
+constexpr const char* kLastUpdated = UserText("Last updated {time}");
+constexpr const char* kNoList = UserText("Status: ask the sales gallery");
+constexpr const char* kFloor = UserText("Floor {floor}");
+constexpr const char* kOneBedroom = UserText("1 bedroom");
+constexpr const char* kBedrooms = UserText("{count} bedrooms");
 constexpr const char* kArea = " m\u00b2";
-constexpr const char* kMatches = " of ";
-constexpr const char* kMatchesEnd = " units match";
-constexpr const char* kNoSuchUnit = "No unit has the code ";
-constexpr const char* kNoTour = "This type has no virtual tour yet";
-constexpr const char* kNoShowUnit = "This type has no show unit yet";
-constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+constexpr const char* kMatches = UserText("{count} of {total} units match");
+constexpr const char* kNoSuchUnit = UserText("No unit has the code {code}");
+constexpr const char* kNoTour = UserText("This type has no virtual tour yet");
+constexpr const char* kNoShowUnit = UserText("This type has no show unit yet");
+constexpr const char* kMonths[] = {UserText("Jan"), UserText("Feb"), UserText("Mar"), UserText("Apr"),
+                                   UserText("May"), UserText("Jun"), UserText("Jul"), UserText("Aug"),
+                                   UserText("Sep"), UserText("Oct"), UserText("Nov"), UserText("Dec")};
 }  // namespace words
 
 constexpr Color kStatusColour[] = {{0.54f, 0.61f, 0.66f, 1}, {0.23f, 0.62f, 0.36f, 1}, {0.88f, 0.65f, 0.15f, 1},
@@ -50,11 +54,13 @@ constexpr Color kLeftOutText{0.55f, 0.55f, 0.55f, 1};
 constexpr float kLabelWidth = 84, kCellWidth = 92, kCellHeight = 56, kGap = 6;
 constexpr double kMillion = 1e6;
 
-std::string Bedrooms(int32_t n) { return n == 1 ? words::kOneBedroom : std::to_string(n) + words::kBedrooms; }
+std::string Bedrooms(int32_t n) {
+  return n == 1 ? Translate(words::kOneBedroom) : Translate(words::kBedrooms, {{"count", std::to_string(n)}});
+}
 
 std::string TimeText(const LocalDateTime& t) {
   char text[64];
-  std::snprintf(text, sizeof text, "%d %s %d %02d:%02d", t.day, words::kMonths[(t.month + 11) % 12], t.year, t.hour,
+  std::snprintf(text, sizeof text, "%d %s %d %02d:%02d", t.day, Translate(words::kMonths[(t.month + 11) % 12]).c_str(), t.year, t.hour,
                 t.minute);
   return text;
 }
@@ -152,10 +158,10 @@ void SitePlanManager::OnSceneStart() {
     made.SetActive(false);
     floorLabels_.push_back(made.GetComponent<Text>());
   }
-  txtUpdated->text = updatedText.empty() ? words::kNoList : updatedText;
-  txtFilterType->text = words::kAnyType;
-  txtFilterBedrooms->text = words::kAnyBedrooms;
-  txtFilterFacing->text = words::kAnyFacing;
+  txtUpdated->text = updatedText.empty() ? Translate(words::kNoList) : updatedText;
+  txtFilterType->text = Translate(words::kAnyType);
+  txtFilterBedrooms->text = Translate(words::kAnyBedrooms);
+  txtFilterFacing->text = Translate(words::kAnyFacing);
 }
 
 void SitePlanManager::Notify(const std::string& message) { ShowNotification(*panelNotification, *txtNotification, message); }
@@ -255,13 +261,13 @@ void SitePlanManager::UpdateCells() {
     if (cells_[i].label) cells_[i].label->color = kept ? kCellText : kLeftOutText;
   }
   matchCount = count;
-  txtMatchCount->text = std::to_string(count) + words::kMatches + std::to_string(shown) + words::kMatchesEnd;
+  txtMatchCount->text = Translate(words::kMatches, {{"count", std::to_string(count)}, {"total", std::to_string(shown)}});
 }
 
 void SitePlanManager::ButtonFilterType() {
   const int32_t types = int32_t(catalogue->listTypeUnit.size());
   filterType = filterType + 1 >= types ? -1 : filterType + 1;
-  txtFilterType->text = filterType < 0 ? words::kAnyType : catalogue->listTypeUnit[size_t(filterType)].name;
+  txtFilterType->text = filterType < 0 ? Translate(words::kAnyType) : Translate(catalogue->listTypeUnit[size_t(filterType)].name);
   UpdateCells();
 }
 
@@ -269,13 +275,13 @@ void SitePlanManager::ButtonFilterBedrooms() {
   int32_t most = 0;
   for (const auto& type : catalogue->listTypeUnit) most = std::max(most, type.bedrooms);
   filterBedrooms = filterBedrooms + 1 > most ? 0 : filterBedrooms + 1;
-  txtFilterBedrooms->text = filterBedrooms == 0 ? words::kAnyBedrooms : Bedrooms(filterBedrooms);
+  txtFilterBedrooms->text = filterBedrooms == 0 ? Translate(words::kAnyBedrooms) : Bedrooms(filterBedrooms);
   UpdateCells();
 }
 
 void SitePlanManager::ButtonFilterFacing() {
   filterFacing = filterFacing + 1 > 3 ? -1 : filterFacing + 1;
-  txtFilterFacing->text = filterFacing < 0 ? words::kAnyFacing : words::kFacing[filterFacing];
+  txtFilterFacing->text = Translate(filterFacing < 0 ? words::kAnyFacing : words::kFacing[filterFacing]);
   UpdateCells();
 }
 
@@ -293,9 +299,9 @@ void SitePlanManager::OnValueChangeFilter(int32_t) {
 
 void SitePlanManager::ButtonClearFilter() {
   filterType = -1, filterBedrooms = 0, filterFacing = -1;
-  txtFilterType->text = words::kAnyType;
-  txtFilterBedrooms->text = words::kAnyBedrooms;
-  txtFilterFacing->text = words::kAnyFacing;
+  txtFilterType->text = Translate(words::kAnyType);
+  txtFilterBedrooms->text = Translate(words::kAnyBedrooms);
+  txtFilterFacing->text = Translate(words::kAnyFacing);
   toggleAvailableOnly->SetOnQuietly(false);
   for (InputField* field : {infieldFloorFrom.get(), infieldFloorTo.get(), infieldPriceFrom.get(), infieldPriceTo.get()})
     if (field) field->SetTextWithoutNotify("");
@@ -309,7 +315,7 @@ void SitePlanManager::ButtonSearch() {
     if (c != ' ') code += (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
   int32_t noTower = 0, noUnit = 0;
   if (!catalogue->FindUnit(code, &noTower, &noUnit)) {
-    Notify(words::kNoSuchUnit + code);
+    Notify(Translate(words::kNoSuchUnit, {{"code", code}}));
     return;
   }
   ButtonTower(noTower);
@@ -331,14 +337,14 @@ void SitePlanManager::ShowCard() {
   const SitePlanCatalogue::TypeUnit& type = catalogue->listTypeUnit[size_t(unit.noType)];
   txtCardCode->text = unit.code;
   txtCardType->text = type.name;
-  txtCardFloor->text = words::kFloor + std::to_string(unit.floor);
-  txtCardFacing->text = words::kFacing[int(unit.facing)];
+  txtCardFloor->text = Translate(words::kFloor, {{"floor", std::to_string(unit.floor)}});
+  txtCardFacing->text = Translate(words::kFacing[int(unit.facing)]);
   char area[32];
   std::snprintf(area, sizeof area, "%g", double(type.area));
   txtCardArea->text = area + std::string(words::kArea);
   txtCardBedrooms->text = Bedrooms(type.bedrooms);
   txtCardPrice->text = CalculatorScheme::StringConfig1(Digits(unit.Price()));
-  txtCardStatus->text = words::kStatus[int(unit.status)];
+  txtCardStatus->text = Translate(words::kStatus[int(unit.status)]);
   txtCardStatus->color = kStatusColour[int(unit.status)];
   txtCardUpdated->text = unit.status == StatusUnit::AskSalesGallery ? "" : updatedText;
   btnCardTour->interactable = type.noVirtualTour >= 0;
@@ -358,7 +364,7 @@ void SitePlanManager::ButtonCardTour() {
   SitePlanCatalogue::TowerPlan* tower = Tower(targetNoTower);
   if (!tower || targetNoUnit < 0) return;
   const auto& type = catalogue->listTypeUnit[size_t(tower->listUnit[size_t(targetNoUnit)].noType)];
-  if (type.noVirtualTour < 0) return Notify(words::kNoTour);
+  if (type.noVirtualTour < 0) return Notify(Translate(words::kNoTour));
   virtualManager->ButtonSelectVirtualTour(type.noVirtualTour);
   // A package tour not on the device asks to download first; the card stays behind the question.
   if (virtualManager->panelVirtualTour->Active()) LeaveSitePlan();
@@ -368,7 +374,7 @@ void SitePlanManager::ButtonCardShowUnit() {
   SitePlanCatalogue::TowerPlan* tower = Tower(targetNoTower);
   if (!tower || targetNoUnit < 0) return;
   const auto& type = catalogue->listTypeUnit[size_t(tower->listUnit[size_t(targetNoUnit)].noType)];
-  if (type.noInterO < 0 || type.noShowUnit < 0) return Notify(words::kNoShowUnit);
+  if (type.noInterO < 0 || type.noShowUnit < 0) return Notify(Translate(words::kNoShowUnit));
   interoManager->UpdateTargetNoInterO(type.noInterO);
   interoManager->ButtonSelectShowUnit(type.noShowUnit);
   if (interoManager->panelInterO->Active()) LeaveSitePlan();
@@ -419,7 +425,7 @@ Task SitePlanManager::GetAvailability() {
     co_return;
   }
   if (!ApplyAvailability(request.Text(), true)) co_return;
-  updatedText = words::kLastUpdated + TimeText(GetWallClock().Now());
+  updatedText = Translate(words::kLastUpdated, {{"time", TimeText(GetWallClock().Now())}});
   if (txtUpdated) txtUpdated->text = updatedText;
   if (panelUnitCard && panelUnitCard->Active()) ShowCard();
   // Kept as what every unit shows now, so that a bad row later does not undo a good one before it.

@@ -1,7 +1,7 @@
 #include "engine/scene_file/scene_file.h"
 
 #include "engine/scene_file/scene_loader.h"
-#include "engine/services/label_language.h"
+#include "engine/ui/label_language.h"
 
 namespace orv {
 namespace {

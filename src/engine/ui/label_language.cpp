@@ -1,4 +1,4 @@
-#include "engine/services/label_language.h"
+#include "engine/ui/label_language.h"
 
 #include "engine/core/scene.h"
 #include "platform/language.h"

@@ -14,7 +14,7 @@
 #include <utility>
 
 #include "engine/core/scene.h"
-#include "engine/services/label_language.h"
+#include "engine/ui/label_language.h"
 
 extern "C" int _nl_msg_cat_cntr;  // glibc: bumped so that gettext drops its cached lookups
 
