@@ -30,7 +30,7 @@ void HeadlessServices::AttachTo(Runtime& runtime) {
                                      .shareSheet = &sim.shareSheet, .documents = &sim.documents, .clock = &sim.clock, .pdf = &pdf});
   // Simulated time would otherwise race the real transfers: a loopback request finishes before
   // the next frame, and only a slow or stalled one leaves it after this wait.
-  runtime.AddPoller([this] {
+  runtime.AddFrameStep(FramePhase::Services, [this] {
     http.Settle(std::chrono::milliseconds(100));
     http.Poll();
     pdf.Settle(std::chrono::seconds(5));
