@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <opencv2/calib3d.hpp>
 #include <opencv2/imgproc.hpp>
 
 namespace orv {
@@ -100,6 +101,19 @@ void CameraAr::Poll(double seconds, std::vector<std::string>* problems) {
   if (frame.cols != intrinsics_.width || frame.rows != intrinsics_.height) {
     intrinsics_ = options_.settings.For(frame.cols, frame.rows);
     imageTracker_.SetIntrinsics(intrinsics_);
+    undistortX_.release();
+    undistortY_.release();
+    if (!intrinsics_.distortion.empty()) {
+      cv::Matx33d k(intrinsics_.fx, 0, intrinsics_.cx, 0, intrinsics_.fy, intrinsics_.cy, 0, 0, 1);
+      cv::initUndistortRectifyMap(k, intrinsics_.distortion, cv::noArray(), k, frame.size(), CV_16SC2, undistortX_,
+                                  undistortY_);
+    }
+  }
+  // Straight lines stay straight: the feed is drawn and tracked as a pinhole camera sees it.
+  if (!undistortX_.empty()) {
+    cv::Mat straight;
+    cv::remap(frame, straight, undistortX_, undistortY_, cv::INTER_LINEAR);
+    frame = straight;
   }
   auto picture = std::make_shared<Texture>();
   picture->name = "camera";

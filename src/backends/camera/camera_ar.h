@@ -75,6 +75,7 @@ class CameraAr : public ArKit {
   long framesRead_ = 0;
   bool ended_ = false, failureTold_ = false;
   CameraIntrinsics intrinsics_;
+  cv::Mat undistortX_, undistortY_;  // for the frame size, when the lens has distortion
   std::shared_ptr<Texture> picture_;
   std::map<std::string, Known, std::less<>> known_;
   ImageTracker imageTracker_;
