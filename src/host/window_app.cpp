@@ -21,10 +21,10 @@
 #include "backends/sdl/audio_mixer.h"
 #include "backends/sdl/sdl_window.h"
 #include "backends/sdl/window_input.h"
-#include "backends/sim/sim_java_bridge.h"
 #include "engine/core/runtime.h"
 #include "engine/scene_file/scene_file_error.h"
 #include "engine/scene_file/state_dump.h"
+#include "engine/services/url_document_opener.h"
 #include "engine/ui/ui_scroll.h"
 #include "host/camera_host.h"
 #include "host/content_serving.h"
@@ -93,7 +93,7 @@ int RunWindow(const HostOptions& options) {
   FramebufferCapture capture;
   DesktopGallery gallery(UserPicturesFolder());
   DesktopShareSheet shareSheet;
-  SimJavaBridge java;
+  UrlDocumentOpener documents(device);
   const std::string development = options.scene.empty() ? SampleDevelopmentPath() : options.scene;
   if (std::string error = InstallPackagedFiles(development, device.PackagedFilesDir()); !error.empty()) {
     std::cerr << "orvanta: " << error << "\n";
@@ -103,7 +103,7 @@ int RunWindow(const HostOptions& options) {
   Runtime runtime;
   runtime.Context().InstallServices({.device = &device, .files = &files, .freeSpace = &freeSpace, .http = &http,
                                      .packages = &packages, .xr = &xr, .ar = ar.get(), .capture = &capture,
-                                     .codecs = &codecs, .gallery = &gallery, .shareSheet = &shareSheet, .java = &java,
+                                     .codecs = &codecs, .gallery = &gallery, .shareSheet = &shareSheet, .documents = &documents,
                                      .clock = &clock, .pdf = &pdf});
   runtime.Context().settings.contentServerAddress = serving.address;
   runtime.Log().echo = options.verbose;

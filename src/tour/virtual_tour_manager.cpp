@@ -9,6 +9,7 @@
 #include "platform/language.h"
 #include "platform/device.h"
 #include "tour/virtual_tour_input.h"
+#include "tour/virtual_tour_plan.h"
 
 namespace orv {
 namespace {

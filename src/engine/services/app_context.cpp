@@ -10,7 +10,7 @@
 #include "platform/device.h"
 #include "platform/file_system.h"
 #include "platform/free_space.h"
-#include "platform/java_bridge.h"
+#include "platform/opener.h"
 #include "platform/settings.h"
 
 namespace orv {
@@ -54,7 +54,7 @@ ScreenCapture& GetScreenCapture() { return Required(Installed().capture, "screen
 ImageCodecs& GetImageCodecs() { return Required(Installed().codecs, "image codecs"); }
 Gallery& GetGallery() { return Required(Installed().gallery, "gallery"); }
 ShareSheet& GetShareSheet() { return Required(Installed().shareSheet, "share sheet"); }
-JavaBridge& GetJavaBridge() { return Required(Installed().java, "Java bridge"); }
+DocumentOpener& GetDocumentOpener() { return Required(Installed().documents, "document opener"); }
 WallClock& GetWallClock() { return Required(Installed().clock, "wall clock"); }
 PdfRenderer& GetPdfRenderer() { return Required(Installed().pdf, "PDF renderer"); }
 

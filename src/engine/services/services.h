@@ -15,7 +15,7 @@ class ScreenCapture;
 class ImageCodecs;
 class Gallery;
 class ShareSheet;
-class JavaBridge;
+class DocumentOpener;
 class WallClock;
 class PdfRenderer;
 
@@ -31,7 +31,7 @@ struct Services {
   ImageCodecs* codecs = nullptr;
   Gallery* gallery = nullptr;
   ShareSheet* shareSheet = nullptr;
-  JavaBridge* java = nullptr;
+  DocumentOpener* documents = nullptr;
   WallClock* clock = nullptr;
   PdfRenderer* pdf = nullptr;
 };
