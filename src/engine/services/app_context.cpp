@@ -9,6 +9,7 @@
 #include "platform/clock.h"
 #include "platform/content_package.h"
 #include "platform/device.h"
+#include "platform/document.h"
 #include "platform/file_system.h"
 #include "platform/free_space.h"
 #include "platform/java_bridge.h"
@@ -60,6 +61,7 @@ ShareSheet& GetShareSheet() { return Required(Installed().shareSheet, "share she
 JavaBridge& GetJavaBridge() { return Required(Installed().java, "Java bridge"); }
 WallClock& GetWallClock() { return Required(Installed().clock, "wall clock"); }
 PdfRenderer& GetPdfRenderer() { return Required(Installed().pdf, "PDF renderer"); }
+DocumentWriter& GetDocumentWriter() { return Required(Installed().documents, "document writer"); }
 
 const std::string& ContentServerAddress() { return CurrentContext().settings.contentServerAddress; }
 
