@@ -61,7 +61,7 @@ std::shared_ptr<Texture> Noise(int width, int height, uint32_t seed) {
 std::vector<std::shared_ptr<Texture>> BuildTourSphere(int textureWidth, int textureHeight) {
   Object& camera = CreateObject("Camera");
   camera.AddComponent<Camera>().fieldOfView = 60;
-  camera.GetTransform().SetEulerAngles({10, 30, 0});
+  camera.GetTransform().SetAngles({10, 30, 0});
   Object& sphere = CreateObject("TourSphere");
   auto& r = sphere.AddComponent<Renderer>();
   r.mesh = MakeTourSphere();

@@ -33,6 +33,9 @@ struct DecimalNumbers {
   static void Money(const Number& a, std::string& money) { CalculatorScheme::MoneyText(a, money); }
 };
 
+// The fairest plain version: GCC's own decimal128 operators on values passed in registers, the
+// same operations in the same order as on Decimal, and nothing converted that the work does not
+// need.
 struct Decimal128Numbers {
   using Number = std::decimal::decimal128;
   static Number Of(long long v) { return Number(v); }
@@ -46,13 +49,13 @@ struct Decimal128Numbers {
     long long mantissa = std::llround(power * std::pow(10.0, 14 - exponent));
     return std::decimal::make_decimal128(mantissa, exponent - 14);
   }
+  // The leanest whole-number rounding decimal128 offers: beside 9 * 10^33 an amount has no digit
+  // left for a fraction, so the addition itself rounds it to the unit, ties to even (the default
+  // rounding; the shift is even, so the parity is the amount's), and taking the shift off again is
+  // exact. No comparison, no sign test, one conversion; exact for amounts below 10^33.
   static long long Whole(Number a) {
-    static const Number half = std::decimal::make_decimal128(5LL, -1);
-    long long whole = std::decimal::decimal_to_long_long(a);  // toward zero
-    Number rest = a - Number(whole);
-    if (rest > half || (rest == half && whole % 2 != 0)) ++whole;
-    if (rest < -half || (rest == -half && whole % 2 != 0)) --whole;
-    return whole;
+    static const Number shift = std::decimal::make_decimal128(9LL, 33);
+    return std::decimal::decimal_to_long_long((a + shift) - shift);
   }
   static void Money(Number a, std::string& money) { CalculatorScheme::MoneyText(Whole(a), money); }
 };

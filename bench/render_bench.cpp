@@ -63,7 +63,7 @@ void BuildShowUnit() {
   Object& camera = CreateObject("Camera");
   camera.AddComponent<Camera>();
   camera.GetTransform().SetPosition({0, 2.5f, -4});
-  camera.GetTransform().SetEulerAngles({30, 0, 0});
+  camera.GetTransform().SetAngles({30, 0, 0});
   Object& unit = CreateObject("Unit");
   auto& r = unit.AddComponent<Renderer>();
   r.mesh = Model(250, 300);
@@ -184,7 +184,7 @@ void MeasureLoad(const std::string& path) {
       Object& camera = CreateObject("Camera");
       camera.AddComponent<Camera>();
       camera.GetTransform().SetPosition({0, 2.5f, -4});
-      camera.GetTransform().SetEulerAngles({30, 0, 0});
+      camera.GetTransform().SetAngles({30, 0, 0});
     });
     ZipPackageLoader loader;
     auto start = std::chrono::steady_clock::now();
@@ -193,7 +193,7 @@ void MeasureLoad(const std::string& path) {
     Ref<Template> unit = opened.package->TakeTemplate("Unit");
     if (!unit || !opened.package->TakeTexture("UnitMat0Tex1") || !opened.package->TakeTexture("UnitMat0Tex2"))
       Fail(path + ": the show unit's entries do not load");
-    Instantiate(*unit, nullptr);
+    MakeInstance(*unit, nullptr);
     opened.package->Close();
     stage.Frame();
     times.push_back(Milliseconds(std::chrono::steady_clock::now() - start));

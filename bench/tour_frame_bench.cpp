@@ -3,8 +3,8 @@
 // minimal GL program on the same context drawing the same sphere mesh with the same textures,
 // camera and samplers (one texture lookup, no blending, one clear). Frames alternate; each is
 // finished (glFinish) before the clock stops. Prints both medians, their ratio and the target,
-// the frame without its interface and the app in stereo for information; exits 1 when the ratio
-// is above the target.
+// the frame without its interface for information, and the app's VR frame against its flat one;
+// exits 1 when either ratio is above its target.
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -20,6 +20,7 @@ namespace {
 
 constexpr int kWidth = 1080, kHeight = 1920, kFrames = 41;
 constexpr double kTarget = 1.2;
+constexpr double kStereoTarget = 1.3;  // the VR frame against the flat one
 using Clock = std::chrono::steady_clock;
 
 double Milliseconds(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
@@ -169,22 +170,32 @@ int main() {
   auto [a, p] = measure(kFrames);
   const orv::FrameStats& last = stage.Renderer().LastFrame();
   int quads = last.uiQuads, draws = last.uiDraws;
-  std::vector<double> stereo;
-  for (int i = 0; i < kFrames / 4; ++i) {
+  // The VR frame against the flat one, alternating as above: both eyes, distortion and colour
+  // correction, turned landscape on the same portrait screen.
+  std::vector<double> stereo, flat;
+  for (int i = 0; i < kFrames; ++i) {
+    stage.Frame(true);
     auto start = Clock::now();
     stage.Frame(true);
     stereo.push_back(Milliseconds(Clock::now() - start));
+    stage.Frame();
+    start = Clock::now();
+    stage.Frame();
+    flat.push_back(Milliseconds(Clock::now() - start));
   }
+  double vr = orv::bench::Median(stereo), mono = orv::bench::Median(flat);
   // Where the time goes: the same frame with its interface hidden.
   stage.GetRuntime().GetScene().ForEachLiveObject([](orv::Object& o) {
     if (o.GetComponent<orv::Canvas>()) o.SetActive(false);
   });
   auto [bare, bareMinimal] = measure(kFrames / 2);
   std::printf("%s\n", context->Description().c_str());
-  std::printf("without the interface: app %.2f ms  minimal sphere %.2f ms  ratio %.3f; app in stereo %.2f ms\n", bare,
-              bareMinimal, bare / bareMinimal, orv::bench::Median(stereo));
+  std::printf("without the interface: app %.2f ms  minimal sphere %.2f ms  ratio %.3f\n", bare, bareMinimal,
+              bare / bareMinimal);
   std::printf("tour frame %dx%d (%d interface quads in %d draws), median of %d: app %.2f ms  minimal sphere %.2f ms  "
               "ratio %.3f (target %.2f)\n",
               kWidth, kHeight, quads, draws, kFrames, a, p, a / p, kTarget);
-  return a / p <= kTarget ? 0 : 1;
+  std::printf("VR frame %dx%d turned landscape, median of %d: stereo %.2f ms  flat %.2f ms  ratio %.3f (target %.2f)\n",
+              kWidth, kHeight, kFrames, vr, mono, vr / mono, kStereoTarget);
+  return a / p <= kTarget && vr / mono <= kStereoTarget ? 0 : 1;
 }

@@ -75,7 +75,7 @@ class MainMenuManager : public Component {
 
   Ref<InterOManager> interoManager;
   Ref<VirtualTourManager> virtualManager;
-  Ref<AspectRatioFitter> ratioScreen;
+  Ref<AspectKeeper> ratioScreen;
   Ref<PanelRect> transCanvas;
   Ref<PanelRect> transBanner;
   Ref<PanelRect> transBottom;

@@ -25,7 +25,7 @@ class MovingButtonUnitView : public Component {
   void OnActivated() override;
   void OnDeactivated() override;
 
-  Ref<CanvasGroup> cvsGroupButton;
+  Ref<PanelGroup> cvsGroupButton;
   Ref<PanelRect> thisButton;
   Ref<PanelRect> beforeObject;
   Ref<PanelRect> nextObject;  // none ends the cascade

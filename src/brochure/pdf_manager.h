@@ -118,7 +118,7 @@ class PdfManager : public Component {
   std::string pathDefaultList;
   std::string listName = "orvantapdflist.txt";
   Ref<Object> objLoadingDownload;
-  Ref<CanvasGroup> imgProgressDownload;
+  Ref<PanelGroup> imgProgressDownload;
   Ref<Button> btnEBrochure;
   Ref<Object> panelNotification;
   Ref<Text> txtNotification;

@@ -46,7 +46,7 @@ class PdfViewer : public Component {
 
   Ref<Object> panelViewer;
   Ref<PanelRect> rectransArea;  // where the page is fitted; it clips the zoomed page
-  Ref<RawImage> imgPage;
+  Ref<TextureImage> imgPage;
   Ref<Text> txtPage;            // "2 / 16"
   int32_t noPage = 0;           // the page on screen, from 0
   int32_t pageShown = -1;       // the page whose picture is drawn; -1 while it is being drawn

@@ -40,7 +40,7 @@ void CalculatorScheme::ResetViewerDetailResult(int from) {
 void CalculatorScheme::CompareViewerDetailResult() {
   while (Decimal(transDetail->ChildCount()) < DurationLoan) {
     // A new row waits inactive like the reused ones until its month is written.
-    Instantiate(*prefabCalculatorSchemaDetail, transDetail.get()).SetActive(false);
+    MakeInstance(*prefabCalculatorSchemaDetail, transDetail.get()).SetActive(false);
   }
 }
 

@@ -25,7 +25,7 @@ void SwitchOff(Toggle& toggle) {
   if (!toggle.isOn) return;
   toggle.SetIsOn(false);
   if (!toggle.isOn) return;
-  toggle.SetIsOnWithoutNotify(false);
+  toggle.SetOnQuietly(false);
   toggle.onValueChanged.Invoke(Value(false));
 }
 

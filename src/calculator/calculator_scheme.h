@@ -133,7 +133,7 @@ class CalculatorScheme : public Component {
   Ref<InputField> infieldDownpayment;
   Ref<InputField> infieldLoanDuration;
   std::vector<Ref<Toggle>> listToggleInterestCalculate;
-  Ref<CanvasGroup> cvsgrpInterestYear;
+  Ref<PanelGroup> cvsgrpInterestYear;
   Ref<InputField> infieldInterestYear;
   std::array<bool, 5> CanCalculate{};
   Ref<Button> btnCalculate;

@@ -74,7 +74,7 @@ std::optional<int32_t> Count(const std::optional<std::string>& text, const std::
 // second child.
 bool IsInformationPanel(const Object& panel) {
   const Transform& t = panel.GetTransform();
-  return panel.GetPanelRect() && panel.GetComponent<CanvasGroup>() && t.ChildCount() >= 2 &&
+  return panel.GetPanelRect() && panel.GetComponent<PanelGroup>() && t.ChildCount() >= 2 &&
          t.GetChild(1).GetObject().GetPanelRect();
 }
 
@@ -114,7 +114,7 @@ std::string TakeAndCheck(ContentPackage& package, const std::string& n, const In
   WalkLevels(*modelNode, walk, sumAnimation, &problem);
   if (!problem.empty()) return problem;
   if (out.panel && !IsInformationPanel(out.panel->Root()))
-    return "the information panel needs a rectangle, a canvas group and at least two children";
+    return "the information panel needs a rectangle, a panel group and at least two children";
 
   size_t materials = out.dayNightCount ? size_t(*out.dayNightCount) : entry.listMatDayNight.size();
   for (size_t i = 0; i < materials; ++i) {
@@ -166,15 +166,15 @@ std::string InterODlcManager::BuildFromPackage(const std::string& path, const st
   auto& entry = interOManager->ShowUnit(noIntero, noShowUnit);
   auto& tower = interOManager->listInterO[size_t(noIntero)];
   // A new model and panel wait hidden until a view shows them.
-  Object& model = Instantiate(*taken.model, tower.transListObjectNonAr.get(), noShowUnit);
+  Object& model = MakeInstance(*taken.model, tower.transListObjectNonAr.get(), noShowUnit);
   model.SetActive(false);
   entry.targetObjShowUnit = model;
   if (taken.panel) {
-    Object& panel = Instantiate(*taken.panel, tower.transListPanelInfo.get(), noShowUnit);
+    Object& panel = MakeInstance(*taken.panel, tower.transListPanelInfo.get(), noShowUnit);
     panel.SetActive(false);
     entry.targetObjPanelInfo = panel;
   }
-  if (taken.ar) Instantiate(*taken.ar, interOManager->transListObjAr.get(), noShowUnit);
+  if (taken.ar) MakeInstance(*taken.ar, interOManager->transListObjAr.get(), noShowUnit);
   if (taken.dayNightCount) entry.listMatDayNight.assign(size_t(*taken.dayNightCount), nullptr);
   if (interOManager->CheckDayNightSystem(noIntero, noShowUnit)) {
     for (size_t i = 0; i < entry.listMatDayNight.size(); ++i) {

@@ -233,7 +233,7 @@ std::shared_ptr<ContentPackage> VirtualTourDlcManager::BuildFromPackage(const st
   }
   VirtualTourManager& tours = *virtualManager;
   Tour& tour = tours.Tour(noVirtual);
-  Object& instance = Instantiate(*source, tours.transListVirtualTour.get());
+  Object& instance = MakeInstance(*source, tours.transListVirtualTour.get());
   tour.objMoveRoomVirtualTour = instance;
   for (size_t i = 0; i < tour.listRoom.size(); ++i) {
     Room& room = tour.listRoom[i];

@@ -29,7 +29,7 @@ bool IsLabel(const Object& o) {
 float GroupAlpha(const Object& o) {
   float alpha = 1;
   for (auto& c : o.Components())
-    if (auto* group = dynamic_cast<const CanvasGroup*>(c.get())) alpha *= group->alpha;
+    if (auto* group = dynamic_cast<const PanelGroup*>(c.get())) alpha *= group->alpha;
   return alpha;
 }
 

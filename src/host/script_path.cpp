@@ -159,11 +159,11 @@ std::optional<Target> ObjectProperty(Object& o, const Segment& s, std::string* e
     return Property([&t, vec3] { return vec3(t.Position()); },
                     VecSetter(3, [&t](auto& f) { t.SetPosition({f[0], f[1], f[2]}); }));
   if (n == "localEuler")
-    return Property([&t, vec3] { return vec3(t.LocalEulerAngles()); },
-                    VecSetter(3, [&t](auto& f) { t.SetLocalEulerAngles({f[0], f[1], f[2]}); }));
+    return Property([&t, vec3] { return vec3(t.LocalAngles()); },
+                    VecSetter(3, [&t](auto& f) { t.SetLocalAngles({f[0], f[1], f[2]}); }));
   if (n == "euler")
-    return Property([&t, vec3] { return vec3(t.EulerAngles()); },
-                    VecSetter(3, [&t](auto& f) { t.SetEulerAngles({f[0], f[1], f[2]}); }));
+    return Property([&t, vec3] { return vec3(t.Angles()); },
+                    VecSetter(3, [&t](auto& f) { t.SetAngles({f[0], f[1], f[2]}); }));
   if (n == "localScale")
     return Property([&t, vec3] { return vec3(t.LocalScale()); },
                     VecSetter(3, [&t](auto& f) { t.SetLocalScale({f[0], f[1], f[2]}); }));
@@ -346,7 +346,7 @@ ScriptValue ReadField(const TypeDesc& type, const void* ptr) {
       return Vec({c.r, c.g, c.b, c.a});
     }
     case FieldKind::Quat: {
-      auto e = static_cast<const Quat*>(ptr)->EulerAngles();
+      auto e = static_cast<const Quat*>(ptr)->Angles();
       return Vec({e.x, e.y, e.z});
     }
     case FieldKind::Array: {

@@ -70,7 +70,7 @@ template <class T> T* ControlAt(const std::string& path, std::string* error, con
   return control;
 }
 
-Selectable* ControlOf(Object& o) {
+Control* ControlOf(Object& o) {
   if (auto* button = o.GetComponent<Button>()) return button;
   if (auto* toggle = o.GetComponent<Toggle>()) return toggle;
   return o.GetComponent<InputField>();
@@ -87,10 +87,10 @@ void Tap(Vec2 point, const std::vector<Object*>& hits) {
   if (!hits.empty()) SendPointerEvent(*hits.front(), PointerEventType::Click, point);
 }
 
-std::string NotClickable(const std::string& path, const Object& o, const Selectable& s) {
+std::string NotClickable(const std::string& path, const Object& o, const Control& s) {
   if (!o.ActiveInTree()) return path + " is not clickable: it is not active in the tree";
   if (!s.interactable) return path + " is not clickable: it is not interactable";
-  return path + " is not clickable: a canvas group above blocks it";
+  return path + " is not clickable: a panel group above blocks it";
 }
 
 }  // namespace
@@ -149,7 +149,7 @@ ScriptRunner::ScriptRunner(Options options) : options_(std::move(options)) {
     if (args.size() != 1) return kWrongUsage;
     Object* o = ObjectAt(args[0], &error);
     if (!o) return error;
-    Selectable* control = ControlOf(*o);
+    Control* control = ControlOf(*o);
     if (!control) return args[0] + " is not a button, toggle or input field";
     if (!o->ActiveInTree() || !control->AcceptsInput()) return NotClickable(args[0], *o, *control);
     auto centre = VisibleCentre(*o);
@@ -158,7 +158,7 @@ ScriptRunner::ScriptRunner(Options options) : options_(std::move(options)) {
     // the control's own count of presses tells whether it was reached.
     auto hits = ElementsUnder(*centre);
     bool front = !hits.empty() && PointerHandlerOf(*hits.front(), PointerEventType::Click) == o;
-    Ref<Selectable> watched(control);
+    Ref<Control> watched(control);
     uint32_t before = control->presses;
     Tap(*centre, hits);
     if (watched ? watched->presses > before : front) return {};

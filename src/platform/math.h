@@ -56,7 +56,7 @@ struct Quat {
   static Quat Euler(Vec3 degrees);
   static Quat LookRotation(Vec3 forward, Vec3 up = {0, 1, 0});
   // Euler angles in degrees, each in [0, 360).
-  Vec3 EulerAngles() const;
+  Vec3 Angles() const;
   Quat Inverse() const { return {-x, -y, -z, w}; }
 
   friend Quat operator*(Quat a, Quat b);

@@ -20,7 +20,7 @@
 //                                  model node; floor level 0 is child 0 of child 0 of the model
 //                                  node, level k + 1 is child 0 of level k; child 1 of a level is
 //                                  its information markers, child 2 its mirror floor.
-//   panelInfoN          template   the information panel: a rectangle with a CanvasGroup and at
+//   panelInfoN          template   the information panel: a rectangle with a PanelGroup and at
 //                                  least two children (the second marks its bottom)
 //   ArN                 template   what the show unit's AR image target shows
 //   infochangedayanightN text      the number of day/night materials, e.g. "1"

@@ -315,15 +315,15 @@ class Transform : public Component {
   void SetLocalRotation(Quat q) { localRotation_ = q; }
   Vec3 LocalScale() const { return localScale_; }
   void SetLocalScale(Vec3 s) { localScale_ = s; }
-  Vec3 LocalEulerAngles() const { return localRotation_.EulerAngles(); }
-  void SetLocalEulerAngles(Vec3 e) { localRotation_ = Quat::Euler(e); }
+  Vec3 LocalAngles() const { return localRotation_.Angles(); }
+  void SetLocalAngles(Vec3 e) { localRotation_ = Quat::Euler(e); }
 
   Vec3 Position() const;
   void SetPosition(Vec3 p);
   Quat Rotation() const;
   void SetRotation(Quat q);
-  Vec3 EulerAngles() const { return Rotation().EulerAngles(); }
-  void SetEulerAngles(Vec3 e) { SetRotation(Quat::Euler(e)); }
+  Vec3 Angles() const { return Rotation().Angles(); }
+  void SetAngles(Vec3 e) { SetRotation(Quat::Euler(e)); }
   Vec3 WorldScale() const;
 
   Vec3 TransformPoint(Vec3 local) const;
@@ -441,8 +441,8 @@ class AudioPlayer : public Component {
 Object& CreateObject(std::string name, Transform* parent = nullptr, bool rect = false);
 // A copy of the template's tree under parent at childIndex (last when -1). References inside
 // the copy point into the copy; references out of it are kept.
-Object& Instantiate(const Template& source, Transform* parent, int childIndex = -1);
-Object& Instantiate(const Object& source, Transform* parent, int childIndex = -1);
+Object& MakeInstance(const Template& source, Transform* parent, int childIndex = -1);
+Object& MakeInstance(const Object& source, Transform* parent, int childIndex = -1);
 // Destroys the object and its children at once; their components' tasks end.
 void Destroy(Object& object);
 // The controller of that class in the current scene, or none.

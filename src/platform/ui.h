@@ -1,5 +1,5 @@
-// The interface toolkit: panel rectangles, canvases, labels, buttons, images, canvas groups,
-// toggles, input fields, grid layout, aspect-ratio fitter, pointer-event triggers and the query
+// The interface toolkit: panel rectangles, canvases, labels, buttons, images, panel groups,
+// toggles, input fields, grid layout, aspect keeper, pointer-event triggers and the query
 // of interface elements under a screen point. Implemented by the engine; drawing is the
 // renderer's.
 //
@@ -126,9 +126,9 @@ class Canvas : public Component {
   uint64_t treeRevision_ = 0;
 };
 
-class Graphic : public Component {
+class Visual : public Component {
  public:
-  static constexpr std::string_view kTypeName = "Graphic";
+  static constexpr std::string_view kTypeName = "Visual";
   template <class V> void Reflect(V& v) {
     v.Field("color", color);
     v.Field("hitTarget", hitTarget);
@@ -139,12 +139,12 @@ class Graphic : public Component {
 
 ORV_ENUM(TextAlign, UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight)
 
-class Text : public Graphic {
+class Text : public Visual {
   ORV_COMPONENT(Text)
 
  public:
   template <class V> void Reflect(V& v) {
-    Graphic::Reflect(v);
+    Visual::Reflect(v);
     v.Field("text", text);
     v.Field("fontSize", fontSize);
     v.Field("alignment", alignment);
@@ -170,12 +170,12 @@ class Text : public Graphic {
 
 ORV_ENUM(FillMethod, None, Horizontal, Vertical, Radial)
 
-class Image : public Graphic {
+class Image : public Visual {
   ORV_COMPONENT(Image)
 
  public:
   template <class V> void Reflect(V& v) {
-    Graphic::Reflect(v);
+    Visual::Reflect(v);
     v.Field("sprite", sprite);
     v.Field("fillMethod", fillMethod);
     v.Field("fillAmount", fillAmount);
@@ -185,12 +185,12 @@ class Image : public Graphic {
   float fillAmount = 1;
 };
 
-class RawImage : public Graphic {
-  ORV_COMPONENT(RawImage)
+class TextureImage : public Visual {
+  ORV_COMPONENT(TextureImage)
 
  public:
   template <class V> void Reflect(V& v) {
-    Graphic::Reflect(v);
+    Visual::Reflect(v);
     v.Field("texture", texture);
   }
   std::shared_ptr<Texture> texture;
@@ -198,8 +198,8 @@ class RawImage : public Graphic {
 
 // Fades and gates a subtree: input reaches its controls only while every group above is
 // interactable and blocks input.
-class CanvasGroup : public Component {
-  ORV_COMPONENT(CanvasGroup)
+class PanelGroup : public Component {
+  ORV_COMPONENT(PanelGroup)
 
  public:
   template <class V> void Reflect(V& v) {
@@ -212,24 +212,24 @@ class CanvasGroup : public Component {
   bool blocksInput = true;
 };
 
-// Base of the controls: interactable flag, gated by canvas groups above.
-class Selectable : public Component {
+// Base of the controls: interactable flag, gated by panel groups above.
+class Control : public Component {
  public:
-  static constexpr std::string_view kTypeName = "Selectable";
+  static constexpr std::string_view kTypeName = "Control";
   template <class V> void Reflect(V& v) { v.Field("interactable", interactable); }
   bool interactable = true;
-  // Interactable and no canvas group above it blocks input.
+  // Interactable and no panel group above it blocks input.
   bool AcceptsInput() const;
   // User presses taken so far, so that a tap can tell whether it reached this control.
   uint32_t presses = 0;
 };
 
-class Button : public Selectable {
+class Button : public Control {
   ORV_COMPONENT(Button)
 
  public:
   template <class V> void Reflect(V& v) {
-    Selectable::Reflect(v);
+    Control::Reflect(v);
     v.Field("onClick", onClick);
   }
   Event onClick;
@@ -251,26 +251,26 @@ class ToggleGroup : public Component {
 };
 
 // onValueChanged gets the new state as its dynamic argument.
-class Toggle : public Selectable {
+class Toggle : public Control {
   ORV_COMPONENT(Toggle)
 
  public:
   template <class V> void Reflect(V& v) {
-    Selectable::Reflect(v);
+    Control::Reflect(v);
     v.Field("isOn", isOn);
     v.Field("group", group);
-    v.Field("graphic", graphic);
+    v.Field("checkMark", checkMark);
     v.Field("onValueChanged", onValueChanged);
   }
   bool isOn = false;
   Ref<ToggleGroup> group;
-  Ref<Graphic> graphic;  // the check mark, shown while on
+  Ref<Visual> checkMark;  // the check mark, shown while on
   Event onValueChanged;
 
   // Changes the state as a user would: within a group, the others go off first.
   void SetIsOn(bool on);
   // Changes the state without reports.
-  void SetIsOnWithoutNotify(bool on);
+  void SetOnQuietly(bool on);
   bool Press();
 };
 
@@ -278,12 +278,12 @@ ORV_ENUM(InputContent, Standard, Integer, Decimal)
 
 // onValueChanged gets the new text as its dynamic argument; authored bindings usually pass
 // the field's index as a constant instead.
-class InputField : public Selectable {
+class InputField : public Control {
   ORV_COMPONENT(InputField)
 
  public:
   template <class V> void Reflect(V& v) {
-    Selectable::Reflect(v);
+    Control::Reflect(v);
     v.Field("text", text);
     v.Field("contentType", contentType);
     v.Field("characterLimit", characterLimit);
@@ -398,8 +398,8 @@ class ScrollView : public Component {
 
 ORV_ENUM(AspectMode, None, WidthControlsHeight, HeightControlsWidth, FitInParent, EnvelopeParent)
 
-class AspectRatioFitter : public Component {
-  ORV_COMPONENT(AspectRatioFitter)
+class AspectKeeper : public Component {
+  ORV_COMPONENT(AspectKeeper)
 
  public:
   template <class V> void Reflect(V& v) {
@@ -456,7 +456,7 @@ Vec2 PointerEventPosition();
 // Interface elements under a screen point, front-most first: the screen canvases', then those of
 // the world canvases met by a ray through the point from the camera that draws them (the canvas's
 // camera, else the active one of highest depth), nearest canvas first, then the screen canvases
-// behind the world. Inactive objects, objects below a canvas group that does not block input and
+// behind the world. Inactive objects, objects below a panel group that does not block input and
 // graphics that are no hit target are skipped. While stereo rendering is on the point has no
 // place in the eyes' views: the ray is the one through the middle of the view, the reticle's.
 std::vector<Object*> ElementsUnder(Vec2 screenPoint);

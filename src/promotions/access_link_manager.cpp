@@ -108,7 +108,7 @@ void AccessLinkManager::SetButton(int32_t nolist, int32_t nobutton, float alpha,
   if (button.objButton) button.objButton->SetActive(active);
 }
 
-Task AccessLinkManager::ChangeCollor(Ref<CanvasGroup> targetImage, float alpha) {
+Task AccessLinkManager::ChangeCollor(Ref<PanelGroup> targetImage, float alpha) {
   if (targetImage) targetImage->alpha = alpha;
   co_await NextFrame();
 }

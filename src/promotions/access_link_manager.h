@@ -34,7 +34,7 @@ class AccessLinkManager : public Component {
     std::string ResultAccess;
     StatusLink status = StatusLink::Success;
     Ref<Object> objButton;
-    Ref<CanvasGroup> imgGroupButton;
+    Ref<PanelGroup> imgGroupButton;
     template <class V> void Reflect(V& v) {
       v.Field("AccessName", AccessName);
       v.Field("ResultAccess", ResultAccess);
@@ -81,7 +81,7 @@ class AccessLinkManager : public Component {
   void SetButtonAccessLink(int32_t nolist);
   void SetButton(int32_t nolist, int32_t nobutton, float alpha, bool active);
   // At once, then one frame; there is no gradual fade.
-  Task ChangeCollor(Ref<CanvasGroup> targetImage, float alpha);
+  Task ChangeCollor(Ref<PanelGroup> targetImage, float alpha);
   void SendMessageNotification(std::string message);
 
   std::vector<TowerAccessLink> ListAccessLink;

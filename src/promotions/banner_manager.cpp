@@ -45,13 +45,13 @@ int BannerManager::DownloadedCount() const { return transBanners->ChildCount() -
 
 // A banner fills the visible area of the carousel as it is now, and gets its page dot.
 void BannerManager::AddBanner(std::shared_ptr<Texture> texture) {
-  Object& banner = Instantiate(*bannerPrefab, transBanners.get());
+  Object& banner = MakeInstance(*bannerPrefab, transBanners.get());
   banner.GetTransform().SetLocalScale(Vec3::One());
   if (banner.GetTransform().ChildCount() > 0)
-    if (auto* image = banner.GetTransform().GetChild(0).GetObject().GetComponent<RawImage>())
+    if (auto* image = banner.GetTransform().GetChild(0).GetObject().GetComponent<TextureImage>())
       image->texture = std::move(texture);
   if (PanelRect* rect = banner.GetPanelRect()) rect->SetSize(transScroolRect->Size());
-  Object& bullet = Instantiate(*bulletPrefab, transBullet.get());
+  Object& bullet = MakeInstance(*bulletPrefab, transBullet.get());
   bullet.GetTransform().SetLocalScale(Vec3::One());
 }
 

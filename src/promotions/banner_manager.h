@@ -58,7 +58,7 @@ class BannerManager : public Component {
 
   std::string ServerURL = ContentServerAddress() + kServerPath;
   std::string BannerPHP = "banner.php";
-  Ref<Template> bannerPrefab;  // child 0 carries the raw image
+  Ref<Template> bannerPrefab;  // child 0 carries the texture image
   Ref<Template> bulletPrefab;
   Ref<Transform> transBanners;
   Ref<Transform> transBullet;

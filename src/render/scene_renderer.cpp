@@ -63,26 +63,23 @@ void SceneRenderer::Render(Runtime& runtime, GLuint framebuffer, int width, int 
   stats_.renderers = int(draws.renderers.size());
   glDisable(GL_SCISSOR_TEST);
   if (!stereo) {
-    DrawCameras(draws, ui, framebuffer, {0, 0, width, height}, 0, &ui.behind);
+    DrawCameras(draws, ui, framebuffer, {{{0, 0, width, height}, 0}}, &ui.behind);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     DrawScreenCanvases(ui.screen, {0, 0, width, height});
   } else {
     // Laid out landscape whatever the screen's orientation; a flat overlay cannot be seen
     // through the lenses, so the screen canvases are left out and only world canvases show.
+    // Both eyes go side by side into one image in one pass, each camera cleared once for both.
     const ViewerProfile& profile = context.settings.viewerProfile;
     bool portrait = height > width;
-    auto viewports = EyeViewports(profile, portrait ? height : width, portrait ? width : height);
-    std::array<GLuint, 2> colours{};
-    for (size_t eye = 0; eye < 2; ++eye) {
-      const EyeViewport& v = viewports[eye];
-      if (!eyes_[eye]) eyes_[eye] = std::make_unique<RenderTarget>(v.width, v.height);
-      eyes_[eye]->Resize(v.width, v.height);
-      DrawCameras(draws, ui, eyes_[eye]->Framebuffer(), {0, 0, v.width, v.height},
-                  (eye == 0 ? -0.5f : 0.5f) * profile.interLensMm / 1000, nullptr);
-      colours[eye] = eyes_[eye]->ColorTexture();
-    }
+    int side = EyeViewports(profile, portrait ? height : width, portrait ? width : height)[0].width;
+    if (!eyes_) eyes_ = std::make_unique<RenderTarget>(2 * side, side);
+    eyes_->Resize(2 * side, side);
+    float offset = 0.5f * profile.interLensMm / 1000;
+    DrawCameras(draws, ui, eyes_->Framebuffer(), {{{0, 0, side, side}, -offset}, {{side, 0, side, side}, offset}},
+                nullptr);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    stereo_->Compose(colours, width, height, profile);
+    stereo_->Compose(eyes_->ColorTexture(), width, height, profile);
   }
   textures_->Prune();
   meshes_->Prune();
@@ -117,9 +114,10 @@ void SceneRenderer::DrawScreenCanvases(const std::vector<UiCanvasDraw>& canvases
 }
 
 void SceneRenderer::DrawCameras(const FrameDraws& draws, const UiDrawList& ui, GLuint framebuffer,
-                                Viewport viewport, float eyeOffset, const std::vector<UiCanvasDraw>* behind) {
+                                std::initializer_list<View> views, const std::vector<UiCanvasDraw>* behind) {
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-  glViewport(viewport.x, viewport.y, viewport.width, viewport.height);
+  const Viewport& first = views.begin()->viewport;
+  glViewport(first.x, first.y, first.width, first.height);
   glDisable(GL_CULL_FACE);
   glClearDepthf(1);
   glDepthMask(GL_TRUE);
@@ -128,8 +126,7 @@ void SceneRenderer::DrawCameras(const FrameDraws& draws, const UiDrawList& ui, G
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   }
-  if (behind && draws.cameras.empty()) DrawScreenCanvases(*behind, viewport);
-  float aspect = float(viewport.width) / float(std::max(viewport.height, 1));
+  if (behind && draws.cameras.empty()) DrawScreenCanvases(*behind, first);
   for (size_t i = 0; i < draws.cameras.size(); ++i) {
     const Camera* camera = draws.cameras[i];
     const Transform& t = camera->GetTransform();
@@ -141,31 +138,36 @@ void SceneRenderer::DrawCameras(const FrameDraws& draws, const UiDrawList& ui, G
     } else if (i > 0) {
       glClear(GL_DEPTH_BUFFER_BIT);
     }
-    if (behind && i == 0) DrawScreenCanvases(*behind, viewport);
-    Vec3 eye = t.Position() + t.Right() * eyeOffset;
-    Mat4 projection = Mat4::Perspective(camera->fieldOfView, aspect, camera->nearClip, camera->farClip);
-    if (const auto& picture = draws.pictures[i]) {
-      projection = PictureProjection(*picture, viewport.width, viewport.height, camera->nearClip, camera->farClip);
-      glDisable(GL_DEPTH_TEST);
+    if (behind && i == 0) DrawScreenCanvases(*behind, first);
+    for (const View& view : views) {
+      const Viewport& viewport = view.viewport;
+      glViewport(viewport.x, viewport.y, viewport.width, viewport.height);
+      float aspect = float(viewport.width) / float(std::max(viewport.height, 1));
+      Vec3 eye = t.Position() + t.Right() * view.eyeOffset;
+      Mat4 projection = Mat4::Perspective(camera->fieldOfView, aspect, camera->nearClip, camera->farClip);
+      if (const auto& picture = draws.pictures[i]) {
+        projection = PictureProjection(*picture, viewport.width, viewport.height, camera->nearClip, camera->farClip);
+        glDisable(GL_DEPTH_TEST);
+        glDepthMask(GL_FALSE);
+        ui_->Draw({PictureQuad(*picture, viewport.width, viewport.height)},
+                  Mat4::Ortho(0, float(viewport.width), 0, float(viewport.height)));
+        glDepthMask(GL_TRUE);
+      }
+      Mat4 viewProjection = projection * Mat4::View(eye, t.Rotation());
+      glEnable(GL_DEPTH_TEST);
+      glDepthFunc(GL_LEQUAL);
+      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+      meshes_->BeginPass();
+      for (const Renderer* r : draws.renderers) meshes_->Draw(*r, viewProjection, eye);
       glDepthMask(GL_FALSE);
-      ui_->Draw({PictureQuad(*picture, viewport.width, viewport.height)},
-                Mat4::Ortho(0, float(viewport.width), 0, float(viewport.height)));
+      for (const UiCanvasDraw& canvas : ui.world) {
+        const Camera* seenBy = canvas.canvas->camera.get();
+        if (seenBy && seenBy != camera) continue;
+        stats_.uiDraws += ui_->Draw(canvas.quads, viewProjection * canvas.model);
+        stats_.uiQuads += int(canvas.quads.size());
+      }
       glDepthMask(GL_TRUE);
     }
-    Mat4 viewProjection = projection * Mat4::View(eye, t.Rotation());
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    meshes_->BeginPass();
-    for (const Renderer* r : draws.renderers) meshes_->Draw(*r, viewProjection, eye);
-    glDepthMask(GL_FALSE);
-    for (const UiCanvasDraw& canvas : ui.world) {
-      const Camera* seenBy = canvas.canvas->camera.get();
-      if (seenBy && seenBy != camera) continue;
-      stats_.uiDraws += ui_->Draw(canvas.quads, viewProjection * canvas.model);
-      stats_.uiQuads += int(canvas.quads.size());
-    }
-    glDepthMask(GL_TRUE);
   }
 }
 

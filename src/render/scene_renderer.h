@@ -7,7 +7,7 @@
 // - then the screen canvases over everything, by sort order.
 // The cameras and renderers come from the scene's stored lists, not a walk of its components,
 // every texture the frame shows is uploaded before its first pass, and the frame is cleared once. With the XR layer's stereo rendering on, each camera draws two
-// eye views for the viewer profile's lenses (stereo_compositor.h: landscape side by side, on a
+// eye views side by side into one image in one pass, for the viewer profile's lenses (stereo_compositor.h: landscape side by side, on a
 // portrait screen turned), and the screen canvases are left out (world canvases and the
 // reticle stay). No culling masks, shadows, lights, post effects or sorting of
 // transparent meshes. A camera with ArCameraBackground draws the AR kit's camera picture first
@@ -16,6 +16,7 @@
 
 #include <epoxy/gl.h>
 
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -57,6 +58,11 @@ class SceneRenderer {
   struct Viewport {
     int x, y, width, height;
   };
+  // One eye's part of a pass: its viewport and its offset from the camera along its right.
+  struct View {
+    Viewport viewport;
+    float eyeOffset;
+  };
   struct FrameDraws {
     std::vector<const Camera*> cameras;                   // by depth
     std::vector<std::optional<CameraPicture>> pictures;  // each camera's AR camera picture, if it shows one
@@ -64,9 +70,10 @@ class SceneRenderer {
   };
   SceneRenderer() = default;
   void UploadTextures(const FrameDraws& draws, const UiDrawList& ui);
-  // `behind`: the screen canvases under the 3D view, drawn on the first clear; none in stereo.
-  void DrawCameras(const FrameDraws& draws, const UiDrawList& ui, GLuint framebuffer, Viewport viewport,
-                   float eyeOffset, const std::vector<UiCanvasDraw>* behind);
+  // Each camera draws every view, after one clear for all of them. `behind`: the screen canvases
+  // under the 3D view (in the first view's viewport), drawn on the first clear; none in stereo.
+  void DrawCameras(const FrameDraws& draws, const UiDrawList& ui, GLuint framebuffer,
+                   std::initializer_list<View> views, const std::vector<UiCanvasDraw>* behind);
   void DrawScreenCanvases(const std::vector<UiCanvasDraw>& canvases, Viewport viewport);
 
   std::unique_ptr<GlyphAtlas> atlas_;
@@ -74,7 +81,7 @@ class SceneRenderer {
   std::unique_ptr<UiRenderer> ui_;
   std::unique_ptr<MeshRenderer> meshes_;
   std::unique_ptr<StereoCompositor> stereo_;
-  std::unique_ptr<RenderTarget> eyes_[2];
+  std::unique_ptr<RenderTarget> eyes_;  // both eye images side by side
   FrameStats stats_;
 };
 

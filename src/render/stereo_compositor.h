@@ -44,20 +44,22 @@ class StereoCompositor {
   StereoCompositor(const StereoCompositor&) = delete;
   StereoCompositor& operator=(const StereoCompositor&) = delete;
 
-  // Into the bound framebuffer of that size: `eyes` were drawn for the viewports of
+  // Into the bound framebuffer of that size, in one draw for both eyes: `eyes` holds the two eye
+  // images side by side (left eye on the left), each drawn for its viewport of
   // EyeViewports(profile, landscape size), where the landscape size is the screen's with its
   // longer side across.
-  void Compose(std::array<GLuint, 2> eyes, int width, int height, const ViewerProfile& profile);
+  void Compose(GLuint eyes, int width, int height, const ViewerProfile& profile);
 
  private:
   StereoCompositor() = default;
-  void Rebuild(const ViewerProfile& profile);
+  void Rebuild(const ViewerProfile& profile, int landscapeWidth, int landscapeHeight);
 
   std::unique_ptr<GlProgram> program_;
-  GLint rect_ = -1, turn_ = -1;
+  GLint turn_ = -1;
   GLuint vao_ = 0, vbo_ = 0, ibo_ = 0;
   GLsizei indexCount_ = 0;
   ViewerProfile built_{};
+  int builtWidth_ = 0, builtHeight_ = 0;
   bool hasMesh_ = false;
 };
 

@@ -140,7 +140,7 @@ void Collect(Object& object, float parentAlpha, Walk& walk) {
   if (!rect || !object.ActiveInTree()) return;
   float alpha = parentAlpha;
   for (auto& c : object.Components())
-    if (auto* group = dynamic_cast<const CanvasGroup*>(c.get())) alpha *= std::clamp(group->alpha, 0.f, 1.f);
+    if (auto* group = dynamic_cast<const PanelGroup*>(c.get())) alpha *= std::clamp(group->alpha, 0.f, 1.f);
   if (alpha <= 0) return;  // a group at alpha 0 hides its whole subtree
   Rect r = rect->ScreenRect();
   Vec2 size = rect->Size();
@@ -152,7 +152,7 @@ void Collect(Object& object, float parentAlpha, Walk& walk) {
     if (hidden) break;
     if (auto* image = dynamic_cast<const Image*>(c.get())) {
       AddImage(*image, r, alpha, walk.quads);
-    } else if (auto* raw = dynamic_cast<const RawImage*>(c.get()); raw && raw->color.a * alpha > 0) {
+    } else if (auto* raw = dynamic_cast<const TextureImage*>(c.get()); raw && raw->color.a * alpha > 0) {
       walk.quads.push_back({{r.x, r.y}, {r.x + r.width, r.y + r.height}, {0, 1}, {1, 0},
                             WithAlpha(raw->color, alpha), raw->texture});
     } else if (auto* text = dynamic_cast<const Text*>(c.get())) {

@@ -1,5 +1,5 @@
 // What the interface looks like this frame, as quads per canvas: rectangles in their colour,
-// sprites and raw images with their textures, text glyphs from the atlas, canvas-group alpha
+// sprites and texture images with their textures, text glyphs from the atlas, panel-group alpha
 // multiplied down the tree, horizontal and vertical image fill, rectangular masks and scroll
 // views clipping their subtrees (quads cut on the CPU, so batching is unaffected), scroll
 // indicators and the caret of the field being edited. Built on the CPU from the scene;
@@ -20,7 +20,7 @@ namespace orv {
 struct UiQuad {
   Vec2 min, max;      // in the canvas's space: screen pixels, or a world canvas's own units
   Vec2 uvMin, uvMax;  // at `min` (bottom left) and `max`; uv (0, 0) is a texture's top left
-  Color color;        // straight alpha, canvas groups applied
+  Color color;        // straight alpha, panel groups applied
   std::shared_ptr<Texture> texture;  // none: plain colour
   bool glyph = false;                // coverage from the glyph atlas instead of a texture
 };

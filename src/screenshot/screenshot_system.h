@@ -69,14 +69,14 @@ class ScreenshotSystem : public Component {
   std::string LabelScreenshot;
   Ref<Object> panelScreenshot;
   Ref<Object> panelInput;
-  Ref<RawImage> previewImage;
-  Ref<RawImage> flashEffect;
+  Ref<TextureImage> previewImage;
+  Ref<TextureImage> flashEffect;
   std::string ImgPriviewUrl;
   int32_t numberTargetArea = 0;
   std::vector<ScreenshotComponent> listScreenshotArea;
   Ref<Object> panelNotification;
   Ref<Text> txtNotification;
-  Ref<AspectRatioFitter> aspectRatioPreview;
+  Ref<AspectKeeper> aspectRatioPreview;
   float ComparizonSize = 0;
 
  private:

@@ -29,8 +29,8 @@ void InterOManager::ButtonInfo() {
   for (auto& marker : unit.targetObjInfo)
     if (marker) marker->SetActive(closed);
   Object* panel = unit.targetObjPanelInfo.get();
-  TargetCanvasGroupInfo = panel ? panel->GetComponent<CanvasGroup>() : nullptr;
-  imgIndicator->GetTransform().SetLocalEulerAngles({0, 0, closed ? 0.f : 180.f});
+  TargetCanvasGroupInfo = panel ? panel->GetComponent<PanelGroup>() : nullptr;
+  imgIndicator->GetTransform().SetLocalAngles({0, 0, closed ? 0.f : 180.f});
   const Transform* node = panel ? &panel->GetTransform() : nullptr;
   TargetrectransPanelInfoCoverBottom =
       node && node->ChildCount() > 1 ? node->GetChild(1).GetObject().GetPanelRect() : nullptr;
@@ -43,7 +43,7 @@ void InterOManager::ButtonInfo() {
 }
 
 // The panel stays transparent while its bottom marker is not above the cover edge.
-Task InterOManager::MovingPanelInfo(float time, float startpointy, float finalpointy, Ref<CanvasGroup> canvasgroup,
+Task InterOManager::MovingPanelInfo(float time, float startpointy, float finalpointy, Ref<PanelGroup> canvasgroup,
                                     float startalpha, float endalpha) {
   float elapsed = 0;
   while (elapsed < time) {

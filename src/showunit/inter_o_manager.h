@@ -49,7 +49,7 @@ class InterOManager : public Component {
     Ref<Object> objImgDownload;
     Ref<Object> objBtnDelete;
     Ref<Object> objIconLodingDownload;
-    Ref<CanvasGroup> ImgProgressDownload;
+    Ref<PanelGroup> ImgProgressDownload;
     template <class V> void Reflect(V& v) {
       v.Field("btnDownload", btnDownload);
       v.Field("objImgDownload", objImgDownload);
@@ -235,7 +235,7 @@ class InterOManager : public Component {
 
   // ---- information panel ----
   void ButtonInfo();
-  Task MovingPanelInfo(float time, float startpointy, float finalpointy, Ref<CanvasGroup> canvasgroup,
+  Task MovingPanelInfo(float time, float startpointy, float finalpointy, Ref<PanelGroup> canvasgroup,
                        float startalpha, float endalpha);
   bool PanelInfoOpen() const;
 
@@ -267,7 +267,7 @@ class InterOManager : public Component {
   Ref<PanelRect> recttransPanelInfo;
   Ref<PanelRect> rectransCover;
   Ref<PanelRect> TargetrectransPanelInfoCoverBottom;
-  Ref<CanvasGroup> TargetCanvasGroupInfo;
+  Ref<PanelGroup> TargetCanvasGroupInfo;
   Ref<Button> btnInfo;
   Ref<Image> imgIndicator;
   TaskHandle currentMoving;

@@ -29,16 +29,16 @@ void InterOMovingObject::OnFrame() {
   if (input.MagnitudeOneFingerX == 0 && input.MagnitudeOneFingerY == 0) return;
   if (RotateX && model) {
     float d = input.MagnitudeOneFingerX * speedRotate;
-    Vec3 e = model->LocalEulerAngles();
-    model->SetLocalEulerAngles(isAr ? e + Vec3{0, 0, d} : e - Vec3{0, d, 0});
+    Vec3 e = model->LocalAngles();
+    model->SetLocalAngles(isAr ? e + Vec3{0, 0, d} : e - Vec3{0, d, 0});
   }
   if (RotateY && CameraPivotNonAr) {
     Transform& pivot = *CameraPivotNonAr;
     float e = input.MagnitudeOneFingerY * speedRotate;
-    pivot.SetEulerAngles(pivot.EulerAngles() - Vec3{e, 0, 0});
-    float tilt = pivot.EulerAngles().x;
+    pivot.SetAngles(pivot.Angles() - Vec3{e, 0, 0});
+    float tilt = pivot.Angles().x;
     if (tilt >= 180) tilt -= 360;
-    pivot.SetEulerAngles({std::clamp(tilt, rangeMinRotateY, rangeMaxRotateY), 0, 0});
+    pivot.SetAngles({std::clamp(tilt, rangeMinRotateY, rangeMaxRotateY), 0, 0});
   }
 }
 

@@ -88,7 +88,7 @@ void InterOManager::ActiveObject(int32_t a, int32_t b) {
   movingObject->targetShowUnit = unit.targetObjShowUnit;
   if (CheckObjectInfo(a, b) && unit.targetObjPanelInfo) {
     unit.targetObjPanelInfo->SetActive(true);
-    TargetCanvasGroupInfo = unit.targetObjPanelInfo->GetComponent<CanvasGroup>();
+    TargetCanvasGroupInfo = unit.targetObjPanelInfo->GetComponent<PanelGroup>();
     if (TargetCanvasGroupInfo) TargetCanvasGroupInfo->alpha = 0;
   }
 }
@@ -101,7 +101,7 @@ void InterOManager::CheckSystem(int32_t a, int32_t b) {
   const PosRotSize& p = unit.posRotSizeObj;
   bool ar = ArSystem->Active();
   if (Transform* model = ModelNode(*root)) {
-    model->SetEulerAngles(ar ? p.quatAr : p.quatNonAr);
+    model->SetAngles(ar ? p.quatAr : p.quatNonAr);
     model->SetLocalScale(ar ? p.sizeAr : p.sizeNonAr);
   }
   Transform& t = root->GetTransform();
@@ -120,8 +120,8 @@ void InterOManager::TurnOffObj() {
 void InterOManager::TurnOffShowUnit(ListShowUnit& unit) {
   if (Object* root = unit.targetObjShowUnit.get()) {
     root->SetActive(false);
-    root->GetTransform().SetEulerAngles({});
-    if (Transform* model = ModelNode(*root)) model->SetEulerAngles({});
+    root->GetTransform().SetAngles({});
+    if (Transform* model = ModelNode(*root)) model->SetAngles({});
   }
   if (unit.targetObjPanelInfo) unit.targetObjPanelInfo->SetActive(false);
   for (auto& info : unit.targetObjInfo)
@@ -133,7 +133,7 @@ void InterOManager::ResetSystem() {
   StopTask(currentMoving);
   btnInfo->interactable = true;
   recttransPanelInfo->offset = {0, 0};
-  imgIndicator->GetTransform().SetLocalEulerAngles({0, 0, 180});
+  imgIndicator->GetTransform().SetLocalAngles({0, 0, 180});
   if (TargetCanvasGroupInfo) TargetCanvasGroupInfo->alpha = 0;
   ResetPanelListShowUnit();
   transCameraPivotNonAr->SetLocalRotation(Quat{});

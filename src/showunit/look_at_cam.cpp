@@ -13,8 +13,8 @@ void LookAtCam::OnActivated() {
 void LookAtCam::OnFrame() {
   if (!targetTransMainCam) OnActivated();
   if (!targetTransMainCam) return;
-  Vec3 look = targetTransMainCam->EulerAngles();
-  GetTransform().SetEulerAngles({look.x, look.y, 0});
+  Vec3 look = targetTransMainCam->Angles();
+  GetTransform().SetAngles({look.x, look.y, 0});
 }
 
 }  // namespace orv

@@ -54,10 +54,10 @@ void VirtualTourInput::OnFrame() {
 void VirtualTourInput::Drag(Vec2 delta) {
   Transform& camera = myCamera->GetTransform();
   if (Transform* parent = camera.Parent())
-    parent->SetLocalEulerAngles(parent->LocalEulerAngles() - Vec3{0, delta.x * SpeedTouch, 0});
-  Vec3 euler = camera.LocalEulerAngles();
+    parent->SetLocalAngles(parent->LocalAngles() - Vec3{0, delta.x * SpeedTouch, 0});
+  Vec3 euler = camera.LocalAngles();
   float pitch = std::clamp(SignedAngle(euler.x) + delta.y * SpeedTouch, -kPitchLimit, kPitchLimit);
-  camera.SetLocalEulerAngles({pitch, euler.y, 0});
+  camera.SetLocalAngles({pitch, euler.y, 0});
 }
 
 void VirtualTourInput::Pinch() {

@@ -176,7 +176,7 @@ void VirtualTourManager::ResetSystem() {
   panelBackgroundMenuList->SetActive(false);
   cvsGroupLayoutMenuListVirtual->alpha = 0;
   btnLayoutMenuListVirtual->interactable = true;
-  imgIndicatorLayoutMenuListVirtual->GetTransform().SetEulerAngles({0, 0, 0});
+  imgIndicatorLayoutMenuListVirtual->GetTransform().SetAngles({0, 0, 0});
   SetTourListY(0);
   panelWorldMenuVirtualEye->SetActive(false);
   PanelWorldMenuChoice->SetActive(false);

@@ -82,7 +82,7 @@ class VirtualTourManager : public Component {
   struct LayoutButtonVirtualTour {
     Ref<Object> objIconDownload;
     Ref<Object> objIconLoadingDownload;
-    Ref<CanvasGroup> ImgProgressDownload;
+    Ref<PanelGroup> ImgProgressDownload;
     Ref<Button> btnDownload;
     Ref<Object> objButtonDelete;
     template <class V> void Reflect(V& v) {
@@ -312,7 +312,7 @@ class VirtualTourManager : public Component {
   Ref<PanelRect> rectransLayoutMenuListVirtual;
   Ref<PanelRect> rectransEndPostionLayoutMenuListVirtual;
   Ref<PanelRect> rectransCoverLayoutMenuListVirtual;
-  Ref<CanvasGroup> cvsGroupLayoutMenuListVirtual;
+  Ref<PanelGroup> cvsGroupLayoutMenuListVirtual;
   Ref<Image> imgIndicatorLayoutMenuListVirtual;
   Ref<Text> txtLayoutLabelMenuListVirtual;
   Ref<Button> btnLayoutMenuListVirtual;

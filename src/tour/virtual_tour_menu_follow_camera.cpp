@@ -7,7 +7,7 @@ ORV_REGISTER_COMPONENT(VirtualTourMenuFollowCamera);
 void VirtualTourMenuFollowCamera::OnFrame() {
   if (!targetTransMainCam) return;
   Transform& own = GetTransform();
-  own.SetEulerAngles({own.EulerAngles().x, targetTransMainCam->EulerAngles().y, 0});
+  own.SetAngles({own.Angles().x, targetTransMainCam->Angles().y, 0});
 }
 
 }  // namespace orv

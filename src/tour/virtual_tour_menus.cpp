@@ -21,11 +21,11 @@ void VirtualTourManager::ButtonMenuListVirtualLayout() {
   StopTask(currentMovingLayoutMenu);
   if (current != 0) {
     panelBackgroundMenuList->SetActive(false);
-    arrow.SetEulerAngles({0, 0, 0});
+    arrow.SetAngles({0, 0, 0});
     currentMovingLayoutMenu = StartTask(*this, MovingPanelLayoutMenu(kListSlideSeconds, current, 0, 1, 0));
   } else {
     panelBackgroundMenuList->SetActive(true);
-    arrow.SetEulerAngles({0, 0, 180});
+    arrow.SetAngles({0, 0, 180});
     float open = rectransLayoutMenuListVirtual->Size().y + kListOpenMargin;
     currentMovingLayoutMenu = StartTask(*this, MovingPanelLayoutMenu(kListSlideSeconds, current, open, 0, 1));
   }
@@ -105,7 +105,7 @@ Task VirtualTourManager::AnimVirtualScaling(Ref<Transform> targetpanel) {
 }
 
 void VirtualTourManager::SetPositionCanvasMenuVirtualMenu() {
-  Vec3 camera = cameraVirtualTour->GetTransform().EulerAngles();
+  Vec3 camera = cameraVirtualTour->GetTransform().Angles();
   Quat facing = Quat::Euler({camera.x, camera.y, 0});
   Transform& canvas = canvasWorldVirtual->GetTransform();
   if (Transform* parent = canvas.Parent()) parent->SetRotation(facing);

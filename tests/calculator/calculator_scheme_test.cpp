@@ -251,7 +251,7 @@ TEST(CalculatorMoneyText, AnAmountReadsAsStringConfig1OfItsRoundedDigits) {
 
 TEST_F(CalculatorSchemeTest, CalculateIsUsableExactlyWhenAllFieldsAreFilledAndASchemeIsChosen) {
   Button& calculate = *calc->btnCalculate;
-  CanvasGroup& rateGroup = *calc->cvsgrpInterestYear;
+  PanelGroup& rateGroup = *calc->cvsgrpInterestYear;
   EXPECT_FALSE(calculate.interactable);
   EXPECT_EQ(rateGroup.alpha, 0.5f);
   EXPECT_FALSE(rateGroup.interactable);

@@ -24,10 +24,10 @@ class DevelopmentTest : public testing::Test {
   void Write(const std::string& name, const std::vector<uint8_t>& bytes) {
     std::ofstream(folder_ / name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
   }
-  // A scene whose one raw image shows the picture in `file`.
+  // A scene whose one texture image shows the picture in `file`.
   std::unique_ptr<Scene> LoadPictureScene(const std::string& file) {
     std::string scene = R"({"objects": [{"name": "Canvas", "rect": {}, "components": [{"type": "Canvas"}],
-      "children": [{"name": "Picture", "rect": {}, "components": [{"type": "RawImage", "texture": "pic"}]}]}],
+      "children": [{"name": "Picture", "rect": {}, "components": [{"type": "TextureImage", "texture": "pic"}]}]}],
       "assets": {"pic": {"type": "Texture", "file": ")" + file + R"("}}})";
     Write("scene.json", {scene.begin(), scene.end()});
     return LoadDevelopment((folder_ / "scene.json").string()).at(0)();
@@ -43,7 +43,7 @@ TEST_F(DevelopmentTest, APictureDecodesOnTheWorkersToTheSerialDecodersPixels) {
   std::vector<uint8_t> jpeg = EncodeJpeg(rgb, 320, 200, 90);
   Write("pic.jpg", jpeg);
   runtime.SetScene(LoadPictureScene("pic.jpg"));
-  auto* image = runtime.GetScene().Root().GetTransform().Find("Canvas/Picture")->GetObject().GetComponent<RawImage>();
+  auto* image = runtime.GetScene().Root().GetTransform().Find("Canvas/Picture")->GetObject().GetComponent<TextureImage>();
   ASSERT_TRUE(image && image->texture);
   const Texture& texture = *image->texture;
   EXPECT_EQ(texture.width, 320);  // known from the header at once

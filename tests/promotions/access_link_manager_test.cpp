@@ -38,7 +38,7 @@ class AccessLinkManagerTest : public testing::Test {
       json buttons = json::array();
       for (int j = 0; j < count; ++j) {
         std::string name = php.substr(0, 6) + std::to_string(j);
-        objects.push_back(panel(name, "CanvasGroup"));
+        objects.push_back(panel(name, "PanelGroup"));
         std::string status = t == 0 && size_t(j) < authored.size() ? authored[size_t(j)] : "Success";
         buttons.push_back({{"objButton", name}, {"imgGroupButton", name}, {"status", status}});
       }

@@ -43,7 +43,7 @@ std::string BannerScene(int defaults) {
     ],
     "templates": [
       {"name": "Banner", "rect": {"size": [10, 10]},
-       "children": [{"name": "Picture", "rect": {}, "components": [{"type": "RawImage"}]}]},
+       "children": [{"name": "Picture", "rect": {}, "components": [{"type": "TextureImage"}]}]},
       {"name": "Bullet", "rect": {"size": [20, 20]}, "components": [{"type": "Image"}]}
     ],
     "assets": {)" + assets + "}}";
@@ -73,7 +73,7 @@ class BannerManagerTest : public testing::Test {
     std::vector<std::string> names;
     Transform& content = *banners->transBanners;
     for (int i = 0; i < content.ChildCount(); ++i) {
-      auto& texture = content.GetChild(i).GetChild(0).GetObject().GetComponent<RawImage>()->texture;
+      auto& texture = content.GetChild(i).GetChild(0).GetObject().GetComponent<TextureImage>()->texture;
       names.push_back(texture ? texture->name : "none");
     }
     return names;

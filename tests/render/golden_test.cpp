@@ -87,7 +87,7 @@ std::shared_ptr<Texture> PanoramaHalf(float hueBase) {
 Object& MakeCamera(Vec3 position, Vec3 euler, Color clear = {0.1f, 0.1f, 0.12f, 1}) {
   Object& o = CreateObject("Camera");
   o.GetTransform().SetPosition(position);
-  o.GetTransform().SetEulerAngles(euler);
+  o.GetTransform().SetAngles(euler);
   auto& camera = o.AddComponent<Camera>();
   camera.fieldOfView = 70;
   camera.clearColor = clear;
@@ -162,7 +162,7 @@ class GoldenTest : public GlTest {
     MakeCamera({0, 1.2f, -3}, {20, 0, 0}, {0.8f, 0.85f, 0.9f, 1});
     Object& unit = CreateObject("Unit");
     unit.GetTransform().SetPosition({-0.5f, 0.2f, 0});
-    unit.GetTransform().SetEulerAngles({0, 30, 0});
+    unit.GetTransform().SetAngles({0, 30, 0});
     auto& r = unit.AddComponent<Renderer>();
     r.mesh = Cube();
     auto day = MakeTexture(64, 64, [](int x, int y) {
@@ -179,7 +179,7 @@ class GoldenTest : public GlTest {
     // A lit cube beside it, and in front a quad cut out to a cross by "alphaCutoff".
     Object& lit = CreateObject("Lit");
     lit.GetTransform().SetPosition({1, 0.2f, 0.5f});
-    lit.GetTransform().SetEulerAngles({0, -25, 0});
+    lit.GetTransform().SetAngles({0, -25, 0});
     auto& litRenderer = lit.AddComponent<Renderer>();
     litRenderer.mesh = Cube();
     litRenderer.materials = {MakeMaterial("standard", nullptr)};

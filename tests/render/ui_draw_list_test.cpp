@@ -71,14 +71,14 @@ TEST_F(UiDrawListTest, TreeOrderWithinACanvasAndSortOrderBetweenCanvases) {
   EXPECT_FLOAT_EQ(later.max.y, 450);
 }
 
-TEST_F(UiDrawListTest, CanvasGroupAlphaMultipliesDownAndZeroHidesTheSubtree) {
+TEST_F(UiDrawListTest, PanelGroupAlphaMultipliesDownAndZeroHidesTheSubtree) {
   Object& canvas = MakeCanvas("Canvas", 0);
   Image& outer = MakeImage(canvas, "Outer", {0, 0}, {300, 300}, {1, 1, 1, 0.8f});
-  outer.GetObject().AddComponent<CanvasGroup>().alpha = 0.5f;
+  outer.GetObject().AddComponent<PanelGroup>().alpha = 0.5f;
   Image& inner = MakeImage(outer.GetObject(), "Inner", {0, 0}, {100, 100}, {1, 1, 1, 1});
-  inner.GetObject().AddComponent<CanvasGroup>().alpha = 0.5f;
+  inner.GetObject().AddComponent<PanelGroup>().alpha = 0.5f;
   Image& gone = MakeImage(canvas, "Gone", {0, 0}, {100, 100}, {1, 1, 1, 1});
-  gone.GetObject().AddComponent<CanvasGroup>().alpha = 0;
+  gone.GetObject().AddComponent<PanelGroup>().alpha = 0;
   MakeImage(gone.GetObject(), "GoneChild", {0, 0}, {10, 10}, {1, 1, 1, 1});
 
   UiDrawList list = Build();

@@ -30,9 +30,9 @@ constexpr const char* kScene = R"({
        {"name": "TopBar", "rect": {}},
        {"name": "ButtonShot", "rect": {}, "components": [{"type": "Image"}, {"type": "Button"}]},
        {"name": "PanelScreenshot", "rect": {}, "active": false, "children": [
-         {"name": "Preview", "rect": {}, "components": [{"type": "RawImage"},
-           {"type": "AspectRatioFitter", "aspectMode": "FitInParent"}]}]},
-       {"name": "Flash", "rect": {}, "active": false, "components": [{"type": "RawImage"}]},
+         {"name": "Preview", "rect": {}, "components": [{"type": "TextureImage"},
+           {"type": "AspectKeeper", "aspectMode": "FitInParent"}]}]},
+       {"name": "Flash", "rect": {}, "active": false, "components": [{"type": "TextureImage"}]},
        {"name": "Notification", "rect": {}, "active": false, "components": [{"type": "Text"}]}
      ]},
     {"name": "Screenshots", "components": [

@@ -90,7 +90,7 @@ Entries GoodPackage() {
       {"UnitMat0Tex2", {"texture", "night.png", Png()}},
       {"panelInfoUnit",
        {"template", "panel.json",
-        R"({"rect": {"size": [0, 700]}, "components": [{"type": "CanvasGroup"}],
+        R"({"rect": {"size": [0, 700]}, "components": [{"type": "PanelGroup"}],
             "children": [{"name": "Content", "rect": {}}, {"name": "Bottom", "rect": {}}]})"}},
       {"ArUnit", {"template", "ar.json", R"({"components": [{"type": "ImageTarget", "imageName": "unit-extra"}]})"}},
   };

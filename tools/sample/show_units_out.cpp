@@ -43,7 +43,7 @@ json InfoPanel(const Unit& unit) {
       {"rect", {{"anchorMin", {0, 1}}, {"anchorMax", {1, 1}}, {"pivot", {0.5, 1}}, {"offset", {0, 320}}, {"size", {-60, 800}}}},
       {"components",
        {{{"type", "Image"}, {"color", "#FFFFFFEE"}, {"hitTarget", false}},
-        {{"type", "CanvasGroup"}, {"alpha", 0}, {"interactable", false}, {"blocksInput", false}}}},
+        {{"type", "PanelGroup"}, {"alpha", 0}, {"interactable", false}, {"blocksInput", false}}}},
       {"children",
        {{{"name", "Content"},
          {"rect", {{"anchorMin", {0, 0}}, {"anchorMax", {1, 1}}, {"size", {-80, -80}}}},

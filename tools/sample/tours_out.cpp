@@ -92,8 +92,8 @@ json MoveButton(int j, const std::string& label, float yaw, float y, bool builtI
                   {"active", false},
                   {"rect", {{"anchorMin", {0, 0}}, {"anchorMax", {1, 1}}, {"offset", {0, 0}}, {"size", {-20, -20}}}},
                   {"components", json::array({json{{"type", "Image"}, {"color", "#FFFFFF55"}, {"hitTarget", false}},
-                                              json{{"type", "CanvasGroup"}, {"alpha", 0}, {"interactable", false}, {"blocksInput", false}},
-                                              json{{"type", "CanvasGroupFade"}, {"fadeInSeconds", 3}, {"holdSeconds", 600}, {"fadeOutSeconds", 0.2}}})}};
+                                              json{{"type", "PanelGroup"}, {"alpha", 0}, {"interactable", false}, {"blocksInput", false}},
+                                              json{{"type", "AppearFade"}, {"fadeInSeconds", 3}, {"holdSeconds", 600}, {"fadeOutSeconds", 0.2}}})}};
   return {{"name", "Move" + std::to_string(j)},
           {"rect", {{"size", {340, 130}}}},
           {"transform",

@@ -14,11 +14,15 @@ constexpr int kNeighbours = 4;  // per frame feature, over all targets
 constexpr int kMinMatches = 15;
 constexpr int kMinInliers = 15;
 constexpr int kTrackCorners = 160;
+constexpr double kMinLikeness = 0.6;  // the right print scores above 0.9, a look-alike near 0.25
+constexpr float kCloseLookScale = 2.0f;
+constexpr int kCloseLookFeatures = 500;
 
 }  // namespace
 
 TargetDetector::TargetDetector()
     : orb_(cv::ORB::create(kFrameFeatures, 1.2f, 8, 15, 0, 2, cv::ORB::HARRIS_SCORE, 31, 12)),
+      closeOrb_(cv::ORB::create(kCloseLookFeatures, 1.2f, 3, 15, 0, 2, cv::ORB::HARRIS_SCORE, 31, 12)),
       matcher_(cv::makePtr<cv::FlannBasedMatcher>(cv::makePtr<cv::flann::LshIndexParams>(6, 12, 1))) {}
 TargetDetector::~TargetDetector() = default;
 
@@ -40,6 +44,7 @@ std::vector<Detection> TargetDetector::Detect(const cv::Mat& gray, const std::ve
   std::vector<cv::KeyPoint> keypoints;
   cv::Mat descriptors;
   orb_->detectAndCompute(gray, cv::noArray(), keypoints, descriptors);
+  CloseLook(gray, keypoints, descriptors);
   if (descriptors.rows < kMinMatches) return found;
   std::vector<std::vector<cv::DMatch>> knn;
   matcher_->knnMatch(descriptors, knn, kNeighbours);
@@ -70,10 +75,53 @@ std::vector<Detection> TargetDetector::Detect(const cv::Mat& gray, const std::ve
     if (!FitPlanarTarget(model, place[t], pixels[t], cameraMatrix_, gray.size(), guess, &fit) ||
         fit.pixels.size() < size_t(kMinInliers))
       continue;
-    Refine(model, gray, guess, fit);
+    if (!Refine(model, gray, guess, fit)) continue;
     found.push_back({request.model, std::move(fit)});
   }
   return found;
+}
+
+namespace {
+
+// Correlation of the reference warped into the view with the view itself, both softened so that
+// a pixel of misfit does not count: look-alike prints share their layout, not their pictures.
+double Likeness(const cv::Mat& warped, const cv::Mat& gray, const cv::Mat& mask) {
+  cv::Mat a, b, inner;
+  cv::erode(mask, inner, cv::Mat(), cv::Point(-1, -1), 2);
+  cv::GaussianBlur(warped, a, cv::Size(5, 5), 1.5);
+  cv::GaussianBlur(gray, b, cv::Size(5, 5), 1.5);
+  a.convertTo(a, CV_32F);
+  b.convertTo(b, CV_32F);
+  cv::Scalar ma, sa, mb, sb;
+  cv::meanStdDev(a, ma, sa, inner);
+  cv::meanStdDev(b, mb, sb, inner);
+  double product = cv::mean(a.mul(b), inner)[0];
+  double spread = sa[0] * sb[0];
+  double r = spread > 0 ? (product - ma[0] * mb[0]) / spread : 0;
+  return r;
+}
+
+}  // namespace
+
+// A print a tenth of the frame wide is too small for ORB's patches: each call also takes one
+// quarter of the frame (they overlap, so a small print lies wholly in one), enlarged, in turn.
+void TargetDetector::CloseLook(const cv::Mat& gray, std::vector<cv::KeyPoint>& keypoints, cv::Mat& descriptors) {
+  cv::Size tile(gray.cols * 5 / 8, gray.rows * 5 / 8);
+  if (tile.width < 32 || tile.height < 32) return;
+  int i = nextTile_++ % 4;
+  cv::Point origin(i % 2 ? gray.cols - tile.width : 0, i / 2 ? gray.rows - tile.height : 0);
+  cv::Mat enlarged;
+  cv::resize(gray(cv::Rect(origin, tile)), enlarged, cv::Size(), kCloseLookScale, kCloseLookScale, cv::INTER_LINEAR);
+  std::vector<cv::KeyPoint> close;
+  cv::Mat closeDescriptors;
+  closeOrb_->detectAndCompute(enlarged, cv::noArray(), close, closeDescriptors);
+  if (closeDescriptors.empty()) return;
+  for (cv::KeyPoint k : close) {
+    k.pt = k.pt / kCloseLookScale + cv::Point2f(origin);
+    k.size /= kCloseLookScale;
+    keypoints.push_back(k);
+  }
+  descriptors.push_back(closeDescriptors);
 }
 
 // Follow corners of the picture itself: more of them, and better for optical flow than the
@@ -94,6 +142,7 @@ bool TargetDetector::Refine(const TargetModel& model, const cv::Mat& gray, const
   cv::meanStdDev(warped, referenceMean, referenceDeviation, mask);
   cv::meanStdDev(gray, viewMean, viewDeviation, mask);
   double gain = viewDeviation[0] / std::max(referenceDeviation[0], 1.0);
+  if (Likeness(warped, gray, mask) < kMinLikeness) return false;
   cv::Mat lit;
   warped.convertTo(lit, CV_8U, gain, viewMean[0] - gain * referenceMean[0]);
   warped = gray.clone();
@@ -101,7 +150,7 @@ bool TargetDetector::Refine(const TargetModel& model, const cv::Mat& gray, const
   cv::erode(mask, mask, cv::Mat(), cv::Point(-1, -1), 4);
   std::vector<cv::Point2f> corners;
   cv::goodFeaturesToTrack(warped, corners, kTrackCorners, 0.01, 7, mask);
-  if (corners.size() < size_t(kMinInliers)) return false;
+  if (corners.size() < size_t(kMinInliers)) return true;  // the first fit stays
   std::vector<cv::Point2f> back, seen = corners;
   cv::perspectiveTransform(corners, back, cv::Matx33f(fit.homography.inv()));
   std::vector<uchar> status;
@@ -118,7 +167,7 @@ bool TargetDetector::Refine(const TargetModel& model, const cv::Mat& gray, const
   PlanarFit refined;
   if (!FitPlanarTarget(model, place, pixels, cameraMatrix_, gray.size(), guess, &refined) ||
       refined.pixels.size() < size_t(kMinInliers))
-    return false;
+    return true;
   fit = std::move(refined);
   return true;
 }

@@ -2,7 +2,8 @@
 // one LSH index of every target's features, several neighbours each, with the ratio test among
 // the neighbours on the same target only (look-alike prints do not hide each other's matches),
 // then per wanted target the planar fit and a refinement by optical flow against the reference
-// warped into the view. Used from one thread at a time.
+// warped into the view. A quarter of the frame, enlarged, is searched as well, in turn, for prints
+// too small for the features of the frame itself. Used from one thread at a time.
 #pragma once
 
 #include <memory>
@@ -40,10 +41,13 @@ class TargetDetector {
   std::vector<Detection> Detect(const cv::Mat& gray, const std::vector<DetectionRequest>& wanted);
 
  private:
+  void CloseLook(const cv::Mat& gray, std::vector<cv::KeyPoint>& keypoints, cv::Mat& descriptors);
+  // False when the view does not look like the reference there (a look-alike print).
   bool Refine(const TargetModel& model, const cv::Mat& gray, const PlanarFit* guess, PlanarFit& fit) const;
 
   cv::Matx33d cameraMatrix_ = cv::Matx33d::eye();
-  cv::Ptr<cv::Feature2D> orb_;
+  cv::Ptr<cv::Feature2D> orb_, closeOrb_;
+  int nextTile_ = 0;
   std::vector<std::shared_ptr<const TargetModel>> targets_;
   cv::Ptr<cv::DescriptorMatcher> matcher_;
 };

@@ -63,7 +63,7 @@ Quat Quat::Euler(Vec3 d) {
   return AngleAxis(d.y, {0, 1, 0}) * AngleAxis(d.x, {1, 0, 0}) * AngleAxis(d.z, {0, 0, 1});
 }
 
-Vec3 Quat::EulerAngles() const {
+Vec3 Quat::Angles() const {
   // Inverse of Euler(): rotation = Ry * Rx * Rz.
   float m12 = 2.f * (y * z - w * x);
   float sx = std::clamp(-m12, -1.f, 1.f);

@@ -288,7 +288,7 @@ ordered_json WriteValue(const TypeDesc& type, const void* field) {
       return {Shortest(c.r), Shortest(c.g), Shortest(c.b), Shortest(c.a)};
     }
     case FieldKind::Quat: {
-      Vec3 e = static_cast<const Quat*>(field)->EulerAngles();
+      Vec3 e = static_cast<const Quat*>(field)->Angles();
       return {Degrees(e.x), Degrees(e.y), Degrees(e.z)};
     }
     case FieldKind::Array: {

@@ -87,7 +87,7 @@ void SceneLoader::ReadTransform(Transform& t, const json& desc, const JsonPlace&
   }
   if (const json* euler = Member(desc, "euler")) {
     ReadValue(TypeOf<Vec3>(), &v, *euler, p.Key("euler"), NoDefer);
-    t.SetLocalEulerAngles(v);
+    t.SetLocalAngles(v);
   }
   if (const json* scale = Member(desc, "scale")) {
     ReadValue(TypeOf<Vec3>(), &v, *scale, p.Key("scale"), NoDefer);

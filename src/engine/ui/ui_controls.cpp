@@ -12,7 +12,7 @@ namespace orv {
 namespace {
 
 void ShowCheckMark(Toggle& toggle) {
-  if (Graphic* mark = toggle.graphic.get()) mark->color.a = toggle.isOn ? 1.f : 0.f;
+  if (Visual* mark = toggle.checkMark.get()) mark->color.a = toggle.isOn ? 1.f : 0.f;
 }
 
 // Sets the state and reports it, ignoring the group's rules (the group itself calls this).
@@ -59,13 +59,13 @@ std::string FilterContent(const std::string& text, InputContent content) {
 
 }  // namespace
 
-// Canvas groups gate pointer input as well as interaction: a subtree that lets input through
+// Panel groups gate pointer input as well as interaction: a subtree that lets input through
 // cannot be pressed either.
-bool Selectable::AcceptsInput() const {
+bool Control::AcceptsInput() const {
   if (!interactable) return false;
   for (const Transform* t = &GetTransform(); t; t = t->Parent())
     for (auto& c : t->GetObject().Components())
-      if (auto* group = dynamic_cast<const CanvasGroup*>(c.get()))
+      if (auto* group = dynamic_cast<const PanelGroup*>(c.get()))
         if (!group->interactable || !group->blocksInput) return false;
   return true;
 }
@@ -107,7 +107,7 @@ void Toggle::SetIsOn(bool on) {
   if (self) onValueChanged.Invoke(Value(on));
 }
 
-void Toggle::SetIsOnWithoutNotify(bool on) {
+void Toggle::SetOnQuietly(bool on) {
   isOn = on;
   ShowCheckMark(*this);
 }

@@ -9,8 +9,8 @@
 
 namespace orv {
 
-class CanvasGroupFade : public Component {
-  ORV_COMPONENT(CanvasGroupFade)
+class AppearFade : public Component {
+  ORV_COMPONENT(AppearFade)
 
  public:
   template <class V> void Reflect(V& v) {
@@ -31,14 +31,14 @@ class CanvasGroupFade : public Component {
     Apply();
   }
 
-  Ref<CanvasGroup> group;  // none: the group on this object
+  Ref<PanelGroup> group;  // none: the group on this object
   float fadeInSeconds = 0.25f;
   float holdSeconds = 1.5f;
   float fadeOutSeconds = 0.5f;
 
  private:
   void Apply() {
-    CanvasGroup* target = group ? group.get() : GetComponent<CanvasGroup>();
+    PanelGroup* target = group ? group.get() : GetComponent<PanelGroup>();
     if (!target) return;
     float outAt = fadeInSeconds + holdSeconds;
     if (elapsed_ < fadeInSeconds) {

@@ -1,4 +1,4 @@
-// Grid layout, aspect-ratio fitter and the per-frame layout pass.
+// Grid layout, aspect keeper and the per-frame layout pass.
 #include "engine/ui/ui_layout.h"
 
 #include <algorithm>
@@ -65,7 +65,7 @@ void GridLayout::Apply() {
 }
 
 // Fit and envelope stretch the rectangle over its parent, then shrink or grow one axis.
-void AspectRatioFitter::Apply() {
+void AspectKeeper::Apply() {
   auto* rect = GetObject().GetPanelRect();
   if (!rect || aspectRatio <= 0) return;
   switch (aspectMode) {
@@ -110,7 +110,7 @@ namespace {
 
 // The components that drive a rectangle's layout, found in one look over its components.
 struct Drivers {
-  AspectRatioFitter* fitter = nullptr;
+  AspectKeeper* fitter = nullptr;
   ScaleToFit* scaler = nullptr;
   GridLayout* grid = nullptr;
   ScrollView* view = nullptr;
@@ -121,8 +121,8 @@ Drivers DriversOf(Object& object) {
   Drivers d;
   for (auto& c : object.Components()) {
     std::string_view type = c->TypeName();
-    if (type == AspectRatioFitter::kTypeName)
-      d.fitter = static_cast<AspectRatioFitter*>(c.get());
+    if (type == AspectKeeper::kTypeName)
+      d.fitter = static_cast<AspectKeeper*>(c.get());
     else if (type == ScaleToFit::kTypeName)
       d.scaler = static_cast<ScaleToFit*>(c.get());
     else if (type == GridLayout::kTypeName)

@@ -28,13 +28,13 @@ bool Handles(const Object& object, PointerEventType type) {
 
 bool IsHitTarget(const Object& object) {
   for (auto& c : object.Components())
-    if (auto* g = dynamic_cast<const Graphic*>(c.get()); g && g->hitTarget) return true;
+    if (auto* g = dynamic_cast<const Visual*>(c.get()); g && g->hitTarget) return true;
   return false;
 }
 
 bool LetsInputThrough(const Object& object) {
   for (auto& c : object.Components())
-    if (auto* group = dynamic_cast<const CanvasGroup*>(c.get()); group && !group->blocksInput) return true;
+    if (auto* group = dynamic_cast<const PanelGroup*>(c.get()); group && !group->blocksInput) return true;
   return false;
 }
 

@@ -29,6 +29,9 @@ double RotationError(const cv::Matx33d& a, const cv::Matx33d& b) {
   return std::acos(std::clamp((d(0, 0) + d(1, 1) + d(2, 2) - 1) / 2, -1.0, 1.0)) * 180 / std::numbers::pi;
 }
 
+// Distance at which the print is `share` of the frame's width, face on.
+double DistanceForWidth(double share) { return kCamera.fx * kWidth / (share * kCamera.width); }
+
 struct Clip {
   const char* what;
   const char* shown;  // the print in view; none: a picture the tracker does not know
@@ -43,6 +46,8 @@ const Clip kClips[] = {
      2.0, 0.02},
     {"tilted 60 degrees about y", "type90", 30, [](int) { return PoseFacingCamera(0.45, 0, 60, 0, {0, 0.01}); }, 6,
      2.0, 0.02},
+    {"a print 10 % of the frame's width", "type36", 30,
+     [](int) { return PoseFacingCamera(DistanceForWidth(0.10), -20, 0, 0, {0, 0}); }, 15, 3.0, 0.04},
     {"a fast swing", "type120", 60,
      [](int f) {
        double t = f / 30.0;

@@ -110,7 +110,7 @@ std::vector<PackageFile> With(std::vector<PackageFile> files, const std::string&
 // then the button with its pointer-event triggers and the gaze progress image.
 const char* kRoomTree = R"json({"rect": {}, "children": [{"name": "Room0", "rect": {}, "children": [
   {"name": "Move0", "rect": {}, "children": [
-    {"name": "Frame", "rect": {}, "components": [{"type": "RawImage", "texture": "UnitMat0Tex1"}]},
+    {"name": "Frame", "rect": {}, "components": [{"type": "TextureImage", "texture": "UnitMat0Tex1"}]},
     {"name": "Button", "rect": {}, "components": [{"type": "Image"}, {"type": "Button"}, {"type": "EventTrigger"}]},
     {"name": "Loading", "rect": {}, "components": [
       {"type": "Image", "sprite": "UnitMat0Tex1", "fillMethod": "Radial", "fillAmount": 0}]}]}]}]})json";
@@ -225,7 +225,7 @@ TEST_F(PackageTest, ModelNodesBecomeObjectsInTheModelsOrderWithTheirTransforms) 
   EXPECT_EQ(first.LocalPosition(), (Vec3{1, 2, 3}));
   EXPECT_EQ(first.LocalScale(), (Vec3{2, 2, 2}));
 
-  Object& instance = Instantiate(*model, nullptr);
+  Object& instance = MakeInstance(*model, nullptr);
   EXPECT_EQ(instance.GetTransform().GetChild(1).GetChild(1).GetObject().Name(), "Leaf");
 }
 
@@ -254,7 +254,7 @@ TEST_F(PackageTest, WhatWasTakenOutlivesThePackageAndTheCacheServesLaterOpens) {
   package.reset();
   ASSERT_TRUE(model);
   EXPECT_EQ(texture->width, 4);
-  EXPECT_EQ(Instantiate(*model, nullptr).GetTransform().ChildCount(), 2);
+  EXPECT_EQ(MakeInstance(*model, nullptr).GetTransform().ChildCount(), 2);
 
   auto again = loader.Open(folder / "unit.pc").package;
   ASSERT_TRUE(again);
@@ -279,11 +279,11 @@ TEST_F(PackageTest, ATemplateInTheSceneFileFormTakesTheTexturesOfItsPackage) {
   EXPECT_EQ(package->TakeTemplate("Room"), room);
   auto texture = package->TakeTexture("UnitMat0Tex1");
 
-  Object& instance = Instantiate(*room, nullptr);
+  Object& instance = MakeInstance(*room, nullptr);
   Transform& move = instance.GetTransform().GetChild(0).GetChild(0);
   EXPECT_TRUE(move.GetChild(1).GetObject().GetComponent<Button>());
   EXPECT_TRUE(move.GetChild(1).GetObject().GetComponent<EventTrigger>());
-  EXPECT_EQ(move.GetChild(0).GetObject().GetComponent<RawImage>()->texture, texture) << "the texture entry itself";
+  EXPECT_EQ(move.GetChild(0).GetObject().GetComponent<TextureImage>()->texture, texture) << "the texture entry itself";
   Image* loading = move.GetChild(2).GetObject().GetComponent<Image>();
   ASSERT_TRUE(loading && loading->sprite);
   EXPECT_EQ(loading->sprite->texture, texture);
@@ -424,7 +424,7 @@ TEST_F(PackageTest, AMalformedEntryIsNoneWithALogLineNamingIt) {
        WithRoom(FullPackage(), R"({"components": [{"type": "Button", "onClick": ["Nobody.Go"]}]})"),
        "room.json: /components/0/onClick/0: unknown controller class \"Nobody\""},
       {"tree naming a text entry", "Room",
-       WithRoom(FullPackage(), R"({"components": [{"type": "RawImage", "texture": "floorUnit"}]})"),
+       WithRoom(FullPackage(), R"({"components": [{"type": "TextureImage", "texture": "floorUnit"}]})"),
        "room.json: /components/0/texture: unknown asset \"floorUnit\""},
       {"tree naming a broken texture", "Room", With(WithRoom(FullPackage()), "day.png", "GIF89a"),
        "cannot load asset \"UnitMat0Tex1\": not a PNG or JPEG"},

@@ -136,7 +136,7 @@ TEST_F(SimArTest, ATargetMadeWhileItsImageIsTrackedStartsShownAtThePose) {
   ASSERT_TRUE(ar.ImageFound("late"));
   EXPECT_TRUE(Shown(*t));
 
-  Object& copy = Instantiate(o, &rig->GetTransform());
+  Object& copy = MakeInstance(o, &rig->GetTransform());
   auto* c = copy.GetComponent<ImageTarget>();
   ASSERT_NE(c, nullptr);
   EXPECT_TRUE(Shown(*c));

@@ -7,7 +7,7 @@
 namespace orv {
 namespace {
 
-float Yaw(Quat q) { return q.EulerAngles().y; }
+float Yaw(Quat q) { return q.Angles().y; }
 
 TEST(SimXrTest, HeadPoseIsReportedOnlyWithADeviceAndRecentringTakesHeadingAndPosition) {
   SimXr xr;
@@ -25,7 +25,7 @@ TEST(SimXrTest, HeadPoseIsReportedOnlyWithADeviceAndRecentringTakesHeadingAndPos
 
   // Turning on from there and looking down keeps the pitch: recentring is about the heading only.
   xr.SetHeadPose({head.position, Quat::Euler({20, 100, 0})});
-  Vec3 angles = xr.CentreEyeLocalPose().rotation.EulerAngles();
+  Vec3 angles = xr.CentreEyeLocalPose().rotation.Angles();
   EXPECT_NEAR(angles.x, 20, 1e-2);
   EXPECT_NEAR(angles.y, 10, 1e-2);
   EXPECT_EQ(xr.RecentreCount(), 1);

@@ -61,14 +61,14 @@ TEST_F(AnimationTest, ATriggerPlaysItsClipByFrameTimeAndHoldsTheLastPose) {
   EXPECT_EQ(animator->ClipName(), "Rise");
   Seconds(0.25f);
   EXPECT_NEAR(floor->LocalPosition().y, 1, 1e-4);
-  EXPECT_NEAR(floor->LocalEulerAngles().y, 22.5f, 1e-2);
+  EXPECT_NEAR(floor->LocalAngles().y, 22.5f, 1e-2);
   EXPECT_EQ(floor->LocalScale(), Vec3::One()) << "a step curve keeps its key until the next";
   Seconds(0.5f);
   EXPECT_EQ(floor->LocalScale(), (Vec3{2, 2, 2}));
   Seconds(1);
   EXPECT_FALSE(animator->Playing());
   EXPECT_EQ(floor->LocalPosition(), (Vec3{0, 4, 0}));
-  EXPECT_NEAR(floor->LocalEulerAngles().y, 90, 1e-2);
+  EXPECT_NEAR(floor->LocalAngles().y, 90, 1e-2);
 
   // A new trigger cuts in; the spline starts slowly and lands exactly.
   animator->SetTrigger("Down");

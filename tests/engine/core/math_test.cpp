@@ -25,7 +25,7 @@ TEST(Math, EulerReadBackIsInZeroTo360) {
       {{10, 200, 350}, {10, 200, 350}},
   };
   for (const auto& c : cases) {
-    Vec3 back = Quat::Euler(c.in).EulerAngles();
+    Vec3 back = Quat::Euler(c.in).Angles();
     SCOPED_TRACE(testing::Message() << c.in.x << "," << c.in.y << "," << c.in.z);
     for (float v : {back.x, back.y, back.z}) {
       EXPECT_GE(v, 0.f);
@@ -50,7 +50,7 @@ TEST(Math, EulerOrderAppliesRollThenPitchThenYaw) {
 TEST(Math, LookRotationFacesTheTarget) {
   Quat q = Quat::LookRotation({1, 0, 1});
   ExpectVecNear(q * Vec3{0, 0, 1}, Normalized({1, 0, 1}));
-  ExpectVecNear(q.EulerAngles(), {0, 45, 0});
+  ExpectVecNear(q.Angles(), {0, 45, 0});
 }
 
 }  // namespace

@@ -140,18 +140,18 @@ TEST_F(SceneTest, FrameStepsFollowActivityInTreeOrder) {
 TEST_F(SceneTest, ReparentingKeepsTheWorldPlacement) {
   Object& parent = CreateObject("parent");
   parent.GetTransform().SetLocalPosition({10, 0, 0});
-  parent.GetTransform().SetLocalEulerAngles({0, 90, 0});
+  parent.GetTransform().SetLocalAngles({0, 90, 0});
   parent.GetTransform().SetLocalScale({2, 2, 2});
   Object& child = CreateObject("child");
   child.GetTransform().SetLocalPosition({1, 2, 3});
-  child.GetTransform().SetLocalEulerAngles({0, 30, 0});
+  child.GetTransform().SetLocalAngles({0, 30, 0});
 
   child.GetTransform().SetParent(&parent.GetTransform());
   Vec3 p = child.GetTransform().Position();
   EXPECT_NEAR(p.x, 1, 1e-4);
   EXPECT_NEAR(p.y, 2, 1e-4);
   EXPECT_NEAR(p.z, 3, 1e-4);
-  EXPECT_NEAR(child.GetTransform().EulerAngles().y, 30, 1e-3);
+  EXPECT_NEAR(child.GetTransform().Angles().y, 30, 1e-3);
   EXPECT_NEAR(child.GetTransform().WorldScale().x, 1, 1e-5);
   EXPECT_NEAR(child.GetTransform().LocalScale().x, 0.5, 1e-5);
 
@@ -189,7 +189,7 @@ TEST_F(SceneTest, InstancingCopiesTheTreeWithReferencesIntoTheCopy) {
   Object& parent = CreateObject("parent");
   CreateObject("first", &parent.GetTransform());
   CreateObject("last", &parent.GetTransform());
-  Object& copy = Instantiate(tpl, &parent.GetTransform(), 1);
+  Object& copy = MakeInstance(tpl, &parent.GetTransform(), 1);
 
   EXPECT_EQ(copy.GetTransform().GetSiblingIndex(), 1);
   EXPECT_EQ(copy.Path(), "parent/Room");

@@ -178,7 +178,7 @@ TEST_F(SceneFileTest, TwoFilesLoadIntoOneSceneWithEveryKindOfValue) {
   Object& tour = Find("Canvas/Tour");
   EXPECT_FALSE(tour.Active());
   EXPECT_EQ(tour.GetTransform().LocalPosition(), (Vec3{1, 2, 3}));
-  EXPECT_NEAR(tour.GetTransform().LocalEulerAngles().y, 90, 1e-3);
+  EXPECT_NEAR(tour.GetTransform().LocalAngles().y, 90, 1e-3);
 
   TourTestManager& m = Manager();
   EXPECT_EQ(m.count, 7);
@@ -224,7 +224,7 @@ TEST_F(SceneFileTest, TwoFilesLoadIntoOneSceneWithEveryKindOfValue) {
 TEST_F(SceneFileTest, TemplateReferencesPointIntoEachInstance) {
   LoadMain();
   Object& parent = Find("Canvas");
-  Object& copy = Instantiate(*Manager().row, &parent.GetTransform());
+  Object& copy = MakeInstance(*Manager().row, &parent.GetTransform());
   Probe* probe = copy.GetComponent<Probe>();
   ASSERT_TRUE(probe);
   EXPECT_EQ(probe->target.get(), &copy);
@@ -493,7 +493,7 @@ TEST_F(OwnTemplateTest, ReferencesPointIntoEachInstanceAndAssetsComeFromTheCalle
   EXPECT_EQ(scene.FindTemplate("moveRoom"), &t);
   EXPECT_FALSE(t.Root().ActiveInTree());
 
-  Object& copy = Instantiate(t, &Find("Canvas").GetTransform());
+  Object& copy = MakeInstance(t, &Find("Canvas").GetTransform());
   Object& move = copy.GetTransform().GetChild(0).GetObject();
   Probe* probe = move.GetComponent<Probe>();
   ASSERT_TRUE(probe);

@@ -31,7 +31,7 @@ TEST_F(UiControlsTest, ToggleGroupReportsTheOldToggleOffBeforeTheNewOneOn) {
     toggles.push_back(&t);
   }
   EXPECT_EQ(group.Toggles(), toggles);
-  toggles[0]->SetIsOnWithoutNotify(true);
+  toggles[0]->SetOnQuietly(true);
 
   toggles[1]->SetIsOn(true);
   EXPECT_EQ(reports, (std::vector<std::string>{"0 off", "1 on"}));
@@ -57,11 +57,11 @@ TEST_F(UiControlsTest, PressIsRefusedWhileTheControlCannotTakeInput) {
       {"open", [](Object&, Button&) {}, true},
       {"parent inactive", [](Object& panel, Button&) { panel.SetActive(false); }, false},
       {"not interactable", [](Object&, Button& b) { b.interactable = false; }, false},
-      {"group not interactable", [](Object& panel, Button&) { panel.AddComponent<CanvasGroup>().interactable = false; },
+      {"group not interactable", [](Object& panel, Button&) { panel.AddComponent<PanelGroup>().interactable = false; },
        false},
       {"group lets input through",
-       [](Object& panel, Button&) { panel.AddComponent<CanvasGroup>().blocksInput = false; }, false},
-      {"group open", [](Object& panel, Button&) { panel.AddComponent<CanvasGroup>().alpha = 0; }, true},
+       [](Object& panel, Button&) { panel.AddComponent<PanelGroup>().blocksInput = false; }, false},
+      {"group open", [](Object& panel, Button&) { panel.AddComponent<PanelGroup>().alpha = 0; }, true},
   };
   Object& canvas = MakeCanvas();
   for (const auto& c : cases) {

@@ -73,7 +73,7 @@ TEST_F(UiLayoutTest, FlexibleColumnCountIsWhatFitsBetweenThePaddings) {
   }
 }
 
-TEST_F(UiLayoutTest, AspectRatioFitterModes) {
+TEST_F(UiLayoutTest, AspectKeeperModes) {
   struct Case {
     AspectMode mode;
     float ratio;
@@ -91,7 +91,7 @@ TEST_F(UiLayoutTest, AspectRatioFitterModes) {
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << EnumName(c.mode) << " " << c.ratio);
     Object& o = MakePanel(parent, "fitted", {0, 0}, {300, 100});
-    auto& fitter = o.AddComponent<AspectRatioFitter>();
+    auto& fitter = o.AddComponent<AspectKeeper>();
     fitter.aspectMode = c.mode;
     fitter.aspectRatio = c.ratio;
     fitter.Apply();

@@ -36,7 +36,7 @@ TEST_F(UiPointerTest, ElementsUnderListsFrontMostFirstAndSkipsWhatCannotBeHit) {
   MakeImage(panel, "inactive", {0, 0}, {100, 100}).SetActive(false);
   MakeImage(panel, "elsewhere", {180, 0}, {100, 100});
   Object& passing = MakeImage(panel, "passing", {0, 0}, {100, 100});
-  passing.AddComponent<CanvasGroup>().blocksInput = false;
+  passing.AddComponent<PanelGroup>().blocksInput = false;
   MakeImage(passing, "belowPassing", {0, 0}, {100, 100});
   MakeImage(MakeCanvas("front", 2), "overlay", {0, 0}, {50, 50});
   MakeImage(MakeCanvas("middle", 1), "middleImage", {0, 0}, {50, 50});

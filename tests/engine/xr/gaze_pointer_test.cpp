@@ -91,7 +91,7 @@ TEST_F(GazePointerTest, TheNearestCanvasAlongTheRayWinsAndTheReticleMarksIt) {
   EXPECT_NEAR(Length(reticle->GetTransform().Position()), 2, 1e-4) << "back at its own distance";
 }
 
-TEST_F(GazePointerTest, PartsOfOneControlAreOneTargetAndGraphicsThatTakeNoRaysAreSeenThrough) {
+TEST_F(GazePointerTest, PartsOfOneControlAreOneTargetAndVisualsThatTakeNoRaysAreSeenThrough) {
   Object& control = Control("Button", 0, 4);
   Object& label = Element(control, "Label", {0, 0}, {100, 50});
   Object& fill = Element(control, "Fill", {0, 0}, {200, 100});

@@ -64,7 +64,7 @@ void Remap(const CopyMaps& maps) {
 
 }  // namespace
 
-Object& Instantiate(const Object& source, Transform* parent, int childIndex) {
+Object& MakeInstance(const Object& source, Transform* parent, int childIndex) {
   Scene& scene = source.GetScene();
   Transform& p = parent ? *parent : scene.Root().GetTransform();
   CopyMaps maps;
@@ -75,8 +75,8 @@ Object& Instantiate(const Object& source, Transform* parent, int childIndex) {
   return copy;
 }
 
-Object& Instantiate(const Template& source, Transform* parent, int childIndex) {
-  return Instantiate(source.Root(), parent, childIndex);
+Object& MakeInstance(const Template& source, Transform* parent, int childIndex) {
+  return MakeInstance(source.Root(), parent, childIndex);
 }
 
 }  // namespace orv
