@@ -15,7 +15,7 @@ namespace {
 
 namespace text = planner_text;
 
-void SetToggle(Toggle& toggle, bool on) { toggle.SetIsOnWithoutNotify(on); }
+void SetToggle(Toggle& toggle, bool on) { toggle.SetOnQuietly(on); }
 
 }  // namespace
 

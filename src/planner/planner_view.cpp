@@ -57,7 +57,7 @@ std::string LoanPlanner::ScenarioName(int plan) const {
 
 void LoanPlanner::FillCompare() {
   const int rows = kCompareRows + 1;
-  while (transCompare->ChildCount() < rows) Instantiate(*prefabCompareRow, transCompare.get());
+  while (transCompare->ChildCount() < rows) MakeInstance(*prefabCompareRow, transCompare.get());
   const char* labels[kCompareRows] = {text::kScheme,          text::kRates,          text::kLoan,
                                       text::kTermShown,       text::kFirstInstalment, text::kHighestInstalment,
                                       text::kHighestStress2,  text::kHighestStress4, text::kTotalInterest,
@@ -125,7 +125,7 @@ void LoanPlanner::DrawChart() {
   const Plan& plan = plans_[chartPlan_];
   const std::vector<YearBar> bars = YearBars(plan.schedule);
   Transform& chart = *rectChart;
-  while (chart.ChildCount() < 3 * static_cast<int>(bars.size())) Instantiate(*prefabChartBar, &chart);
+  while (chart.ChildCount() < 3 * static_cast<int>(bars.size())) MakeInstance(*prefabChartBar, &chart);
   for (int i = 3 * static_cast<int>(bars.size()); i < chart.ChildCount(); ++i) chart.GetChild(i).GetObject().SetActive(false);
   txtChartLegend->text = ScenarioName(chartPlan_) + text::kChartLegend;
   if (bars.empty()) return;
