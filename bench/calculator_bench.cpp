@@ -133,11 +133,17 @@ bool PrintRatios(const std::map<std::string, double>& ns) {
   std::printf("\nTimes of the same work relative to Decimal, medians (above 1: Decimal is faster)\n");
   std::printf("%-30s %10s %10s\n", "", "decimal128", "double");
   bool decimalMet = true;
+  std::string tables;
   for (const char* scheme : {"Flat", "Effective", "Annuity"}) {
     for (const char* pass : {"Table", "Rounding"}) {
       std::string base = std::string(pass) + "/" + scheme + "/";
       double vsDecimal128 = ratio(base + "decimal128", base + "Decimal");
-      if (std::string(pass) == "Table") decimalMet = decimalMet && vsDecimal128 >= 5;
+      if (std::string(pass) == "Table") {
+        decimalMet = decimalMet && vsDecimal128 >= 5;
+        char figure[48];
+        std::snprintf(figure, sizeof figure, "%s%s %.2fx", tables.empty() ? "" : ", ", scheme, vsDecimal128);
+        tables += figure;
+      }
       std::string label = std::string(pass == std::string("Table") ? "table " : "table without texts ") + scheme;
       std::printf("%-30s %9.2fx %9.2fx\n", label.c_str(), vsDecimal128, ratio(base + "double", base + "Decimal"));
     }
@@ -152,18 +158,22 @@ bool PrintRatios(const std::map<std::string, double>& ns) {
   std::printf("\nThe controller's real path on the sample scene (480 rows), against the bare table on Decimal:\n");
   std::printf("  %-10s %10s %12s %10s %16s %10s\n", "", "table", "Calculate", "ratio", "Calculate+Detail", "ratio");
   bool fillMet = true;
+  std::string fills;
   for (const char* scheme : {"Flat", "Effective", "Annuity"}) {
     const std::string table = std::string("Table/") + scheme + "/Decimal";
     const std::string fill = std::string("Controller/") + scheme, open = std::string("ControllerOpen/") + scheme;
     const double fillRatio = ratio(fill, table), openRatio = ratio(open, table);
     fillMet = fillMet && openRatio > 0 && openRatio <= 2;
+    char figure[48];
+    std::snprintf(figure, sizeof figure, "%s%s %.2fx", fills.empty() ? "" : ", ", scheme, openRatio);
+    fills += figure;
     std::printf("  %-10s %7.1f us %9.1f us %9.2fx %13.1f us %9.2fx\n", scheme, time(table) / 1000, time(fill) / 1000,
                 fillRatio, time(open) / 1000, openRatio);
   }
-  std::printf("\nTarget, every table at least 5x faster on Decimal than on decimal128: %s\n",
+  std::printf("\ntables, decimal128's time over Decimal's: %s (target at least 5x): %s\n", tables.c_str(),
               decimalMet ? "met" : "NOT met");
-  std::printf("Target, the controller's fill with the table opened at most 2x the bare table: %s\n",
-              fillMet ? "met" : "NOT met");
+  std::printf("the controller's fill with the table opened over the bare table: %s (target at most 2x): %s\n",
+              fills.c_str(), fillMet ? "met" : "NOT met");
   return decimalMet && fillMet;
 }
 

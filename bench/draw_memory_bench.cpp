@@ -109,7 +109,7 @@ int main() {
     std::printf("  %-22s %8.1f %8.1f %8.1f\n", name, g.settled, g.end, growth);
     if (std::string(name).rfind("app", 0) == 0) ok = ok && g.settled > 0 && g.end > 0 && growth <= kLimitMb;
   }
-  std::printf("growth over %d frames %.1f MB (menu), %.1f MB (tour) (limit %.0f MB): %s\n", kFrames,
+  std::printf("growth over %d frames drawn: menu %.1f MB, tour %.1f MB (target at most %.0f MB): %s\n", kFrames,
               menu.end - menu.settled, tour.end - tour.settled, kLimitMb, ok ? "met" : "NOT met");
   return ok ? 0 : 1;
 }

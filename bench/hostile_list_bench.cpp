@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -94,6 +95,7 @@ int main() {
   std::printf("  app, 300 MB list, length announced %8.1f\n", withLength);
   std::printf("  plain libcurl keeping the body     %8.1f\n", plain);
   const bool ok = unannounced < kLimitMegabytes && withLength < kLimitMegabytes;
-  std::printf("%s: the app stays below %.0f MB\n", ok ? "ok" : "FAILED", kLimitMegabytes);
+  std::printf("app peak on the 300 MB list %.1f MB (target below %.0f MB): %s\n", std::max(unannounced, withLength),
+              kLimitMegabytes, ok ? "met" : "NOT met");
   return ok ? 0 : 1;
 }

@@ -80,9 +80,10 @@ void PrintTargets(const std::map<std::string, double>& ns) {
     return it == ns.end() ? 0.0 : it->second / 1000;
   };
   auto verdict = [](bool met) { return met ? "met" : "NOT met"; };  // a missing run is not met
-  std::printf("\nFrame logic, best runs (target: at most 50 us)\n");
+  std::printf("\nFrame logic, best runs\n");
   for (const char* frame : {"BM_MainMenuIdleFrame", "BM_TourIdleFrame", "BM_DetailTableOpenIdleFrame"})
-    std::printf("  %-30s %8.1f us  %s\n", frame, us(frame), verdict(us(frame) > 0 && us(frame) <= 50));
+    std::printf("  %-30s %8.1f us (target at most 50 us): %s\n", frame, us(frame),
+                verdict(us(frame) > 0 && us(frame) <= 50));
   std::printf("Closing and opening the table by two Detail taps, with a frame after each: %.1f us\n",
               us("BM_DetailTableTapFrames"));
 }

@@ -40,6 +40,9 @@ class Device {
   // Hands a web address, or the path of a file inside the app's folders, to the system; anything
   // else (file: addresses, programs, a leading "-") is refused at once.
   virtual OpenRequest OpenUrl(const std::string& address) = 0;
+  // Hands a tel: or mailto: address (IsContactAddress in web_address.h) to the system's dialler
+  // or mail program; anything else is refused at once.
+  virtual OpenRequest OpenContactAddress(const std::string& address) = 0;
   // The user's language and region as a tag, "id-ID"; "" when unknown. See numbers.h.
   virtual std::string LocaleTag() const = 0;
   virtual void ShowKeyboard(KeyboardKind kind) = 0;

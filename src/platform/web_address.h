@@ -20,4 +20,9 @@ std::optional<std::string> DecodePercent(std::string_view text);
 // character or byte above 127: the only addresses the system's opener is given from a server.
 bool IsWebAddress(std::string_view address);
 
+// A "tel:" address of digits (a leading "+", "-" between them) or a "mailto:" address of one
+// mailbox, with an optional "?" query of percent-encoded fields: the only other addresses the
+// system's opener is given, by the Contact screen alone.
+bool IsContactAddress(std::string_view address);
+
 }  // namespace orv

@@ -6,6 +6,10 @@
 //   0-1 s no target; 1-2 s it slides in from the left; 2-4 s it is held 0.5 m ahead, turning a
 //   little; 4-5 s it slides out to the right; 5-6 s no target.
 // OUT is a video (.avi, Motion JPEG) or, ending in "/", a folder of PNG frames.
+// orvanta-ar-clip rate PICTURE [--heatmap OUT.png]
+//                                               how well PICTURE will track once printed, 0 to
+//                                               100, with what makes the score; the heatmap
+//                                               shows where its distinct features lie.
 #include <cstdio>
 #include <filesystem>
 #include <opencv2/imgcodecs.hpp>
@@ -13,6 +17,7 @@
 #include <string>
 
 #include "backends/camera/synthetic_view.h"
+#include "backends/camera/target_rating.h"
 #include "tool_command_line.h"
 
 namespace {
@@ -71,6 +76,26 @@ int Clip(const std::string& targetPath, double width, const std::string& out, do
   return 0;
 }
 
+int Rate(const std::string& path, const std::string& heatmap) {
+  cv::Mat picture = cv::imread(path, cv::IMREAD_COLOR);
+  if (picture.empty()) {
+    std::fprintf(stderr, "orvanta-ar-clip: %s: not a readable image\n", path.c_str());
+    return 1;
+  }
+  orv::TargetRating r = orv::RateTargetPicture(picture, std::filesystem::path(path).filename().string());
+  std::printf("%s: %d / 100\n", path.c_str(), r.score);
+  if (!r.problem.empty())
+    std::printf("  %s\n", r.problem.c_str());
+  else
+    std::printf("  %d features, %.0f %% of the picture covered, %.0f %% distinct, found in %d of %d generated views\n",
+                r.features, 100 * r.spread, 100 * r.distinct, r.viewsFound, r.views);
+  if (!heatmap.empty() && !cv::imwrite(heatmap, r.heatmap)) {
+    std::fprintf(stderr, "orvanta-ar-clip: %s: cannot write\n", heatmap.c_str());
+    return 1;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -92,8 +117,13 @@ int main(int argc, char** argv) {
   clip->add_option("FOV", fov, "The camera's field of view across, in degrees")
       ->check(CLI::Range(1.0, 179.0).description("more than 1 and less than 179"))
       ->capture_default_str();
+  std::string rated, heatmap;
+  auto* rate = app.add_subcommand("rate", "How well a picture will track once printed: a score from 0 to 100 and what makes it");
+  rate->add_option("PICTURE", rated, "The picture to rate")->required()->check(CLI::ExistingFile);
+  rate->add_option("--heatmap", heatmap, "Writes the picture coloured where its distinct features lie (PNG)");
   if (auto exit = orv::tools::ParseCommandLine(app, argc, argv)) return *exit;
   if (*clip) return Clip(clipTarget, width, out, fov);
+  if (*rate) return Rate(rated, heatmap);
   if (!cv::imwrite(picture, orv::MakeTargetPicture(seed), {cv::IMWRITE_JPEG_QUALITY, 92})) {
     std::fprintf(stderr, "orvanta-ar-clip: %s: cannot write\n", picture.c_str());
     return 1;

@@ -1,7 +1,7 @@
-// orvanta-sample [--only units|tours|print] MODEL SAMPLE_DIR
+// orvanta-sample [--only units|tours|print|siteplan] MODEL SAMPLE_DIR
 // Writes the sample development's content from its model (sample/model/development.json) into
 // the sample folder: show-unit models and packages, tour panoramas and move buttons, icons,
-// banners, the brochure and the printable image targets. The output is checked in; run this
+// banners, the brochure, the printable image targets and the site plan. The output is checked in; run this
 // after changing the model (scripts/make-sample does).
 #include <cstdio>
 #include <exception>
@@ -11,6 +11,7 @@
 #include "bake.h"
 #include "print_out.h"
 #include "show_units_out.h"
+#include "siteplan_out.h"
 #include "tool_command_line.h"
 #include "tours_out.h"
 
@@ -26,8 +27,8 @@ int main(int argc, char** argv) {
   CLI::App app("Writes the sample development's content from its model into the sample folder.", "orvanta-sample");
   orv::tools::AddVersion(app);
   std::string only, model, out;
-  app.add_option("--only", only, "Writes only the show units, only the tours or only the printed matter")
-      ->check(CLI::IsMember({"units", "tours", "print"}));
+  app.add_option("--only", only, "Writes only the show units, only the tours, only the printed matter or only the site plan")
+      ->check(CLI::IsMember({"units", "tours", "print", "siteplan"}));
   app.add_option("MODEL", model, "The development's model (sample/model/development.json)")
       ->required()
       ->check(CLI::ExistingFile);
@@ -38,12 +39,13 @@ int main(int argc, char** argv) {
     sample::Sky sky = sample::MakeSky(dev.sunAzimuth, dev.sunElevation);
     std::map<std::string, sample::BakedUnit> baked;
     for (const sample::Unit& u : dev.units) {
-      if (only == "print") break;
+      if (only == "print" || only == "siteplan") break;
       std::fprintf(stderr, "baking %s\n", u.id.c_str());
       baked.emplace(u.id, sample::BakeUnit(u, sky, kAtlasSide));
     }
     if (only.empty() || only == "units") sample::WriteShowUnits(dev, baked, out, kTextureQuality);
     if (only.empty() || only == "print") sample::WritePrint(dev, out, kTextureQuality);
+    if (only.empty() || only == "siteplan") sample::WriteSitePlan(dev, out);
     if (only.empty() || only == "tours") sample::WriteTours(dev, baked, out, {}, kPanoramaQuality);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "orvanta-sample: %s\n", e.what());

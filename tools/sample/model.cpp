@@ -170,9 +170,30 @@ Development LoadDevelopment(const std::string& path) {
   const json& towers = rd.Need(doc, "towers", "/");
   for (size_t i = 0; i < towers.size(); ++i) {
     std::string w = "/towers/" + std::to_string(i);
-    dev.towers.push_back({rd.Str(towers[i], "name", w), int(rd.Num(towers[i], "floors", w)),
-                          rd.ReadRect(rd.Need(towers[i], "footprint", w), w + "/footprint"),
-                          colour(towers[i], "colour", "#E0DCD0", w)});
+    Tower tower{rd.Str(towers[i], "name", w), int(rd.Num(towers[i], "floors", w)),
+                rd.ReadRect(rd.Need(towers[i], "footprint", w), w + "/footprint"),
+                colour(towers[i], "colour", "#E0DCD0", w), rd.Str(towers[i], "code", w), {}};
+    const json& plate = rd.Need(towers[i], "plate", w);
+    for (size_t j = 0; j < plate.size(); ++j) {
+      std::string wj = w + "/plate/" + std::to_string(j);
+      PlateSlot slot{rd.Str(plate[j], "type", wj), rd.Str(plate[j], "facing", wj)};
+      if (slot.facing != "north" && slot.facing != "east" && slot.facing != "south" && slot.facing != "west")
+        rd.Fail(wj + "/facing", "expected north, east, south or west");
+      tower.plate.push_back(slot);
+    }
+    dev.towers.push_back(std::move(tower));
+  }
+  const json& site = rd.Need(doc, "sitePlan", "/");
+  dev.sitePlan.address = rd.Str(site, "address", "/sitePlan");
+  dev.sitePlan.maps = rd.Str(site, "maps", "/sitePlan");
+  if (dev.sitePlan.maps.rfind("https://", 0) != 0) rd.Fail("/sitePlan/maps", "expected an https address");
+  dev.sitePlan.floorPremium = rd.Num(site, "floorPremium", "/sitePlan");
+  const json& facilities = rd.Need(site, "facilities", "/sitePlan");
+  for (size_t i = 0; i < facilities.size(); ++i) {
+    std::string w = "/sitePlan/facilities/" + std::to_string(i);
+    dev.sitePlan.facilities.push_back({rd.Str(facilities[i], "name", w),
+                                       rd.ReadRect(rd.Need(facilities[i], "rect", w), w + "/rect"),
+                                       colour(facilities[i], "colour", "#D7CFC0", w)});
   }
   const json& units = rd.Need(doc, "units", "/");
   for (size_t u = 0; u < units.size(); ++u) {
@@ -184,6 +205,11 @@ Development LoadDevelopment(const std::string& path) {
     unit.tower = rd.Str(ud, "tower", w);
     unit.summary = rd.Str(ud, "summary", w);
     unit.area = rd.Num(ud, "area", w);
+    unit.bedrooms = int(rd.Num(ud, "bedrooms", 0, w));
+    if (ud.contains("price")) {
+      if (!ud["price"].is_number() || ud["price"].get<double>() < 0) rd.Fail(w + "/price", "expected a number of rupiah");
+      unit.price = ud["price"].get<double>();
+    }
     unit.storeyHeight = rd.Num(ud, "storeyHeight", storeyHeight, w);
     unit.ceilingHeight = rd.Num(ud, "ceilingHeight", ceilingHeight, w);
     const json& storeys = rd.Need(ud, "storeys", w);
@@ -262,6 +288,14 @@ Development LoadDevelopment(const std::string& path) {
     s.floors = sd.value("floors", false);
     dev.showUnits.push_back(s);
   }
+  for (size_t i = 0; i < dev.towers.size(); ++i)
+    for (size_t j = 0; j < dev.towers[i].plate.size(); ++j) {
+      const std::string& type = dev.towers[i].plate[j].type;
+      bool known = false;
+      for (const Unit& u : dev.units) known = known || (u.id == type && u.price > 0);
+      if (!known)
+        rd.Fail("/towers/" + std::to_string(i) + "/plate/" + std::to_string(j), "no unit \"" + type + "\" with a price");
+    }
   return dev;
 }
 

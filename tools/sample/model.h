@@ -62,6 +62,8 @@ struct Storey {
 struct Unit {
   std::string id, name, tower, summary;
   float area = 0;
+  int bedrooms = 0;
+  double price = 0;  // list price in rupiah on the first floor; 0 when the unit is not for sale
   float storeyHeight = 3, ceilingHeight = 2.8f;
   std::vector<Storey> storeys;
   Rect Footprint() const;
@@ -83,11 +85,32 @@ struct ShowUnit {
   bool dayNight = false, info = false, floors = false;
 };
 
+// One home on every floor of a tower: its unit type and the side its windows face. The plate lists
+// them clockwise from the north-west corner; a unit's position is its place in that list, from 1.
+struct PlateSlot {
+  std::string type;    // a Unit id
+  std::string facing;  // north, east, south or west
+};
+
 struct Tower {
   std::string name;
   int floors = 0;
   Rect footprint;
   Rgb colour;
+  std::string code;  // the letter that begins its unit codes
+  std::vector<PlateSlot> plate;
+};
+
+struct Facility {
+  std::string name;
+  Rect rect;
+  Rgb colour;
+};
+
+struct SitePlan {
+  std::string address, maps;  // maps: an https address of the location on a map
+  double floorPremium = 0;    // the share added to a list price for each floor above the first
+  std::vector<Facility> facilities;
 };
 
 struct Development {
@@ -98,6 +121,7 @@ struct Development {
   std::vector<Unit> units;
   std::vector<Tour> tours;
   std::vector<ShowUnit> showUnits;
+  SitePlan sitePlan;
   const Unit& UnitById(const std::string& id) const;
 };
 

@@ -28,7 +28,7 @@ namespace orv {
 
 inline constexpr const char* kPlatformSuffixes[] = {".pc", ".andro", ".ios"};
 // Content folders whose files the app downloads to the device, beside the packages' own.
-inline constexpr const char* kIndexedContentFolders[] = {"OrvantaSelu/PDF"};
+inline constexpr const char* kIndexedContentFolders[] = {"OrvantaSelu/PDF", "OrvantaSelu/SitePlan"};
 
 // Packs the package source folder once as `base` + ".pc" (or `base` + `onlySuffix`) and copies the
 // same bytes to the other platforms' names; each file written goes into `written` by file name with

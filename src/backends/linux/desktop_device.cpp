@@ -1,5 +1,8 @@
 #include "backends/linux/desktop_device.h"
 
+#include "platform/log.h"
+#include "platform/web_address.h"
+
 #include <cstdlib>
 
 namespace orv {
@@ -35,6 +38,12 @@ DesktopDevice::DesktopDevice(DesktopDeviceOptions options)
 OpenRequest DesktopDevice::OpenUrl(const std::string& address) {
   if (Status openable = folders_.CheckOpenable(address); !openable)
     return OpenRequest::Answered(OpenOutcome::Refused, openable.Error());
+  return opener_.Open(address);
+}
+
+OpenRequest DesktopDevice::OpenContactAddress(const std::string& address) {
+  if (!IsContactAddress(address))
+    return OpenRequest::Answered(OpenOutcome::Refused, "open: refused '" + Excerpt(address) + "': not a phone or mail address");
   return opener_.Open(address);
 }
 

@@ -41,6 +41,7 @@ class DesktopDevice : public Device {
   std::string PackagedFilesDir() const override { return packagedFilesDir_; }
   std::string AppDataDir() const override { return dataDir_; }
   OpenRequest OpenUrl(const std::string& address) override;
+  OpenRequest OpenContactAddress(const std::string& address) override;
   std::string LocaleTag() const override { return localeTag_; }
   // The window starts and stops taking typed text by what is asked here.
   void ShowKeyboard(KeyboardKind kind) override { keyboard_ = kind; }

@@ -1,6 +1,7 @@
 #include "backends/sim/sim_device.h"
 
 #include "engine/services/app_folders.h"
+#include "platform/web_address.h"
 
 namespace orv {
 
@@ -15,6 +16,15 @@ SimDevice::SimDevice(SimDeviceOptions options)
 OpenRequest SimDevice::OpenUrl(const std::string& address) {
   if (Status openable = AppFolders({dataDir_}).CheckOpenable(address); !openable)
     return OpenRequest::Answered(OpenOutcome::Refused, openable.Error());
+  if (opener_ == Opener::Missing) return OpenRequest::Answered(OpenOutcome::NoHandler, "open: no opener");
+  if (opener_ == Opener::Failing) return OpenRequest::Answered(OpenOutcome::Failed, "open: the opener failed");
+  openedUrls_.push_back(address);
+  return OpenRequest::Answered(OpenOutcome::Opened);
+}
+
+OpenRequest SimDevice::OpenContactAddress(const std::string& address) {
+  if (!IsContactAddress(address))
+    return OpenRequest::Answered(OpenOutcome::Refused, "open: refused '" + address + "': not a phone or mail address");
   if (opener_ == Opener::Missing) return OpenRequest::Answered(OpenOutcome::NoHandler, "open: no opener");
   if (opener_ == Opener::Failing) return OpenRequest::Answered(OpenOutcome::Failed, "open: the opener failed");
   openedUrls_.push_back(address);

@@ -41,6 +41,8 @@ class SimDevice : public Device {
   // but a web address or a file inside the data folder). A missing opener answers NoHandler, a
   // failing one Failed, both without recording.
   OpenRequest OpenUrl(const std::string& address) override;
+  // The same for a tel: or mailto: address.
+  OpenRequest OpenContactAddress(const std::string& address) override;
   enum class Opener { Present, Missing, Failing };
   void SetOpener(Opener opener) { opener_ = opener; }
   std::string LocaleTag() const override { return localeTag_; }

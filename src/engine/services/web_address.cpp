@@ -44,6 +44,35 @@ std::optional<std::string> DecodePercent(std::string_view text) {
   return out;
 }
 
+bool IsContactAddress(std::string_view address) {
+  auto in = [](char c, std::string_view set) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || set.find(c) != std::string_view::npos;
+  };
+  if (address.size() > 2048) return false;
+  if (address.starts_with("tel:")) {
+    std::string_view number = address.substr(4);
+    if (number.starts_with("+")) number.remove_prefix(1);
+    if (number.size() < 3 || number.size() > 32 || number.front() == '-' || number.back() == '-') return false;
+    for (char c : number)
+      if (!(c >= '0' && c <= '9') && c != '-') return false;
+    return true;
+  }
+  if (!address.starts_with("mailto:")) return false;
+  std::string_view rest = address.substr(7);
+  std::string_view query;
+  if (size_t q = rest.find('?'); q != std::string_view::npos) query = rest.substr(q + 1), rest = rest.substr(0, q);
+  size_t at = rest.find('@');
+  if (at == 0 || at == std::string_view::npos || at + 1 >= rest.size() || rest.find('@', at + 1) != std::string_view::npos)
+    return false;
+  for (char c : rest.substr(0, at))
+    if (!in(c, "._+-")) return false;
+  for (char c : rest.substr(at + 1))
+    if (!in(c, ".-")) return false;
+  for (char c : query)
+    if (!in(c, "%=&-._~")) return false;
+  return true;
+}
+
 bool IsWebAddress(std::string_view address) {
   size_t colon = address.find("://");
   if (colon == std::string_view::npos) return false;
