@@ -30,7 +30,7 @@ void HeadlessServices::AttachTo(Runtime& runtime) {
                                      .shareSheet = &sim.shareSheet, .java = &sim.java, .clock = &sim.clock, .pdf = &pdf, .documents = &documents});
   // Simulated time would otherwise race the real transfers: a loopback request finishes before
   // the next frame, and only a slow or stalled one leaves it after this wait.
-  runtime.AddPoller([this] {
+  runtime.AddFrameStep(FramePhase::Services, [this] {
     http.Settle(std::chrono::milliseconds(100));
     http.Poll();
     pdf.Settle(std::chrono::seconds(5));

@@ -115,9 +115,9 @@ int RunWindow(const HostOptions& options) {
     input.SetScreen(size.y, window.PixelsPerPoint());
   };
   resized();
-  runtime.AddPoller([&http] { http.Poll(); });
+  runtime.AddFrameStep(FramePhase::Services, [&http] { http.Poll(); });
   PollEveryFrame(runtime, *ar);
-  runtime.SetRenderer([&] {
+  runtime.AddFrameStep(FramePhase::Drawing, [&] {
     Vec2 size = runtime.ScreenSize();
     renderer->Render(runtime, 0, int(size.x), int(size.y));
     capture.SetSource(0, int(size.x), int(size.y));

@@ -3,8 +3,6 @@
 // and read back in [0, 360).
 #pragma once
 
-#include <cmath>
-
 namespace orv {
 
 struct Vec2 {
@@ -30,7 +28,7 @@ inline float Dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 inline Vec3 Cross(Vec3 a, Vec3 b) {
   return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
-inline float Length(Vec3 a) { return std::sqrt(Dot(a, a)); }
+float Length(Vec3 a);
 inline Vec3 Scale(Vec3 a, Vec3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
 inline Vec3 Normalized(Vec3 a) {
   float l = Length(a);

@@ -67,7 +67,7 @@ class BrochureFixture : public testing::Test {
     sim = std::make_unique<SimPlatform>(SimDeviceOptions{.platform = PlatformKind::Desktop, .dataDir = data.string()});
     runtime.Context().InstallServices(
         {.device = &sim->device, .files = &files, .freeSpace = &sim->freeSpace, .http = &http, .java = &sim->java});
-    runtime.AddPoller([this] { http.Poll(); });
+    runtime.AddFrameStep(FramePhase::Services, [this] { http.Poll(); });
   }
 
   void TearDown() override {

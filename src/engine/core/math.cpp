@@ -41,6 +41,8 @@ Quat FromBasis(Vec3 right, Vec3 up, Vec3 forward) {
 
 }  // namespace
 
+float Length(Vec3 a) { return std::sqrt(Dot(a, a)); }
+
 Quat operator*(Quat a, Quat b) {
   return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y, a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x,
           a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w, a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};

@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "engine/core/runtime.h"
 #include "platform/ar.h"
 #include "platform/capture.h"
 #include "platform/clock.h"
@@ -42,8 +41,6 @@ void AppContext::InstallServices(const Services& services) {
 }
 
 bool AppContext::XrStereoOn() const { return services_.xr && services_.xr->StereoEnabled(); }
-
-AppContext& CurrentContext() { return Runtime::Current().Context(); }
 
 // ---- platform API -------------------------------------------------------------------------
 
