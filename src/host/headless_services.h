@@ -33,7 +33,7 @@ class HeadlessServices {
   LinuxImageCodecs codecs;
   ZipPackageLoader packages;
   PopplerPdfRenderer pdf;
-  CairoDocumentWriter documents;
+  CairoDocumentWriter printer;
 
  private:
   ScreenCapture* capture_;

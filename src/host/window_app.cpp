@@ -22,10 +22,10 @@
 #include "backends/sdl/audio_mixer.h"
 #include "backends/sdl/sdl_window.h"
 #include "backends/sdl/window_input.h"
-#include "backends/sim/sim_java_bridge.h"
 #include "engine/core/runtime.h"
 #include "engine/scene_file/scene_file_error.h"
 #include "engine/scene_file/state_dump.h"
+#include "engine/services/url_document_opener.h"
 #include "engine/ui/ui_scroll.h"
 #include "host/camera_host.h"
 #include "host/content_serving.h"
@@ -80,7 +80,7 @@ int RunWindow(const HostOptions& options) {
   LinuxImageCodecs codecs;
   ZipPackageLoader packages;
   PopplerPdfRenderer pdf;
-  CairoDocumentWriter documents;
+  CairoDocumentWriter printer;
   SystemWallClock clock;
   DesktopXr xr;
   // A webcam (the one named, or the first found) or a clip played in a loop.
@@ -92,7 +92,7 @@ int RunWindow(const HostOptions& options) {
   FramebufferCapture capture;
   DesktopGallery gallery(UserPicturesFolder());
   DesktopShareSheet shareSheet;
-  SimJavaBridge java;
+  UrlDocumentOpener documents(device);
   const std::string development = options.scene.empty() ? SampleDevelopmentPath() : options.scene;
   if (std::string error = InstallPackagedFiles(development, device.PackagedFilesDir()); !error.empty()) {
     std::cerr << "orvanta: " << error << "\n";
@@ -102,8 +102,8 @@ int RunWindow(const HostOptions& options) {
   Runtime runtime;
   runtime.Context().InstallServices({.device = &device, .files = &files, .freeSpace = &freeSpace, .http = &http,
                                      .packages = &packages, .xr = &xr, .ar = ar.get(), .capture = &capture,
-                                     .codecs = &codecs, .gallery = &gallery, .shareSheet = &shareSheet, .java = &java,
-                                     .clock = &clock, .pdf = &pdf, .documents = &documents});
+                                     .codecs = &codecs, .gallery = &gallery, .shareSheet = &shareSheet, .documents = &documents,
+                                     .clock = &clock, .pdf = &pdf, .printer = &printer});
   runtime.Context().settings.contentServerAddress = serving.address;
   runtime.Log().echo = options.verbose;
   runtime.Log().Add(std::string("Render: ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)));

@@ -2,7 +2,7 @@
 // with its scheme, rate periods, down payment, term and an extra payment, computed in whole rupiah and
 // compared side by side with the floating stress band, the costs at signing and what an income
 // allows; the chosen scenario drawn as a chart and exported as CSV and PDF into the documents folder,
-// then handed to the system's opener.
+// then handed to the system's document opener.
 //
 // Opened from the calculator's result panel (the loan typed there becomes scenario 1) or, with only a
 // price, from anywhere through OpenWithPrice.
@@ -154,7 +154,7 @@ class LoanPlanner : public Component {
   void FillCostsAndAffordability();
   void DrawChart();
   void Export(bool pdf);
-  Task Share(std::string path, std::string name);
+  Task Share(std::string path, std::string name, std::string mimeType);
   std::string ScenarioName(int plan) const;
   void ShowNotification(const std::string& message);
 

@@ -9,7 +9,7 @@
 #include "planner/loan_costs.h"
 #include "planner/loan_schedule.h"
 #include "platform/clock.h"
-#include "platform/document.h"
+#include "platform/printed_document.h"
 
 namespace orv {
 

@@ -1,5 +1,5 @@
 // The charted scenario's schedule saved as CSV or PDF in the documents folder and handed to the
-// system's opener, which shares or shows it.
+// system's document opener, which shares or shows it.
 #include <variant>
 
 #include "calculator/calculator_scheme.h"
@@ -7,7 +7,7 @@
 #include "planner/planner_export.h"
 #include "planner/planner_texts.h"
 #include "platform/device.h"
-#include "platform/document.h"
+#include "platform/printed_document.h"
 #include "platform/file_system.h"
 #include "platform/log.h"
 #include "platform/opener.h"
@@ -84,11 +84,11 @@ void LoanPlanner::Export(bool pdf) {
   }
   pathLastExport = path;
   Log("Planner: saved " + path);
-  StartTask(*this, Share(path, name));
+  StartTask(*this, Share(path, name, pdf ? "application/pdf" : "text/csv"));
 }
 
-Task LoanPlanner::Share(std::string path, std::string name) {
-  OpenRequest request = GetDevice().OpenUrl(path);
+Task LoanPlanner::Share(std::string path, std::string name, std::string mimeType) {
+  OpenRequest request = GetDocumentOpener().OpenDocument(path, mimeType);
   co_await request;
   if (request.Outcome() != OpenOutcome::Opened) {
     Log("Planner: the system did not take " + path + ": " + request.Error());

@@ -66,7 +66,7 @@ class BrochureFixture : public testing::Test {
     runtime.Context().settings.contentServerAddress = server->BaseAddress();
     sim = std::make_unique<SimPlatform>(SimDeviceOptions{.platform = PlatformKind::Desktop, .dataDir = data.string()});
     runtime.Context().InstallServices(
-        {.device = &sim->device, .files = &files, .freeSpace = &sim->freeSpace, .http = &http, .java = &sim->java});
+        {.device = &sim->device, .files = &files, .freeSpace = &sim->freeSpace, .http = &http, .documents = &sim->documents});
     runtime.AddFrameStep(FramePhase::Services, [this] { http.Poll(); });
   }
 

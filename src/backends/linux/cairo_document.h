@@ -2,7 +2,7 @@
 // file system, whose folder rules then hold.
 #pragma once
 
-#include "platform/document.h"
+#include "platform/printed_document.h"
 
 namespace orv {
 

@@ -1,5 +1,6 @@
 // Printed documents the app makes for the user to take away: pages described as texts, filled
-// rectangles and lines, written out as PDF bytes. Reading and showing PDF files is pdf.h.
+// rectangles and lines, written out as PDF bytes. Reading and showing PDF files is pdf.h, handing one to
+// the system opener.h.
 #pragma once
 
 #include <optional>
