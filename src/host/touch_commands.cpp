@@ -54,30 +54,33 @@ std::string Gesture(ScriptRunner& runner, const std::vector<std::vector<float>>&
   return {};
 }
 
+// A finger's tap at the centre of what the control shows on the screen, through the hit test.
+std::string Click(const std::vector<std::string>& args) {
+  std::string error;
+  if (args.size() != 1) return ScriptRunner::kWrongUsage;
+  Object* o = ObjectAt(args[0], &error);
+  if (!o) return error;
+  Control* control = ControlOf(*o);
+  if (!control) return args[0] + " is not a button, toggle or input field";
+  if (!o->ActiveInTree() || !control->AcceptsInput()) return NotClickable(args[0], *o, *control);
+  auto centre = VisibleCentre(*o);
+  if (!centre) return args[0] + " is not clickable: nothing of it is on the screen";
+  // What the finger meets may take the tap and pass it on (a touch surface over buttons), so
+  // the control's own count of presses tells whether it was reached.
+  auto hits = ElementsUnder(*centre);
+  bool front = !hits.empty() && PointerHandlerOf(*hits.front(), PointerEventType::Click) == o;
+  Ref<Control> watched(control);
+  uint32_t before = control->presses;
+  Tap(*centre, hits);
+  if (watched ? watched->presses > before : front) return {};
+  return args[0] + " is not clickable: a finger at its centre " + Describe(*centre) + " touches " +
+         (hits.empty() ? std::string("nothing that takes a touch") : hits.front()->Path());
+}
+
 }  // namespace
 
 void AddTouchCommands(ScriptRunner& runner) {
-  runner.AddCommand("click", "click PATH", [&runner](const std::vector<std::string>& args) -> std::string {
-    std::string error;
-    if (args.size() != 1) return ScriptRunner::kWrongUsage;
-    Object* o = ObjectAt(args[0], &error);
-    if (!o) return error;
-    Control* control = ControlOf(*o);
-    if (!control) return args[0] + " is not a button, toggle or input field";
-    if (!o->ActiveInTree() || !control->AcceptsInput()) return NotClickable(args[0], *o, *control);
-    auto centre = VisibleCentre(*o);
-    if (!centre) return args[0] + " is not clickable: nothing of it is on the screen";
-    // What the finger meets may take the tap and pass it on (a touch surface over buttons), so
-    // the control's own count of presses tells whether it was reached.
-    auto hits = ElementsUnder(*centre);
-    bool front = !hits.empty() && PointerHandlerOf(*hits.front(), PointerEventType::Click) == o;
-    Ref<Control> watched(control);
-    uint32_t before = control->presses;
-    Tap(*centre, hits);
-    if (watched ? watched->presses > before : front) return {};
-    return args[0] + " is not clickable: a finger at its centre " + Describe(*centre) + " touches " +
-           (hits.empty() ? std::string("nothing that takes a touch") : hits.front()->Path());
-  });
+  runner.AddCommand("click", "click PATH", Click);
   runner.AddCommand("press", "press PATH", [&runner](const std::vector<std::string>& args) -> std::string {
     std::string error;
     if (args.size() != 1) return ScriptRunner::kWrongUsage;
