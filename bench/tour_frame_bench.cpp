@@ -12,9 +12,9 @@
 
 #include "bench_scenes.h"
 #include "offscreen_stage.h"
-#include "render/gl_program.h"
+#include "platform/math.h"
 #include "platform/ui.h"
-#include "render/mat4.h"
+#include "render/gl_program.h"
 
 namespace {
 
