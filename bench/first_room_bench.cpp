@@ -156,8 +156,9 @@ std::shared_ptr<orv::Texture> Decode(const std::string& jpeg) {
   return texture;
 }
 
+// `minimal` is made before, as the app's renderer is: its program and buffers are not counted.
 double PlainFirstRoom(const std::string& url, const fs::path& file, const std::vector<std::string>& pictures,
-                      const orv::Mesh& sphere, const orv::Mat4& mvp, GLuint framebuffer) {
+                      orv::bench::MinimalSphere& minimal, const orv::Mat4& mvp, GLuint framebuffer) {
   double transfer = orv::bench::CurlDownload(url, file);
   if (transfer < 0) Fail("curl could not download " + url);
   auto start = Clock::now();
@@ -167,7 +168,7 @@ double PlainFirstRoom(const std::string& url, const fs::path& file, const std::v
   for (auto& t : threads) t.join();
   for (auto& t : decoded)
     if (t->width != kPictureWidth) Fail("libjpeg-turbo could not decode a picture");
-  orv::bench::MinimalSphere minimal(sphere, {decoded[0], decoded[1]});
+  minimal.Upload({decoded[0], decoded[1]});
   minimal.Draw(framebuffer, kWidth, kHeight, mvp);
   glFinish();
   std::error_code ec;
@@ -191,7 +192,7 @@ int main() {
   auto renderer = orv::SceneRenderer::Create(&error);
   if (!renderer) Fail(error);
   orv::RenderTarget target(kWidth, kHeight);
-  auto sphere = orv::MakeTourSphere();
+  orv::bench::MinimalSphere minimal(*orv::MakeTourSphere(), {});
   std::vector<double> app, plain, downloaded, told, tapFrame, ready;
   for (int r = 0; r < kRounds; ++r) {
     AppRound round = AppFirstRoom(server.BaseAddress(), fs::path(folder) / ("app" + std::to_string(r)), *renderer, target);
@@ -200,7 +201,7 @@ int main() {
     told.push_back(round.told);
     tapFrame.push_back(round.shown - round.told);
     ready.push_back(round.ready);
-    plain.push_back(PlainFirstRoom(url, fs::path(folder) / "plain.andro", pictures, *sphere, round.mvp,
+    plain.push_back(PlainFirstRoom(url, fs::path(folder) / "plain.andro", pictures, minimal, round.mvp,
                                    target.Framebuffer()));
   }
   std::error_code ec;

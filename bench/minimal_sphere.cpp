@@ -52,6 +52,12 @@ MinimalSphere::MinimalSphere(const Mesh& mesh, const std::vector<std::shared_ptr
   glEnableVertexAttribArray(1);
   glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 5 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
   glBindVertexArray(0);
+  Upload(textures);
+}
+
+void MinimalSphere::Upload(const std::vector<std::shared_ptr<Texture>>& textures) {
+  glDeleteTextures(GLsizei(textures_.size()), textures_.data());
+  textures_.clear();
   for (const auto& t : textures) {
     GLuint id = 0;
     glGenTextures(1, &id);
