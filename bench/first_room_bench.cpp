@@ -30,7 +30,7 @@
 #include "host/headless_services.h"
 #include "minimal_sphere.h"
 #include "offscreen_stage.h"
-#include "render/mat4.h"
+#include "platform/math.h"
 #include "sendfile_server.h"
 #include "tour/tour_sphere.h"
 #include "tour/virtual_tour_manager.h"
@@ -96,7 +96,7 @@ AppRound AppFirstRoom(const std::string& server, const fs::path& dataDir, orv::S
   runtime.SetScreenSize({float(kWidth), float(kHeight)});
   runtime.SetScene(orv::LoadSceneManifest(std::string(ORVANTA_SOURCE_DIR) + "/sample/main/scenes.json",
                                           orv::PlaceholderAssets()));
-  runtime.SetRenderer([&] {
+  runtime.AddFrameStep(orv::FramePhase::Drawing, [&] {
     renderer.Render(runtime, target.Framebuffer(), kWidth, kHeight);
     glFlush();
   });

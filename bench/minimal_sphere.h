@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
+#include "platform/math.h"
 #include "platform/scene.h"
 #include "render/gl_program.h"
-#include "render/mat4.h"
 
 namespace orv::bench {
 

@@ -13,8 +13,9 @@
 #include "bench_scenes.h"
 #include "minimal_sphere.h"
 #include "offscreen_stage.h"
+#include "platform/math.h"
 #include "platform/ui.h"
-#include "render/mat4.h"
+#include "render/gl_program.h"
 
 namespace {
 

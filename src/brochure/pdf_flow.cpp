@@ -6,10 +6,10 @@
 #include "app/message_panels.h"
 #include "brochure/pdf_viewer.h"
 #include "content/package_storage.h"
-#include "platform/device.h"
 #include "platform/file_system.h"
 #include "platform/http.h"
 #include "platform/log.h"
+#include "platform/opener.h"
 #include "platform/web_address.h"
 
 namespace orv {
@@ -27,6 +27,7 @@ constexpr const char* kDownloadServerMaintenance =
     "Download e-brochure failed. \n Server maintenance, please try again latter";
 constexpr const char* kLowDiskSpace = "Low Disk Space. Try to free some Space on Drive";
 constexpr const char* kNotOpened = "The e-brochure could not be opened";
+constexpr const char* kPdfType = "application/pdf";
 
 // Every PDF file starts so.
 bool IsPdf(const std::string& path) {
@@ -84,11 +85,9 @@ void PdfManager::BtnYesConfirm() {
   const bool ios = device == StatusDevice::DeviceIos;
   switch (status) {
     case statusPdf::OpenPdf:
-      if (device == StatusDevice::DeviceAndroid)
-        OpenPdfAndroid();
-      else
-        StartTask(*this, OpenWithSystem(ios ? headerPathServer + EncodePathSegment(DataListUsing)
-                                            : headerPathDevice + DataListUsing));
+      // iOS keeps the brochure on the server only.
+      StartTask(*this, OpenWithSystem(ios ? headerPathServer + EncodePathSegment(DataListUsing)
+                                          : headerPathDevice + DataListUsing));
       break;
     case statusPdf::DownloadPdf:
       if (!ios) StartTask(*this, DownloadPdf());
@@ -105,7 +104,7 @@ void PdfManager::BtnYesConfirm() {
   mainManager->ButtonNoChoice();
 }
 
-// The server's address on iOS; on the desktop only the brochure in its folder. "No PDF viewer" is
+// The server's address on iOS; elsewhere only the brochure in its folder. "No PDF viewer" is
 // the system's own answer: its opener is missing or says it has nothing for the file.
 Task PdfManager::OpenWithSystem(std::string address) {
   const bool usable = device == StatusDevice::DeviceIos
@@ -116,12 +115,12 @@ Task PdfManager::OpenWithSystem(std::string address) {
     SendMessageNotification(kNotOpened);
     co_return;
   }
-  OpenRequest request = GetDevice().OpenUrl(address);
+  OpenRequest request = GetDocumentOpener().OpenDocument(address, kPdfType);
   co_await request;
   if (request.Outcome() == OpenOutcome::Opened) co_return;
   Log("Pdf: the system did not take " + Excerpt(address) + ": " + request.Error());
-  const bool onDevice = device == StatusDevice::DevicePc;
-  if (onDevice && request.Outcome() == OpenOutcome::NoHandler && pdfViewer && pdfViewer->Open(address)) co_return;
+  const bool desktop = device == StatusDevice::DevicePc;
+  if (desktop && request.Outcome() == OpenOutcome::NoHandler && pdfViewer && pdfViewer->Open(address)) co_return;
   SendMessageNotification(kNotOpened);
 }
 

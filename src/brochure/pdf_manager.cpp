@@ -7,6 +7,7 @@
 #include "platform/file_system.h"
 #include "platform/http.h"
 #include "platform/log.h"
+#include "platform/opener.h"
 
 namespace orv {
 namespace {
@@ -178,6 +179,8 @@ Task PdfManager::OverwriteList(bool* written) {
   co_await EndOfFrame();
   co_await NextFrame();
 }
+
+int32_t PdfManager::getSDKInt() { return GetDocumentOpener().SystemVersion(); }
 
 void PdfManager::UpdateButton(float alpha, bool stillDownload, bool interactable) {
   objLoadingDownload->SetActive(stillDownload);

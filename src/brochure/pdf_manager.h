@@ -1,6 +1,6 @@
 // The e-brochure: which PDF is current (the list file kept in step with the server's at scene
 // start), the e-brochure button's looks and answers, the open / download / replace flow, and
-// handing the PDF to the system's viewer on each platform kind.
+// handing the PDF to the system's viewer (the document opener the host installed).
 //
 // On a desktop without a PDF viewer the brochure is shown by the app's own viewer (PdfViewer).
 //
@@ -12,7 +12,6 @@
 #include <string>
 
 #include "platform/frame.h"
-#include "platform/java_bridge.h"
 #include "platform/scene.h"
 #include "platform/settings.h"
 #include "platform/ui.h"
@@ -32,7 +31,6 @@ class PdfManager : public Component {
  public:
   static constexpr const char* kServerPath = "/OrvantaSelu/PDF/";
 
-  // `uri` is a bridge handle, not scene content, so it has no reflected form.
   template <class V> void Reflect(V& v) {
     v.Field("mainManager", mainManager);
     v.Field("APILevel", APILevel);
@@ -99,15 +97,11 @@ class PdfManager : public Component {
   Task OverwriteListandDownloadPdf();
 
   // ---- opening on the device ----
-  // The Android system version, read through the Java bridge.
+  // The system version that decides how the PDF is handed over (Android's SDK level).
   int32_t getSDKInt();
-  // Asks the Android system to show the downloaded PDF; a failing bridge call ends the request
-  // with a log line.
-  void OpenPdfAndroid();
 
   Ref<MainMenuManager> mainManager;
   int32_t APILevel = 0;
-  JavaRef uri;
   StatusDevice device = StatusDevice::DevicePc;
   statusPdf status = statusPdf::WaitingData;
   std::string DataListDevice;
@@ -143,7 +137,8 @@ class PdfManager : public Component {
   // file itself. Both lists pass through it, since the server writes the device one.
   bool IsBrochureName(const std::string& name) const;
   void RetrySync();
-  // Waits for the system's answer; a desktop without a PDF viewer shows the brochure itself.
+  // Hands the brochure to the document opener and waits for its answer; a desktop without a PDF
+  // viewer shows the brochure itself.
   Task OpenWithSystem(std::string address);
 };
 

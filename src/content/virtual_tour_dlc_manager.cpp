@@ -12,6 +12,8 @@
 #include "platform/http.h"
 #include "platform/log.h"
 #include "platform/package_entry_names.h"
+#include "platform/tour_plan_rooms.h"
+#include "tour/tour_plan_sheet.h"
 #include "tour/virtual_tour_manager.h"
 
 namespace orv {
@@ -32,6 +34,24 @@ void ForgetPackage(Tour& tour) {
     for (auto& texture : room.texRoom) texture = nullptr;
     for (auto& move : room.moveRoom) move.btnMoveRoom = nullptr;
   }
+  if (tour.planSheet) tour.planSheet->Clear();
+}
+
+// The optional floor plan: both entries, one place per room of the catalogue, else no plan.
+void TakePlan(ContentPackage& package, const std::string& bundlename, Tour& tour) {
+  if (!tour.planSheet) return;
+  std::optional<std::string> text = package.TakeText(TourPlanRoomsEntry(bundlename));
+  std::shared_ptr<Texture> picture = text ? package.TakeTexture(TourPlanEntry(bundlename)) : nullptr;
+  if (!picture) return;
+  std::string error;
+  auto rooms = ParsePlanRooms(*text, error);
+  if (rooms && rooms->size() != tour.listRoom.size())
+    error = "places " + std::to_string(rooms->size()) + " rooms, the tour has " + std::to_string(tour.listRoom.size());
+  if (!error.empty()) {
+    Log("Content: " + package.Path() + ": " + TourPlanRoomsEntry(bundlename) + ": " + error + "; the tour shows no plan");
+    return;
+  }
+  tour.planSheet->Fill(std::move(picture), *rooms);
 }
 
 Object* ChildOf(Object& object, int index) {
@@ -250,6 +270,7 @@ std::shared_ptr<ContentPackage> VirtualTourDlcManager::BuildFromPackage(const st
       return nullptr;
     }
   }
+  TakePlan(*package, bundlename, tour);
   return package;
 }
 

@@ -16,7 +16,7 @@ std::unique_ptr<CameraAr> MakeCameraAr(const HostOptions& options, bool loop, De
 }
 
 void PollEveryFrame(Runtime& runtime, CameraAr& camera) {
-  runtime.AddPoller([&runtime, &camera] {
+  runtime.AddFrameStep(FramePhase::Services, [&runtime, &camera] {
     std::vector<std::string> problems;
     camera.Poll(runtime.GetClock().realTime, &problems);
     for (std::string& p : problems) runtime.Log().Add("Camera: " + p);

@@ -111,7 +111,7 @@ int RunHeadless(const HostOptions& options) {
   if (camera) PollEveryFrame(runtime, *camera);
   if (rendering) {
     runtime.Log().Add("Render: " + rendering->Description());
-    runtime.SetRenderer([&] { rendering->Render(runtime); });
+    runtime.AddFrameStep(FramePhase::Drawing, [&] { rendering->Render(runtime); });
   }
   try {
     runtime.SetBuildScenes(LoadDevelopment(development));

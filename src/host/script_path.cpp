@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "engine/scene_file/field_walk.h"
+#include "engine/core/field_walk.h"
 #include "engine/core/scene.h"
 #include "platform/frame.h"
 #include "platform/ui.h"

@@ -6,7 +6,7 @@
 #include <ostream>
 #include <sstream>
 
-#include "engine/scene_file/field_walk.h"
+#include "engine/core/field_walk.h"
 #include "engine/core/runtime.h"
 #include "engine/ui/ui_pointer.h"
 #include "engine/ui/ui_scroll.h"

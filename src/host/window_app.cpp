@@ -15,16 +15,17 @@
 #include "backends/linux/linux_file_system.h"
 #include "backends/linux/linux_free_space.h"
 #include "backends/linux/linux_image_codecs.h"
+#include "backends/linux/cairo_document.h"
 #include "backends/linux/poppler_pdf.h"
 #include "backends/linux/package_zip.h"
 #include "backends/linux/system_wall_clock.h"
 #include "backends/sdl/audio_mixer.h"
 #include "backends/sdl/sdl_window.h"
 #include "backends/sdl/window_input.h"
-#include "backends/sim/sim_java_bridge.h"
 #include "engine/core/runtime.h"
 #include "engine/scene_file/scene_file_error.h"
 #include "engine/scene_file/state_dump.h"
+#include "engine/services/url_document_opener.h"
 #include "engine/ui/ui_scroll.h"
 #include "host/camera_host.h"
 #include "host/content_serving.h"
@@ -79,6 +80,7 @@ int RunWindow(const HostOptions& options) {
   LinuxImageCodecs codecs;
   ZipPackageLoader packages;
   PopplerPdfRenderer pdf;
+  CairoDocumentWriter printer;
   SystemWallClock clock;
   DesktopXr xr;
   // A webcam (the one named, or the first found) or a clip played in a loop.
@@ -90,7 +92,7 @@ int RunWindow(const HostOptions& options) {
   FramebufferCapture capture;
   DesktopGallery gallery(UserPicturesFolder());
   DesktopShareSheet shareSheet;
-  SimJavaBridge java;
+  UrlDocumentOpener documents(device);
   const std::string development = options.scene.empty() ? SampleDevelopmentPath() : options.scene;
   if (std::string error = InstallPackagedFiles(development, device.PackagedFilesDir()); !error.empty()) {
     std::cerr << "orvanta: " << error << "\n";
@@ -100,8 +102,8 @@ int RunWindow(const HostOptions& options) {
   Runtime runtime;
   runtime.Context().InstallServices({.device = &device, .files = &files, .freeSpace = &freeSpace, .http = &http,
                                      .packages = &packages, .xr = &xr, .ar = ar.get(), .capture = &capture,
-                                     .codecs = &codecs, .gallery = &gallery, .shareSheet = &shareSheet, .java = &java,
-                                     .clock = &clock, .pdf = &pdf});
+                                     .codecs = &codecs, .gallery = &gallery, .shareSheet = &shareSheet, .documents = &documents,
+                                     .clock = &clock, .pdf = &pdf, .printer = &printer});
   runtime.Context().settings.contentServerAddress = serving.address;
   runtime.Log().echo = options.verbose;
   runtime.Log().Add(std::string("Render: ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)));
@@ -113,9 +115,9 @@ int RunWindow(const HostOptions& options) {
     input.SetScreen(size.y, window.PixelsPerPoint());
   };
   resized();
-  runtime.AddPoller([&http] { http.Poll(); });
+  runtime.AddFrameStep(FramePhase::Services, [&http] { http.Poll(); });
   PollEveryFrame(runtime, *ar);
-  runtime.SetRenderer([&] {
+  runtime.AddFrameStep(FramePhase::Drawing, [&] {
     Vec2 size = runtime.ScreenSize();
     renderer->Render(runtime, 0, int(size.x), int(size.y));
     capture.SetSource(0, int(size.x), int(size.y));

@@ -58,6 +58,9 @@ class ArKit {
   virtual void SetListener(ImageTrackingListener* listener) = 0;
   // None while the camera is off or for a kit without pictures (the simulated one).
   virtual std::optional<CameraPicture> Picture() const { return std::nullopt; }
+  // What the user could do for better tracking ("Move closer", "Hold the print flatter",
+  // "More light"); empty while tracking goes well or the kit cannot tell.
+  virtual std::string TrackingHint() const { return {}; }
 };
 
 ArKit& GetAr();

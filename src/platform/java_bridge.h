@@ -1,7 +1,7 @@
 // The bridge to the Java classes of the Android system: class handles, static fields and
 // methods, new objects and instance calls, with string, integer and object arguments. Methods
-// are found by name and argument types at call time, so callers give no signatures. Only the
-// Android build has a real bridge; other builds get the simulated one.
+// are found by name and argument types at call time, so callers give no signatures. The Android
+// services (backends/android) are made of its calls; no feature calls it.
 #pragma once
 
 #include <cstdint>
@@ -58,7 +58,5 @@ class JavaBridge {
   virtual JavaResult Call(JavaRef object, std::string_view method, JavaType result, const Args& args = {}) = 0;
   virtual void Release(JavaRef ref) = 0;
 };
-
-JavaBridge& GetJavaBridge();
 
 }  // namespace orv

@@ -1,9 +1,7 @@
-// Vectors, quaternions and colours shared by the scene, the UI and the features.
-// Angles are degrees; Euler angles are applied in the order Z, X, Y (roll, pitch, yaw)
+// Vectors, quaternions, colours and 4x4 matrices shared by the scene, the UI, the renderer and the
+// features. Angles are degrees; Euler angles are applied in the order Z, X, Y (roll, pitch, yaw)
 // and read back in [0, 360).
 #pragma once
-
-#include <cmath>
 
 namespace orv {
 
@@ -30,7 +28,7 @@ inline float Dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 inline Vec3 Cross(Vec3 a, Vec3 b) {
   return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
-inline float Length(Vec3 a) { return std::sqrt(Dot(a, a)); }
+float Length(Vec3 a);
 inline Vec3 Scale(Vec3 a, Vec3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
 inline Vec3 Normalized(Vec3 a) {
   float l = Length(a);
@@ -66,5 +64,30 @@ struct Quat {
 
 Quat Slerp(Quat a, Quat b, float t);
 float AngleBetween(Quat a, Quat b);
+
+// Column-major as OpenGL takes it, built from the scene's transforms and cameras. The scene's
+// world is left-handed (x right, y up, z forward); view matrices turn it into OpenGL's
+// right-handed eye space looking down -z.
+struct Mat4 {
+  float m[16]{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};  // m[column * 4 + row]
+
+  float& At(int row, int column) { return m[column * 4 + row]; }
+  float At(int row, int column) const { return m[column * 4 + row]; }
+  const float* Data() const { return m; }
+
+  static Mat4 Translation(Vec3 t);
+  static Mat4 Scaling(Vec3 s);
+  static Mat4 Rotation(Quat q);
+  static Mat4 Trs(Vec3 t, Quat r, Vec3 s);
+  // Vertical field of view in degrees, aspect width / height.
+  static Mat4 Perspective(float fovYDegrees, float aspect, float nearClip, float farClip);
+  // Maps x in [left, right] and y in [bottom, top] to the viewport; z is left alone.
+  static Mat4 Ortho(float left, float right, float bottom, float top);
+  // The eye at `position` with `rotation` (looking along its +z) as an OpenGL view matrix.
+  static Mat4 View(Vec3 position, Quat rotation);
+
+  friend Mat4 operator*(const Mat4& a, const Mat4& b);
+  Vec3 TransformPoint(Vec3 p) const;  // with the perspective divide
+};
 
 }  // namespace orv

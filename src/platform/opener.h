@@ -1,12 +1,16 @@
 // Handing a web address or a document to the system, and hearing how that went. The system's
 // answer may take a while (a desktop opener is a program that runs until it has found a viewer);
-// a frame task awaits the request while the frame loop runs on.
+// a frame task awaits the request while the frame loop runs on. Web addresses go to the device's
+// opener (device.h); documents go to the DocumentOpener below, which the host picks for its
+// platform kind.
 #pragma once
 
 #include <atomic>
 #include <coroutine>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/frame.h"
 
@@ -65,5 +69,19 @@ class OpenRequest {
  private:
   std::shared_ptr<OpenState> state_;
 };
+
+// Shows a document in the system's viewer for its type: a desktop or iOS hands the path or
+// address to its URL opener, Android sends a view request for the file.
+class DocumentOpener {
+ public:
+  virtual ~DocumentOpener() = default;
+  // The system's version number where it decides how a file is handed over (Android's SDK
+  // level), read from the system on each call; 0 on systems without one.
+  virtual int32_t SystemVersion() = 0;
+  // `address` is a file path or a web address; `mimeType` names the document's type.
+  virtual OpenRequest OpenDocument(const std::string& address, std::string_view mimeType) = 0;
+};
+
+DocumentOpener& GetDocumentOpener();
 
 }  // namespace orv

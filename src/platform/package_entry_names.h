@@ -14,6 +14,13 @@
 //   Nroomitex1          texture    room i's panorama, left half (from behind through the left to
 //                                  straight ahead); written "N" + "room" + i + "tex1"
 //   Nroomitex2          texture    room i's panorama, right half; "N" + "room" + i + "tex2"
+//   Nplan               texture    optional: the floor plan, north up (without it the tour shows
+//                                  no plan)
+//   Nplanrooms          text       optional, with Nplan: per room, where its panorama was taken
+//                                  on the plan and which way the panorama's middle looks there:
+//                                  x^y^heading;x^y^heading;... (x, y from 0 to 1 across the
+//                                  picture from its bottom left; heading in degrees clockwise
+//                                  from the plan's up), one per room in room order
 //
 // Show-unit package, served as InteractiveObject/N.pc (and .andro, .ios):
 //   N                   template   the model (required). Child 0 of child 0 of its root is the
@@ -45,6 +52,8 @@ inline std::string TourMoveRoomEntry(const std::string& n) { return "objectmover
 inline std::string TourRoomTextureEntry(const std::string& n, size_t room, int half) {
   return n + "room" + std::to_string(room) + "tex" + std::to_string(half);
 }
+inline std::string TourPlanEntry(const std::string& n) { return n + "plan"; }
+inline std::string TourPlanRoomsEntry(const std::string& n) { return n + "planrooms"; }
 
 inline std::string ShowUnitModelEntry(const std::string& n) { return n; }
 inline std::string ShowUnitPanelEntry(const std::string& n) { return "panelInfo" + n; }

@@ -4,10 +4,7 @@
 #pragma once
 
 #include <cassert>
-#include <chrono>
 #include <cstdint>
-#include <future>
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -89,6 +86,9 @@ struct UninitialisedAllocator : std::allocator<T> {
 };
 using PixelBuffer = std::vector<uint8_t, UninitialisedAllocator<uint8_t>>;
 
+// The worker's side of a texture whose pixels are still being written (platform/texture_work.h).
+struct TextureWork;
+
 // RGBA rows top to bottom. A loader may hand out a texture whose pixels a worker is still
 // decoding: its size is known at once, its pixels through Pixels(), which waits for them.
 class Texture : public Asset {
@@ -100,17 +100,12 @@ class Texture : public Asset {
   // Levels 1 on, each half the one before (rounded down, at least 1) down to 1 x 1, where the
   // loader built them; the renderer builds them itself otherwise.
   std::vector<PixelBuffer> mipmaps;
-  std::shared_future<void> decoding;  // valid while `pixels` may still be written by a worker
+  std::shared_ptr<const TextureWork> decoding;  // set while `pixels` may still be written by a worker
   // Where a GPU keeps the texture, the renderer frees `pixels` and `mipmaps` once they are uploaded.
   bool releaseAfterUpload = false;
 
-  const PixelBuffer& Pixels() const {
-    if (decoding.valid()) decoding.wait();
-    return pixels;
-  }
-  bool Decoding() const {
-    return decoding.valid() && decoding.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
-  }
+  const PixelBuffer& Pixels() const;
+  bool Decoding() const;
 };
 
 class Sprite : public Asset {
@@ -133,13 +128,16 @@ class Material : public Asset {
   static constexpr std::string_view kTypeName = "Material";
   std::string shader = "standard";
   Color color;
-  std::map<std::string, std::shared_ptr<Texture>, std::less<>> textures;
-  std::map<std::string, float, std::less<>> floats;
 
   std::shared_ptr<Texture> GetTexture(std::string_view property) const;
   void SetTexture(std::string_view property, std::shared_ptr<Texture> texture);
   float GetFloat(std::string_view property) const;  // 0 when unset
   void SetFloat(std::string_view property, float value);
+
+ private:
+  // A material has a handful of properties: a short list is looked through faster than a tree.
+  std::vector<std::pair<std::string, std::shared_ptr<Texture>>> textures_;
+  std::vector<std::pair<std::string, float>> floats_;
 };
 
 // Triangle mesh; submesh i is drawn with material i of its renderer.

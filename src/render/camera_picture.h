@@ -4,7 +4,7 @@
 #pragma once
 
 #include "platform/ar.h"
-#include "render/mat4.h"
+#include "platform/math.h"
 #include "render/ui_draw_list.h"
 
 namespace orv {

@@ -17,9 +17,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/math.h"
 #include "platform/scene.h"
 #include "render/gl_program.h"
-#include "render/mat4.h"
 #include "render/texture_cache.h"
 
 namespace orv {

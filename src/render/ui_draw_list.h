@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "engine/core/scene.h"
+#include "platform/math.h"
 #include "platform/ui.h"
 #include "render/glyph_atlas.h"
-#include "render/mat4.h"
 
 namespace orv {
 

@@ -5,6 +5,7 @@
 #include "content/virtual_tour_dlc_manager.h"
 #include "platform/log.h"
 #include "tour/virtual_tour_manager.h"
+#include "tour/virtual_tour_plan.h"
 
 namespace orv {
 namespace {
@@ -85,6 +86,11 @@ void VirtualTourManager::OnGazeButtonMenuVirtualEye() {
   BeginGaze(ProgressImageOf(btnWorldMenuVirtualEye), StatusGaze::SelectMenuVirtual, 0, 0);
 }
 
+void VirtualTourManager::OnGazeButtonPlanRoom(int32_t noRoom) {
+  if (VirtualTourMode != StatusMode::VirtualEyeMode || !planVirtualTour) return;
+  BeginGaze(planVirtualTour->WorldRoomProgress(noRoom), StatusGaze::SelectPlanRoom, 0, noRoom);
+}
+
 void VirtualTourManager::OnGazePointerExit() {
   if (VirtualTourMode != StatusMode::VirtualEyeMode) return;
   if (targetImageWorldLoading) targetImageWorldLoading->SetActive(false);
@@ -140,6 +146,10 @@ void VirtualTourManager::PerformGaze(int32_t noVirtual360, int32_t noMovingRoom)
       break;
     case StatusGaze::SelectMenuVirtual:
       ButtonMenuVirtualEye();
+      break;
+    case StatusGaze::SelectPlanRoom:
+      StopGazeCoroutine();
+      if (planVirtualTour) planVirtualTour->ButtonPlanRoom(noMovingRoom);
       break;
   }
 }

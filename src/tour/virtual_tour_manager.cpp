@@ -8,6 +8,7 @@
 #include "content/virtual_tour_dlc_manager.h"
 #include "platform/device.h"
 #include "tour/virtual_tour_input.h"
+#include "tour/virtual_tour_plan.h"
 
 namespace orv {
 namespace {

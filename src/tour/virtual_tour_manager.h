@@ -17,18 +17,21 @@
 #include "platform/frame.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
+#include "tour/tour_plan_sheet.h"
 
 namespace orv {
 
 class MainMenuManager;
 class VirtualTourDlcManager;
 class VirtualTourInput;
+class VirtualTourPlan;
 
 ORV_ENUM(StatusMode, TouchMode, GyroMode, VirtualEyeMode)
 
 // What the running gaze task does when its dwell time has passed.
 ORV_ENUM(StatusGaze, SelectRoom, SelectListVirtualTour, SelectVirtualTour, SelectDeleteBundle, SelectConfirmDownload,
-         SelectConfirmDelete, SelectCancelConfirm, SelectCloseMenu, SelectExitVirtual, SelectMenuVirtual)
+         SelectConfirmDelete, SelectCancelConfirm, SelectCloseMenu, SelectExitVirtual, SelectMenuVirtual,
+         SelectPlanRoom)
 
 class VirtualTourManager : public Component {
   ORV_COMPONENT(VirtualTourManager)
@@ -110,6 +113,7 @@ class VirtualTourManager : public Component {
     WorldButtonVirtualTour listButtonWorld;
     bool isThisDlc = false;
     DlcVirtual dlcVirtual;
+    Ref<TourPlanSheet> planSheet;  // the tour's floor plan; none or empty: no plan
     template <class V> void Reflect(V& v) {
       v.Field("VirtualTourName", VirtualTourName);
       v.Field("objMoveRoomVirtualTour", objMoveRoomVirtualTour);
@@ -118,6 +122,7 @@ class VirtualTourManager : public Component {
       v.Field("listButtonWorld", listButtonWorld);
       v.Field("isThisDlc", isThisDlc);
       v.Field("dlcVirtual", dlcVirtual);
+      v.Field("planSheet", planSheet);
     }
   };
 
@@ -169,6 +174,7 @@ class VirtualTourManager : public Component {
     v.Field("panelWarning", panelWarning);
     v.Field("txtWarning", txtWarning);
     v.Field("btnWarning", btnWarning);
+    v.Field("planVirtualTour", planVirtualTour);
 
     v.Handler("UpdateLayoutButtonVirtualTour", &VirtualTourManager::UpdateLayoutButtonVirtualTour);
     v.Handler("UpdateWorldButtonVirtualTour", &VirtualTourManager::UpdateWorldButtonVirtualTour);
@@ -200,6 +206,7 @@ class VirtualTourManager : public Component {
     v.Handler("OnGazeButtonCloseMenuVirtualEye", &VirtualTourManager::OnGazeButtonCloseMenuVirtualEye);
     v.Handler("OnGazeButtonExitVirtual", &VirtualTourManager::OnGazeButtonExitVirtual);
     v.Handler("OnGazeButtonMenuVirtualEye", &VirtualTourManager::OnGazeButtonMenuVirtualEye);
+    v.Handler("OnGazeButtonPlanRoom", &VirtualTourManager::OnGazeButtonPlanRoom);
     v.Handler("OnGazePointerExit", &VirtualTourManager::OnGazePointerExit);
 
     v.Handler("ButtonMenuListVirtualLayout", &VirtualTourManager::ButtonMenuListVirtualLayout);
@@ -268,6 +275,8 @@ class VirtualTourManager : public Component {
   void OnGazeButtonCloseMenuVirtualEye();
   void OnGazeButtonExitVirtual();
   void OnGazeButtonMenuVirtualEye();
+  // A room on the world plan (VR mode only): walks there after the dwell, as a plan tap does.
+  void OnGazeButtonPlanRoom(int32_t noRoom);
   void OnGazePointerExit();
   Task OnGazeWaiting(int32_t noVirtual360, int32_t noMovingRoom);
 
@@ -332,6 +341,7 @@ class VirtualTourManager : public Component {
   Ref<Object> panelWarning;
   Ref<Text> txtWarning;
   Ref<Button> btnWarning;
+  Ref<VirtualTourPlan> planVirtualTour;  // the floor plan of the tour shown; may be none
 
  private:
   static void Reshow(const Ref<Object>& panel);

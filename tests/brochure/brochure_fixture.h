@@ -66,8 +66,8 @@ class BrochureFixture : public testing::Test {
     runtime.Context().settings.contentServerAddress = server->BaseAddress();
     sim = std::make_unique<SimPlatform>(SimDeviceOptions{.platform = PlatformKind::Desktop, .dataDir = data.string()});
     runtime.Context().InstallServices(
-        {.device = &sim->device, .files = &files, .freeSpace = &sim->freeSpace, .http = &http, .java = &sim->java});
-    runtime.AddPoller([this] { http.Poll(); });
+        {.device = &sim->device, .files = &files, .freeSpace = &sim->freeSpace, .http = &http, .documents = &sim->documents});
+    runtime.AddFrameStep(FramePhase::Services, [this] { http.Poll(); });
   }
 
   void TearDown() override {

@@ -28,7 +28,8 @@ TEST_F(OpenOnAndroid, TheViewRequestFollowsTheSystemVersion) {
     ASSERT_EQ(pdf->status, statusPdf::OpenPdf);
 
     sim->java.ClearCalls();
-    const size_t handlesBefore = sim->java.LiveHandles();
+    // The opener outlives the scene: the address of the last round's request is let go by this one.
+    const size_t handlesBefore = sim->java.LiveHandles() - (sim->documents.android.uri ? 1 : 0);
     Press();
     Confirm();
     EXPECT_FALSE(pdf->panelChoice->Active());
@@ -65,7 +66,7 @@ TEST_F(OpenOnAndroid, TheViewRequestFollowsTheSystemVersion) {
     EXPECT_EQ(std::vector<std::string>(texts.begin(), texts.begin() + long(expected.size())), expected);
     for (size_t i = expected.size(); i < texts.size(); ++i) EXPECT_TRUE(texts[i].starts_with("release ")) << texts[i];
     EXPECT_EQ(sim->java.LiveHandles(), handlesBefore + 1) << "only the address is kept";
-    EXPECT_EQ(sim->java.ClassOf(pdf->uri), "android.net.Uri");
+    EXPECT_EQ(sim->java.ClassOf(sim->documents.android.uri), "android.net.Uri");
     EXPECT_TRUE(sim->device.OpenedUrls().empty());
 
     // Opening again lets go of the earlier address.
@@ -89,7 +90,7 @@ TEST_F(OpenOnAndroid, AFailingBridgeCallEndsTheRequestWithoutLeaks) {
   EXPECT_TRUE(runtime.Log().Contains("java.lang.SecurityException: denied"));
   EXPECT_EQ(sim->java.LiveHandles(), handlesBefore);
   for (const std::string& text : sim->java.CallTexts()) EXPECT_EQ(text.find("startActivity"), std::string::npos);
-  EXPECT_FALSE(pdf->uri);
+  EXPECT_FALSE(sim->documents.android.uri);
 }
 
 }  // namespace

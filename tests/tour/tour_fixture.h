@@ -35,7 +35,9 @@ class TourFixture : public testing::Test {
   void StartScene() {
     const std::string sample = ORVANTA_SAMPLE_DIR;
     runtime.SetScene(LoadSceneFiles(
-        {ORVANTA_TOUR_TEST_DIR "/stand_in_app.json", sample + "/main/tour.json", sample + "/main/tour_world.json", sample + "/main/tour_rooms.json"},
+        {ORVANTA_TOUR_TEST_DIR "/stand_in_app.json", sample + "/main/tour.json", sample + "/main/tour_world.json", sample + "/main/tour_rooms.json",
+         sample + "/main/tour_plan.json",
+         sample + "/main/tour_plan_screen.json", sample + "/main/tour_plan_world.json"},
         PlaceholderAssets()));
     tours = FindController<VirtualTourManager>();
     ASSERT_NE(tours, nullptr);

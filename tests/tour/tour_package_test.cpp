@@ -8,6 +8,8 @@
 
 #include "backends/linux/package_writer.h"
 #include "content/package_storage.h"
+#include "content/virtual_tour_dlc_manager.h"
+#include "tour/virtual_tour_plan.h"
 #include "tour_fixture.h"
 
 namespace orv {
@@ -35,7 +37,7 @@ class TourPackageTest : public TourFixture {
     if (edit) edit(manifest, moveRooms);
     std::vector<PackageFile> contents{{"manifest.json", manifest.dump()}, {"objectmoveroom.json", moveRooms.dump()}};
     for (auto& entry : fs::directory_iterator(source))
-      if (entry.path().extension() == ".jpg")
+      if (entry.path().extension() == ".jpg" || entry.path().extension() == ".png" || entry.path().extension() == ".txt")
         contents.push_back({entry.path().filename().string(), ReadAll(entry.path())});
     fs::create_directories(PackageFolder());
     ASSERT_EQ(WritePackage(PackageFolder() + "/TowerCPenthouse" + PackageSuffix(), contents), "");
@@ -135,6 +137,38 @@ TEST_F(TourPackageTest, APackageShortOfItsTemplateOrOfARoomGroupLeavesTheTourUnl
     EXPECT_FALSE(Ready());
     EXPECT_TRUE(tours->TourNeedsDownload(kPenthouse));
     packages.ClearCache();
+  }
+}
+
+TEST_F(TourPackageTest, ThePlanComesWithBothEntriesAndAPlaceForEveryRoomElseTheTourShowsNone) {
+  struct Case {
+    const char* name;
+    std::function<void(json&)> edit;
+    bool plan;
+  };
+  const Case cases[] = {
+      {"whole", [](json&) {}, true},
+      {"without the plan entries", [](json& m) { DropEntry(m, "TowerCPenthouseplan"), DropEntry(m, "TowerCPenthouseplanrooms"); }, false},
+      {"without the rooms", [](json& m) { DropEntry(m, "TowerCPenthouseplanrooms"); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PutPackageOnDevice([&](json& manifest, json&) { c.edit(manifest); });
+    StartScene();
+    Frames(31);
+    ASSERT_TRUE(Ready()) << "the tour works as before either way";
+    const TourPlanSheet& sheet = *Tour(kPenthouse).planSheet;
+    EXPECT_EQ(sheet.Places(0), c.plan);
+    EXPECT_EQ(sheet.listPlanRoom.size(), c.plan ? Tour(kPenthouse).listRoom.size() : 0);
+    tours->ButtonSelectVirtualTour(kPenthouse);
+    Frames(1);
+    EXPECT_EQ(tours->planVirtualTour->planCorner.objPlan->Active(), c.plan);
+    if (c.plan) {
+      dlc->targetNoVirtual = kPenthouse;
+      StartTask(*dlc, dlc->DeleteBundle(kPenthouse));
+      Frames(2);
+      EXPECT_FALSE(sheet.Places(0)) << "deleting the package takes its plan";
+    }
   }
 }
 

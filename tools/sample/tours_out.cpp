@@ -109,9 +109,8 @@ V3 DoorCentre(const Opening& door) {
   return door.alongZ ? V3{door.line, 0, door.centre} : V3{door.centre, 0, door.line};
 }
 
-// The way a visitor arriving in the room looks first, in radians from +z: at the doorway to the
-// next room of the tour (else the first doorway with a move button), so that the way on is in
-// view even on a narrow portrait screen.
+}  // namespace
+
 float ArrivalView(const Tour& tour, size_t r, const Storey& storey, V3 eye, const std::string& what) {
   const TourRoom& tr = tour.rooms[r];
   if (tr.moves.empty()) return 0;
@@ -122,8 +121,6 @@ float ArrivalView(const Tour& tour, size_t r, const Storey& storey, V3 eye, cons
   V3 c = DoorCentre(door);
   return std::atan2(c.x - eye.x, c.z - eye.z);
 }
-
-}  // namespace
 
 Image RenderPanorama(const BakedUnit& b, V3 eye, float yaw, int width, int height) {
   const StoreyGeometry& g = b.storeys[0];

@@ -19,6 +19,12 @@ struct PanoramaSize {
 // clockwise from +z and u = 0 straight behind that.
 Image RenderPanorama(const BakedUnit& baked, V3 eye, float yaw, int width, int height);
 
+// The way a visitor arriving in room `r` of the tour looks first, in radians clockwise from north
+// (+z): at the doorway to the next room of the tour (else the first doorway with a move button),
+// so that the way on is in view even on a narrow portrait screen. The panorama's middle looks
+// this way.
+float ArrivalView(const Tour& tour, size_t r, const Storey& storey, V3 eye, const std::string& what);
+
 void WriteTours(const Development& dev, const std::map<std::string, BakedUnit>& baked, const std::string& sampleDir,
                 PanoramaSize size, int jpegQuality);
 

@@ -2,9 +2,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <opencv2/calib3d.hpp>
 #include <opencv2/imgproc.hpp>
 
 namespace orv {
+namespace {
+
+constexpr double kDarkGrey = 45;     // mean grey level of a frame too dark to track well
+constexpr double kSmallShare = 0.03; // of the frame's area: a print this small tracks poorly
+constexpr double kSteepDegrees = 55;
+constexpr int kHintFrames = 10;
+
+}  // namespace
 
 CameraAr::CameraAr(CameraArOptions options) : options_(std::move(options)), imageTracker_(options_.detection) {}
 
@@ -41,6 +50,8 @@ void CameraAr::StopTracker() {
 }
 
 void CameraAr::StopTracking() {
+  hint_.clear();
+  nextHint_.clear();
   if (reported_.empty()) return;
   reported_.clear();
   if (listener_) listener_->OnTrackingStopped();
@@ -90,6 +101,19 @@ void CameraAr::Poll(double seconds, std::vector<std::string>* problems) {
   if (frame.cols != intrinsics_.width || frame.rows != intrinsics_.height) {
     intrinsics_ = options_.settings.For(frame.cols, frame.rows);
     imageTracker_.SetIntrinsics(intrinsics_);
+    undistortX_.release();
+    undistortY_.release();
+    if (!intrinsics_.distortion.empty()) {
+      cv::Matx33d k(intrinsics_.fx, 0, intrinsics_.cx, 0, intrinsics_.fy, intrinsics_.cy, 0, 0, 1);
+      cv::initUndistortRectifyMap(k, intrinsics_.distortion, cv::noArray(), k, frame.size(), CV_16SC2, undistortX_,
+                                  undistortY_);
+    }
+  }
+  // Straight lines stay straight: the feed is drawn and tracked as a pinhole camera sees it.
+  if (!undistortX_.empty()) {
+    cv::Mat straight;
+    cv::remap(frame, straight, undistortX_, undistortY_, cv::INTER_LINEAR);
+    frame = straight;
   }
   auto picture = std::make_shared<Texture>();
   picture->name = "camera";
@@ -104,7 +128,37 @@ void CameraAr::Poll(double seconds, std::vector<std::string>* problems) {
   UpdateTargets(problems);
   cv::Mat gray;
   cv::cvtColor(frame, gray, cv::COLOR_BGR2GRAY);
-  Report(imageTracker_.Process(gray));
+  const std::vector<TrackedTarget>& tracked = imageTracker_.Process(gray);
+  Report(tracked);
+  Hint(gray, tracked);
+}
+
+// A hint changes only after it held for a while, so that it does not flicker.
+void CameraAr::Hint(const cv::Mat& gray, const std::vector<TrackedTarget>& tracked) {
+  std::string hint;
+  if (cv::mean(gray)[0] < kDarkGrey) hint = "More light";
+  for (const TrackedTarget& t : tracked) {
+    if (!hint.empty()) break;
+    // The print's normal against the line of sight to it.
+    cv::Vec3d normal(t.pose.rotation(0, 2), t.pose.rotation(1, 2), t.pose.rotation(2, 2));
+    double facing = std::abs(normal.dot(t.pose.translation)) / std::max(cv::norm(t.pose.translation), 1e-9);
+    if (t.frameShare < kSmallShare)
+      hint = "Move closer";
+    else if (facing < std::cos(kSteepDegrees * CV_PI / 180))
+      hint = "Hold the print flatter";
+  }
+  if (hint == hint_) {
+    nextHintFrames_ = 0;
+    return;
+  }
+  if (hint != nextHint_) {
+    nextHint_ = hint;
+    nextHintFrames_ = 0;
+  }
+  if (++nextHintFrames_ >= kHintFrames) {
+    hint_ = hint;
+    nextHintFrames_ = 0;
+  }
 }
 
 // The scene's targets may come and go (packages add theirs); features are computed only for

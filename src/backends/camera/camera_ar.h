@@ -41,6 +41,7 @@ class CameraAr : public ArKit {
   bool TrackerRunning() const override { return trackerOn_; }
   void SetListener(ImageTrackingListener* listener) override { listener_ = listener; }
   std::optional<CameraPicture> Picture() const override;
+  std::string TrackingHint() const override { return hint_; }
 
   // Takes the frame due at `seconds` (a file plays at its own rate from the moment the camera
   // started), tracks it and reports found, moved and lost images. Problems met on the way
@@ -56,6 +57,7 @@ class CameraAr : public ArKit {
   bool NextFrame(double seconds, cv::Mat& frame);
   void UpdateTargets(std::vector<std::string>* problems);
   void Report(const std::vector<TrackedTarget>& tracked);
+  void Hint(const cv::Mat& gray, const std::vector<TrackedTarget>& tracked);
   void StopTracking();
 
   struct Known {
@@ -73,10 +75,13 @@ class CameraAr : public ArKit {
   long framesRead_ = 0;
   bool ended_ = false, failureTold_ = false;
   CameraIntrinsics intrinsics_;
+  cv::Mat undistortX_, undistortY_;  // for the frame size, when the lens has distortion
   std::shared_ptr<Texture> picture_;
   std::map<std::string, Known, std::less<>> known_;
   ImageTracker imageTracker_;
   std::vector<std::string> reported_;
+  std::string hint_, nextHint_;  // shown, and the one that must hold a while to replace it
+  int nextHintFrames_ = 0;
 };
 
 }  // namespace orv

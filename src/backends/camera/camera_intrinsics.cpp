@@ -20,7 +20,8 @@ CameraIntrinsics CameraIntrinsics::FromFieldOfView(int width, int height, float 
 CameraIntrinsics CameraIntrinsics::ScaledTo(int newWidth, int newHeight) const {
   if (newWidth == width && newHeight == height) return *this;
   float sx = float(newWidth) / float(width), sy = float(newHeight) / float(height);
-  return {.fx = fx * sx, .fy = fy * sy, .cx = cx * sx, .cy = cy * sy, .width = newWidth, .height = newHeight};
+  return {.fx = fx * sx, .fy = fy * sy, .cx = cx * sx, .cy = cy * sy, .width = newWidth, .height = newHeight,
+          .distortion = distortion};
 }
 
 float CameraIntrinsics::HorizontalFieldOfView() const { return 2 * std::atan(float(width) / 2 / fx) * kDegrees; }
@@ -82,6 +83,21 @@ std::optional<CameraSettings> LoadCameraSettings(const std::string& path, std::s
     if (!(c.fx > 0 && c.fy > 0)) {
       *error = path + ": camera_matrix has no positive focal lengths";
       return std::nullopt;
+    }
+    cv::FileNode coefficients = file["distortion_coefficients"];
+    if (!coefficients.empty()) {
+      cv::Mat d;
+      try {
+        coefficients >> d;
+      } catch (const cv::Exception&) {
+      }
+      size_t n = d.total();
+      if (n != 4 && n != 5 && n != 8 && n != 12 && n != 14) {
+        *error = path + ": distortion_coefficients holds 4, 5, 8, 12 or 14 numbers";
+        return std::nullopt;
+      }
+      d.convertTo(d, CV_64F);
+      c.distortion.assign(d.ptr<double>(), d.ptr<double>() + n);
     }
     settings.calibrated = c;
   }

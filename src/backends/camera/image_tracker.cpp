@@ -159,7 +159,7 @@ const std::vector<TrackedTarget>& ImageTracker::Process(const cv::Mat& full) {
       s.fit.pixels.clear();
     }
     if (s.visible) {
-      tracked_.push_back({s.model->name, s.pose});
+      tracked_.push_back({s.model->name, s.pose, FrameShare(s)});
       stats_.trackedPoints += int(s.fit.pixels.size());
     }
   }
@@ -240,6 +240,13 @@ void ImageTracker::Adopt(State& s, const PlanarFit& fit) {
   cv::Matx33d rotation;
   cv::Rodrigues(fit.rvec, rotation);
   Smooth(s, {.rotation = rotation, .translation = fit.tvec});
+}
+
+double ImageTracker::FrameShare(const State& s) const {
+  std::vector<cv::Point2f> corners, quad;
+  for (const cv::Point3f& c : s.model->Corners()) corners.emplace_back(c.x, c.y);
+  cv::perspectiveTransform(corners, quad, cv::Matx33f(s.fit.homography));
+  return std::abs(cv::contourArea(quad)) / double(frameSize_.area());
 }
 
 // How much of the print's last quadrilateral lies inside the frame.

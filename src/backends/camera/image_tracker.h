@@ -32,6 +32,7 @@ namespace orv {
 struct TrackedTarget {
   std::string name;
   TargetPose pose;
+  double frameShare = 0;  // of the frame's area, covered by the print
 };
 
 struct TrackerStats {
@@ -76,6 +77,7 @@ class ImageTracker {
   void Adopt(State& s, const PlanarFit& fit);
   void Smooth(State& s, const TargetPose& measured);
   double ShareInView(const State& s) const;
+  double FrameShare(const State& s) const;
 
   DetectionMode mode_;
   std::vector<std::unique_ptr<State>> states_;

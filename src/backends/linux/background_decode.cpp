@@ -5,6 +5,7 @@
 #include "backends/linux/decode_pool.h"
 #include "backends/linux/image_codecs.h"
 #include "backends/linux/mip_chain.h"
+#include "platform/texture_work.h"
 
 namespace orv {
 
@@ -39,11 +40,11 @@ BackgroundDecode DecodeInBackground(std::string name, std::string bytes, ImageSi
     if (!error->empty() && onFailure) onFailure(*error);
   };
   if (start == DecodeStart::WhenAskedFor) {
-    texture->decoding = std::async(std::launch::deferred, std::move(decode)).share();
+    texture->decoding = std::make_shared<TextureWork>(std::async(std::launch::deferred, std::move(decode)).share());
     return {texture, error};
   }
   auto done = std::make_shared<std::promise<void>>();
-  texture->decoding = done->get_future().share();
+  texture->decoding = std::make_shared<TextureWork>(done->get_future().share());
   DecodePool::Shared().Run([decode = std::move(decode), done] {
     decode();
     done->set_value();

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "platform/package_entry_names.h"
+#include "platform/tour_plan_rooms.h"
 #include "platform/ui.h"
 
 namespace orv {
@@ -63,6 +64,26 @@ struct Checker {
                                     " needs the Button on child 1 and its progress image as child 2");
       }
     }
+    Plan(n, root.ChildCount());
+  }
+
+  // Optional, but the picture and its rooms come together, one place per room.
+  void Plan(const std::string& n, int rooms) {
+    bool picture = Has(TourPlanEntry(n), PackageEntryKind::Texture, false, "the floor plan");
+    bool places = Has(TourPlanRoomsEntry(n), PackageEntryKind::Text, false, "the rooms on the floor plan");
+    if (picture != places) {
+      report.problems.push_back((picture ? TourPlanRoomsEntry(n) : TourPlanEntry(n)) + ": missing; the floor plan needs both " +
+                                TourPlanEntry(n) + " and " + TourPlanRoomsEntry(n));
+      return;
+    }
+    if (!places) return;
+    std::string error;
+    auto list = ParsePlanRooms(package.TakeText(TourPlanRoomsEntry(n)).value_or(""), error);
+    if (!list)
+      report.problems.push_back(TourPlanRoomsEntry(n) + ": " + error);
+    else if (int(list->size()) != rooms)
+      report.problems.push_back(TourPlanRoomsEntry(n) + ": places " + std::to_string(list->size()) + " rooms, the move-room object has " +
+                                std::to_string(rooms));
   }
 
   void ShowUnit(const std::string& n) {

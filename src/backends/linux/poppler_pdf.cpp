@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/texture_work.h"
+
 namespace orv {
 namespace {
 
@@ -76,7 +78,7 @@ class PopplerDocument : public PdfDocument {
     job.texture->name = "PdfPage" + std::to_string(page + 1);
     job.texture->width = std::max(1, int(width));
     job.texture->height = std::max(1, int(height));
-    job.texture->decoding = job.drawn.get_future().share();
+    job.texture->decoding = std::make_shared<TextureWork>(job.drawn.get_future().share());
     std::shared_ptr<Texture> texture = job.texture;
     {
       std::lock_guard lock(drawings_->mutex);

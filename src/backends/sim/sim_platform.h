@@ -5,6 +5,7 @@
 
 #include "backends/sim/sim_ar.h"
 #include "backends/sim/sim_device.h"
+#include "backends/sim/sim_document_opener.h"
 #include "backends/sim/sim_free_space.h"
 #include "backends/sim/sim_gallery.h"
 #include "backends/sim/sim_java_bridge.h"
@@ -27,6 +28,7 @@ struct SimPlatform {
   SimGallery gallery;
   SimShareSheet shareSheet;
   SimJavaBridge java;
+  SimDocumentOpener documents{device, java};
   SimWallClock clock;
 };
 

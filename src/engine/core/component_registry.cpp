@@ -1,7 +1,7 @@
 #include <map>
 #include <string>
 
-#include "engine/core/builtin_components.h"
+#include "engine/core/builtin_parts.h"
 #include "platform/scene.h"
 
 namespace orv {

@@ -3,7 +3,7 @@
 #include <cassert>
 #include <unordered_map>
 
-#include "engine/scene_file/field_walk.h"
+#include "engine/core/field_walk.h"
 #include "engine/core/scene.h"
 
 namespace orv {

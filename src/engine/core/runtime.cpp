@@ -4,9 +4,7 @@
 #include <cstdio>
 #include <utility>
 
-#include "engine/ui/ui_event_system.h"
-#include "engine/ui/ui_layout.h"
-#include "engine/ui/ui_text_entry.h"
+#include "engine/core/builtin_parts.h"
 #include "platform/frame.h"
 #include "platform/log.h"
 
@@ -44,7 +42,10 @@ bool LogBuffer::Contains(std::string_view text) const {
   return false;
 }
 
-Runtime::Runtime() : previous_(current) { current = this; }
+Runtime::Runtime() : previous_(current) {
+  current = this;
+  AddBuiltinFrameSteps(*this);
+}
 
 Runtime::~Runtime() {
   // Scenes stop their tasks through the current runtime, so they go while it is still current:
@@ -108,28 +109,31 @@ void Runtime::Frame(float dt) {
   clock_.time += clock_.deltaTime;
   clock_.realTime += dt;
   clock_.frame += 1;
-  // 1. input, services, scene loads, late starts
+  // 1. services, scene loads, late starts, input
   input_.backDown = std::exchange(input_.backPending, false);
-  for (auto& poll : pollers_) poll();
+  RunPhase(FramePhase::Services);
   AdvanceLoads();
-  if (scene_) {
-    scene_->RunPendingStarts();
-    DispatchTouches(*scene_);
-    ApplyTextEdits(*scene_, std::exchange(input_.editsPending, {}), input_.backDown);
-    // 2. per-frame steps
-    scene_->RunFrameSteps();
-  }
-  // 3. tasks whose waits ended
+  if (scene_) scene_->RunPendingStarts();
+  RunPhase(FramePhase::Input);
+  RunPhase(FramePhase::TextEditing);
+  // 2. per-frame steps
+  if (scene_) scene_->RunFrameSteps();
+  // 3. tasks whose waits ended, then the layout they leave
   scheduler_.ResumeReady();
-  if (scene_) LayoutUI(*scene_);
+  RunPhase(FramePhase::Layout);
   // 4. render
-  if (render_) render_();
+  RunPhase(FramePhase::Drawing);
   // 5. end of frame
   scheduler_.ResumeEndOfFrame();
 }
 
+void Runtime::RunPhase(FramePhase phase) {
+  for (auto& step : steps_[size_t(phase)]) step();
+}
+
 // ---- platform API -------------------------------------------------------------------------
 
+AppContext& CurrentContext() { return Runtime::Current().Context(); }
 Scene& CurrentScene() { return Runtime::Current().GetScene(); }
 bool HasCurrentScene() { return Runtime::HasCurrent() && Runtime::Current().HasScene(); }
 Scheduler& CurrentScheduler() { return Runtime::Current().Tasks(); }

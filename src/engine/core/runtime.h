@@ -4,6 +4,7 @@
 // API's free functions act on it.
 #pragma once
 
+#include <array>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -39,6 +40,13 @@ class LogBuffer {
   std::deque<std::string> lines_;
 };
 
+// The parts of a frame that subsystems add steps to, in the order a frame runs them: the host's
+// services (HTTP progress and completions), touches, text edits, layout, drawing. Between them
+// the core runs its own: scene loads and late starts before Input, the per-frame steps after
+// TextEditing, the tasks whose waits ended before Layout, the end-of-frame waits after Drawing.
+enum class FramePhase { Services, Input, TextEditing, Layout, Drawing };
+inline constexpr size_t kFramePhaseCount = size_t(FramePhase::Drawing) + 1;
+
 class Runtime {
  public:
   using SceneFactory = std::function<std::unique_ptr<Scene>()>;
@@ -70,10 +78,9 @@ class Runtime {
   InputState& Input() { return input_; }
   LogBuffer& Log() { return log_; }
 
-  // Work the frame loop does besides the scene: pollers run in step 1 (HTTP progress and
-  // completions), the renderer in step 4.
-  void AddPoller(std::function<void()> poll) { pollers_.push_back(std::move(poll)); }
-  void SetRenderer(std::function<void()> render) { render_ = std::move(render); }
+  // Steps of one phase run in the order they were added; the engine's parts add theirs when the
+  // runtime is made.
+  void AddFrameStep(FramePhase phase, std::function<void()> step) { steps_[size_t(phase)].push_back(std::move(step)); }
 
   // One frame of `dt` seconds of unscaled time.
   void Frame(float dt);
@@ -81,6 +88,7 @@ class Runtime {
  private:
   class PendingLoad;
   void AdvanceLoads();
+  void RunPhase(FramePhase phase);
 
   AppContext context_;  // first, so it goes last: scenes going use its services
   Vec2 screenSize_{1080, 1920};
@@ -91,8 +99,7 @@ class Runtime {
   std::unique_ptr<Scene> scene_;
   std::vector<SceneFactory> buildScenes_;
   std::vector<std::shared_ptr<PendingLoad>> loads_;
-  std::vector<std::function<void()>> pollers_;
-  std::function<void()> render_;
+  std::array<std::vector<std::function<void()>>, kFramePhaseCount> steps_;
   Runtime* previous_ = nullptr;
 };
 

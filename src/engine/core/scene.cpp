@@ -4,24 +4,16 @@
 #include <cassert>
 #include <stdexcept>
 
+#include "engine/core/builtin_parts.h"
 #include "engine/core/scheduler.h"
-#include "engine/ui/ui_rect.h"
 #include "platform/frame.h"
-#include "platform/ui.h"
 
 namespace orv {
 
 // ---- Object -------------------------------------------------------------------------------
 
 Object::Object(Scene& scene, std::string name, bool rect) : scene_(&scene), name_(std::move(name)) {
-  std::unique_ptr<Transform> t;
-  if (rect) {
-    auto panel = std::make_unique<PanelRect>();
-    rect_ = panel.get();
-    t = std::move(panel);
-  } else {
-    t = std::make_unique<Transform>();
-  }
+  std::unique_ptr<Transform> t = rect ? MakePanelRect(rect_) : std::make_unique<Transform>();
   transform_ = t.get();
   t->object_ = this;
   components_.push_back(std::move(t));
@@ -98,10 +90,8 @@ namespace {
 
 // A panel rectangle sits where its layout puts it, even before the layout pass has run.
 Vec3 PlacedLocalPosition(const Transform& t) {
-  if (const PanelRect* r = t.GetObject().GetPanelRect(); r && RectParent(*r)) {
-    Vec2 p = PivotInParent(*r);
-    return {p.x, p.y, t.LocalPosition().z};
-  }
+  Vec2 p;
+  if (const PanelRect* r = t.GetObject().GetPanelRect(); r && PlacedInParent(*r, p)) return {p.x, p.y, t.LocalPosition().z};
   return t.LocalPosition();
 }
 

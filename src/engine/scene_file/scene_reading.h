@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/scene_file/field_walk.h"
+#include "engine/core/field_walk.h"
 #include "engine/scene_file/json_values.h"
 #include "engine/scene_file/scene_file_error.h"
 #include "platform/ui.h"

@@ -2,7 +2,7 @@
 
 #include <fstream>
 
-#include "engine/scene_file/field_walk.h"
+#include "engine/core/field_walk.h"
 #include "engine/scene_file/json_values.h"
 
 namespace orv {

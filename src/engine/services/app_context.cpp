@@ -3,15 +3,15 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "engine/core/runtime.h"
 #include "platform/ar.h"
 #include "platform/capture.h"
 #include "platform/clock.h"
 #include "platform/content_package.h"
 #include "platform/device.h"
+#include "platform/printed_document.h"
 #include "platform/file_system.h"
 #include "platform/free_space.h"
-#include "platform/java_bridge.h"
+#include "platform/opener.h"
 #include "platform/settings.h"
 
 namespace orv {
@@ -42,8 +42,6 @@ void AppContext::InstallServices(const Services& services) {
 
 bool AppContext::XrStereoOn() const { return services_.xr && services_.xr->StereoEnabled(); }
 
-AppContext& CurrentContext() { return Runtime::Current().Context(); }
-
 // ---- platform API -------------------------------------------------------------------------
 
 Device& GetDevice() { return Required(Installed().device, "device"); }
@@ -57,9 +55,10 @@ ScreenCapture& GetScreenCapture() { return Required(Installed().capture, "screen
 ImageCodecs& GetImageCodecs() { return Required(Installed().codecs, "image codecs"); }
 Gallery& GetGallery() { return Required(Installed().gallery, "gallery"); }
 ShareSheet& GetShareSheet() { return Required(Installed().shareSheet, "share sheet"); }
-JavaBridge& GetJavaBridge() { return Required(Installed().java, "Java bridge"); }
+DocumentOpener& GetDocumentOpener() { return Required(Installed().documents, "document opener"); }
 WallClock& GetWallClock() { return Required(Installed().clock, "wall clock"); }
 PdfRenderer& GetPdfRenderer() { return Required(Installed().pdf, "PDF renderer"); }
+DocumentWriter& GetDocumentWriter() { return Required(Installed().printer, "document writer"); }
 
 const std::string& ContentServerAddress() { return CurrentContext().settings.contentServerAddress; }
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "engine/services/services.h"
-#include "engine/xr/image_target.h"
+#include "engine/services/image_target_registry.h"
 #include "platform/xr.h"
 
 namespace orv {

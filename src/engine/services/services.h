@@ -15,8 +15,9 @@ class ScreenCapture;
 class ImageCodecs;
 class Gallery;
 class ShareSheet;
-class JavaBridge;
+class DocumentOpener;
 class WallClock;
+class DocumentWriter;
 class PdfRenderer;
 
 struct Services {
@@ -31,9 +32,10 @@ struct Services {
   ImageCodecs* codecs = nullptr;
   Gallery* gallery = nullptr;
   ShareSheet* shareSheet = nullptr;
-  JavaBridge* java = nullptr;
+  DocumentOpener* documents = nullptr;
   WallClock* clock = nullptr;
   PdfRenderer* pdf = nullptr;
+  DocumentWriter* printer = nullptr;
 };
 
 // Defined here with the others; declared for the features by platform/http.h.

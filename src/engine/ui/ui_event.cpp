@@ -4,7 +4,7 @@
 #include <cassert>
 #include <cmath>
 
-#include "engine/scene_file/field_walk.h"
+#include "engine/core/field_walk.h"
 #include "engine/ui/ui_bindings.h"
 #include "platform/log.h"
 

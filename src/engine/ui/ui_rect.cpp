@@ -6,6 +6,7 @@
 #include <cassert>
 #include <cmath>
 
+#include "engine/core/builtin_parts.h"
 #include "engine/core/runtime.h"
 
 namespace orv {
@@ -89,6 +90,18 @@ bool OnScreenCanvas(const PanelRect& rect) {
 Vec2 PivotInParent(const PanelRect& rect) {
   Rect r = rect.LocalRect();
   return {r.x + rect.pivot.x * r.width, r.y + rect.pivot.y * r.height};
+}
+
+std::unique_ptr<Transform> MakePanelRect(PanelRect*& rect) {
+  auto panel = std::make_unique<PanelRect>();
+  rect = panel.get();
+  return panel;
+}
+
+bool PlacedInParent(const PanelRect& rect, Vec2& pivot) {
+  if (!RectParent(rect)) return false;
+  pivot = PivotInParent(rect);
+  return true;
 }
 
 Vec2 SyncTransformWithin(PanelRect& rect, const PanelRect* parent, Vec2 parentSize) {

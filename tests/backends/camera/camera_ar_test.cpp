@@ -122,6 +122,44 @@ TEST_F(CameraArTest, StoppingTheCameraStopsTrackingAndRestartsTheFile) {
   EXPECT_TRUE(recorder.tracked.empty());
 }
 
+// The hint for better tracking, once it held for a few frames: a dark view, a print small in
+// the view, one seen steeply, and none for a print held well.
+TEST_F(CameraArTest, HintsSayWhatWouldTrackBetter) {
+  struct Case {
+    const char* what;
+    TargetPose pose;
+    ViewEffects effects;
+    std::string hint;
+  };
+  const Case cases[] = {
+      {"dark", PoseFacingCamera(0.5), {.gain = 0.12, .noise = 1}, "More light"},
+      {"far", PoseFacingCamera(1.5, -10), {.noise = 2}, "Move closer"},
+      {"steep", PoseFacingCamera(0.45, -62), {.noise = 2}, "Hold the print flatter"},
+      {"held well", PoseFacingCamera(0.4, -20), {.noise = 2}, ""},
+  };
+  CameraIntrinsics camera = CameraIntrinsics::FromFieldOfView(640, 480);
+  cv::Mat background = MakeBackgroundPicture(3, {640, 480});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::path clip = folder / c.what;
+    fs::create_directories(clip);
+    cv::RNG rng(9);
+    for (int i = 0; i < 30; ++i) {
+      char name[32];
+      std::snprintf(name, sizeof name, "frame%03d.png", i);
+      cv::imwrite((clip / name).string(), RenderView(background, {{picture, 0.2f, c.pose}}, camera, c.effects, rng));
+    }
+    CameraAr ar({.file = clip.string()});
+    ar.SetListener(&recorder);
+    ASSERT_TRUE(ar.StartCamera());
+    ar.StartTracker();
+    for (int i = 0; i < 30; ++i) ar.Poll(i / 30.0, &problems);
+    EXPECT_EQ(ar.TrackingHint(), c.hint);
+    ar.StopTracker();
+    EXPECT_EQ(ar.TrackingHint(), "");
+  }
+}
+
 TEST(CameraAr, MissingFileOrDeviceFailsToStart) {
   CameraAr file({.file = "/nonexistent/clip.avi"});
   Status status = file.StartCamera();

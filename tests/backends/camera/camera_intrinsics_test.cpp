@@ -27,7 +27,9 @@ TEST(CameraIntrinsics, DefaultFromFrameSizeAndFieldOfView) {
 TEST(CameraIntrinsics, CalibrationFileIsScaledToTheFrames) {
   std::string path = Write("calibration.yml",
                            "%YAML:1.0\n---\nimage_width: 1280\nimage_height: 720\ncamera_matrix: !!opencv-matrix\n"
-                           "   rows: 3\n   cols: 3\n   dt: d\n   data: [ 1000., 0., 650., 0., 1010., 355., 0., 0., 1. ]\n");
+                           "   rows: 3\n   cols: 3\n   dt: d\n   data: [ 1000., 0., 650., 0., 1010., 355., 0., 0., 1. ]\n"
+                           "distortion_coefficients: !!opencv-matrix\n   rows: 1\n   cols: 5\n   dt: d\n"
+                           "   data: [ -0.2, 0.05, 0.001, -0.002, 0. ]\n");
   std::string error;
   auto settings = LoadCameraSettings(path, &error);
   ASSERT_TRUE(settings) << error;
@@ -36,6 +38,7 @@ TEST(CameraIntrinsics, CalibrationFileIsScaledToTheFrames) {
   EXPECT_FLOAT_EQ(c.fy, 505);
   EXPECT_FLOAT_EQ(c.cx, 325);
   EXPECT_FLOAT_EQ(c.cy, 177.5);
+  EXPECT_EQ(c.distortion, (std::vector<double>{-0.2, 0.05, 0.001, -0.002, 0}));
 }
 
 TEST(CameraIntrinsics, SettingsFileMistakesNameTheFileAndEntry) {
@@ -51,6 +54,10 @@ TEST(CameraIntrinsics, SettingsFileMistakesNameTheFileAndEntry) {
                      "   data: [ 500., 0., 320., 0., 500., 240., 0., 0., 1. ]\n",
        "camera_matrix needs image_width and image_height"},
       {"garbage.json", "{not json", "not a camera settings file"},
+      {"distortion.yml", "%YAML:1.0\n---\nimage_width: 640\nimage_height: 480\ncamera_matrix: !!opencv-matrix\n"
+                         "   rows: 3\n   cols: 3\n   dt: d\n   data: [ 500., 0., 320., 0., 500., 240., 0., 0., 1. ]\n"
+                         "distortion_coefficients: [ 0.1, 0.2, 0.3 ]\n",
+       "distortion_coefficients holds 4, 5, 8, 12 or 14 numbers"},
   };
   for (const Case& c : cases) {
     std::string path = Write(c.name, c.text), error;

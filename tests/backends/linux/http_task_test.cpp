@@ -24,7 +24,7 @@ class HttpTaskTest : public ContentFixture {
   void SetUp() override {
     ContentFixture::SetUp();
     runtime.SetScene(std::make_unique<Scene>());
-    runtime.AddPoller([this] { patient.Poll(); });
+    runtime.AddFrameStep(FramePhase::Services, [this] { patient.Poll(); });
     owner = &CreateObject("owner").AddComponent<Owner>();
   }
   bool FramesUntil(const std::function<bool()>& condition) {

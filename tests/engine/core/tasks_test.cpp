@@ -22,7 +22,7 @@ class TasksTest : public testing::Test {
   void SetUp() override {
     runtime.SetScene(std::make_unique<Scene>());
     trace = &CreateObject("trace").AddComponent<Trace>();
-    runtime.SetRenderer([this] { trace->Add("render"); });
+    runtime.AddFrameStep(FramePhase::Drawing, [this] { trace->Add("render"); });
   }
   void Frames(int n) {
     for (int i = 0; i < n; ++i) runtime.Frame(0.25f);

@@ -5,7 +5,7 @@
 #include "engine/core/runtime.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
-#include "platform/java_bridge.h"
+#include "platform/opener.h"
 #include "platform/settings.h"
 
 namespace orv {
@@ -14,7 +14,7 @@ namespace {
 TEST(ServicesDeathTest, AMissingServiceStopsWithItsName) {
   Runtime runtime;
   EXPECT_DEATH(GetFiles(), "no file system installed");
-  EXPECT_DEATH(GetJavaBridge(), "no Java bridge installed");
+  EXPECT_DEATH(GetDocumentOpener(), "no document opener installed");
   EXPECT_DEATH(GetHttp(), "no HTTP client installed");
 }
 

@@ -3,19 +3,18 @@
 // branch between system levels 23 and 24 as Java sees them.
 #include <gtest/gtest.h>
 
+#include "backends/android/android_document_opener.h"
 #include "backends/jni/java_vm_for_tests.h"
 #include "backends/jni/jni_java_bridge.h"
-#include "brochure/pdf_manager.h"
 #include "engine/core/runtime.h"
 
 namespace orv::test {
 namespace {
 
-TEST(PdfManagerOnJavaVm, TheViewRequestReachesAndroidInOrder) {
+TEST(AndroidDocumentOpenerOnJavaVm, TheViewRequestReachesAndroidInOrder) {
   ASSERT_NE(TestJavaVm(), nullptr) << "the Java VM did not start";
   JniJavaBridge bridge(TestJavaVm());
   Runtime runtime;
-  runtime.Context().InstallServices({.java = &bridge});
   StandIns standIns;
   standIns.SetActivity("com.orvanta.selu");
 
@@ -32,16 +31,13 @@ TEST(PdfManagerOnJavaVm, TheViewRequestReachesAndroidInOrder) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.level);
-    PdfManager pdf;
+    AndroidDocumentOpener opener(bridge);
     standIns.SetSdkLevel(c.level);
-    pdf.APILevel = pdf.getSDKInt();
-    EXPECT_EQ(pdf.APILevel, c.level);
+    EXPECT_EQ(opener.SystemVersion(), c.level);
     EXPECT_EQ(bridge.LiveHandles(), 0u);
 
-    pdf.headerPathDevice = "/data/user/0/com.orvanta.selu/files/PdfFile/";
-    pdf.DataListUsing = "OrvantaSelu-Brochure-2024.pdf";
     standIns.ClearCalls();
-    pdf.OpenPdfAndroid();
+    EXPECT_TRUE(opener.OpenDocument(path, "application/pdf").Opened());
     EXPECT_EQ(standIns.Calls(),
               "getApplicationContext()\n"
               "getPackageName()\n"
@@ -55,9 +51,8 @@ TEST(PdfManagerOnJavaVm, TheViewRequestReachesAndroidInOrder) {
                   "addFlags(0x1)\n"
                   "startActivity(Intent{android.intent.action.VIEW " +
                   c.uri + " application/pdf 0x10000001})");
-    EXPECT_FALSE(runtime.Log().Contains("Pdf:")) << "no step failed";
-    ASSERT_EQ(bridge.LiveHandles(), 1u) << "only the address is kept";
-    bridge.Release(pdf.uri);
+    EXPECT_FALSE(runtime.Log().Contains("Android:")) << "no step failed";
+    EXPECT_EQ(bridge.LiveHandles(), 1u) << "only the address is kept";
   }
 }
 

@@ -1,6 +1,9 @@
-#include "engine/core/builtin_components.h"
+// The engine's parts together: every built-in component type by name, and the frame steps of
+// the parts above the core.
+#include "engine/core/builtin_parts.h"
 
 #include "engine/ui/ui_fade.h"
+#include "engine/ui/ui_frame_steps.h"
 #include "engine/xr/xr_head_pose.h"
 #include "platform/carousel.h"
 #include "platform/ui.h"
@@ -69,5 +72,7 @@ void RegisterBuiltinComponents() {
   Register<XrHeadPose>();
   Register<PagedCarousel>();
 }
+
+void AddBuiltinFrameSteps(Runtime& runtime) { AddInterfaceFrameSteps(runtime); }
 
 }  // namespace orv

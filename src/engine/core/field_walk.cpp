@@ -1,4 +1,4 @@
-#include "engine/scene_file/field_walk.h"
+#include "engine/core/field_walk.h"
 
 namespace orv {
 namespace {
