@@ -1,5 +1,7 @@
 #include "siteplan/site_plan_manager.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <utility>
 
@@ -8,6 +10,7 @@
 #include "platform/device.h"
 #include "platform/file_system.h"
 #include "platform/http.h"
+#include "platform/input.h"
 #include "platform/log.h"
 #include "showunit/inter_o_manager.h"
 #include "siteplan/contact_manager.h"
@@ -47,7 +50,7 @@ constexpr Color kLeftOutColour{0.86f, 0.85f, 0.82f, 1};
 constexpr Color kCellText{1, 1, 1, 1};
 constexpr Color kLeftOutText{0.55f, 0.55f, 0.55f, 1};
 // The stacking plan's cells, in its content's units.
-constexpr float kLabelWidth = 84, kCellWidth = 92, kCellHeight = 56, kGap = 6;
+constexpr float kLabelWidth = 84, kCellWidth = 92, kCellHeight = 56, kGap = 6, kCellFont = 19, kFloorFont = 26;
 constexpr double kMillion = 1e6;
 
 std::string Bedrooms(int32_t n) { return n == 1 ? words::kOneBedroom : std::to_string(n) + words::kBedrooms; }
@@ -194,8 +197,19 @@ void SitePlanManager::ButtonTower(int32_t noTower) {
   panelUnitCard->SetActive(false);
   txtTowerName->text = tower->name;
   imgPlate->sprite = tower->sprPlate;
-  // Floors up, positions across: the top floor in the first row.
+  zoomStacking = 1;
+  cellsShown_ = int32_t(tower->listUnit.size());
+  LayOutCells();
+  scrollStacking->ScrollTo({0, 0});
+  UpdateCells();
+}
+
+// Floors up, positions across: the top floor in the first row.
+void SitePlanManager::LayOutCells() {
+  SitePlanCatalogue::TowerPlan* tower = Tower(targetNoTower);
+  if (!tower) return;
   const int32_t floors = tower->floors, across = tower->unitsPerFloor;
+  const float z = zoomStacking, label = kLabelWidth * z, width = kCellWidth * z, height = kCellHeight * z, gap = kGap * z;
   for (size_t i = 0; i < cells_.size(); ++i) {
     Object& cell = listBtnCell[i]->GetObject();
     if (i >= tower->listUnit.size()) {
@@ -204,22 +218,41 @@ void SitePlanManager::ButtonTower(int32_t noTower) {
     }
     const SitePlanCatalogue::UnitPlan& unit = tower->listUnit[i];
     auto* rect = cell.GetComponent<PanelRect>();
-    rect->offset = {kLabelWidth + float(unit.position - 1) * (kCellWidth + kGap),
-                    -float(floors - unit.floor) * (kCellHeight + kGap)};
-    if (cells_[i].label) cells_[i].label->text = unit.code;
+    rect->offset = {label + float(unit.position - 1) * (width + gap), -float(floors - unit.floor) * (height + gap)};
+    rect->size = {width, height};
+    if (cells_[i].label) {
+      cells_[i].label->text = unit.code;
+      cells_[i].label->maxSize = int32_t(kCellFont * z);
+    }
     cell.SetActive(true);
   }
   for (size_t f = 0; f < floorLabels_.size(); ++f) {
-    Object& label = floorLabels_[f]->GetObject();
-    label.SetActive(int32_t(f) < floors);
+    Object& row = floorLabels_[f]->GetObject();
+    row.SetActive(int32_t(f) < floors);
     if (int32_t(f) >= floors) continue;
     floorLabels_[f]->text = std::to_string(floors - int32_t(f));
-    label.GetComponent<PanelRect>()->offset = {0, -float(f) * (kCellHeight + kGap)};
+    floorLabels_[f]->fontSize = int32_t(kFloorFont * z);
+    auto* rect = row.GetComponent<PanelRect>();
+    rect->offset = {0, -float(f) * (height + gap)};
+    rect->size = {label - gap, height};
   }
-  transCells->size = {kLabelWidth + float(across) * (kCellWidth + kGap), float(floors) * (kCellHeight + kGap)};
-  scrollStacking->ScrollTo({0, 0});
-  cellsShown_ = int32_t(tower->listUnit.size());
-  UpdateCells();
+  transCells->size = {label + float(across) * (width + gap), float(floors) * (height + gap)};
+}
+
+void SitePlanManager::SetZoomStacking(float zoom) {
+  zoomStacking = std::clamp(zoom, kMinZoom, kMaxZoom);
+  LayOutCells();
+}
+
+void SitePlanManager::OnFrame() {
+  if (TouchCount() < 2 || !panelStacking->Active() || panelUnitCard->Active()) {
+    pinchDistance_ = 0;
+    return;
+  }
+  const Vec2 a = GetTouch(0).position, b = GetTouch(1).position;
+  const float distance = std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y));
+  if (pinchDistance_ > 0 && distance > 0) SetZoomStacking(zoomStacking * distance / pinchDistance_);
+  pinchDistance_ = distance;
 }
 
 void SitePlanManager::ButtonBackTower() {

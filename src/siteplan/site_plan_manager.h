@@ -89,6 +89,7 @@ class SitePlanManager : public Component {
     v.Field("filterFacing", filterFacing);
     v.Field("matchCount", matchCount);
     v.Field("updatedText", updatedText);
+    v.Field("zoomStacking", zoomStacking);
     v.Handler("ButtonSitePlan", &SitePlanManager::ButtonSitePlan);
     v.Handler("ButtonBackSitePlan", &SitePlanManager::ButtonBackSitePlan);
     v.Handler("ButtonTower", &SitePlanManager::ButtonTower);
@@ -106,12 +107,15 @@ class SitePlanManager : public Component {
     v.Handler("ButtonCardCalculate", &SitePlanManager::ButtonCardCalculate);
     v.Handler("ButtonCardAsk", &SitePlanManager::ButtonCardAsk);
     v.Handler("ButtonRefresh", &SitePlanManager::ButtonRefresh);
+    v.Handler("SetZoomStacking", &SitePlanManager::SetZoomStacking);
   }
 
   // Reads the kept list and starts the first fetch.
   void OnCreate() override;
   // Hides the screens and makes the tower buttons and the stacking plan's cells.
   void OnSceneStart() override;
+  // Two fingers on the open stacking plan zoom it by how far they spread or close.
+  void OnFrame() override;
 
   void ButtonSitePlan();
   void ButtonBackSitePlan();
@@ -135,6 +139,9 @@ class SitePlanManager : public Component {
   void ButtonCardAsk();
   // Asks the server for the list again, as opening the site plan does.
   void ButtonRefresh();
+  // The stacking plan's cells at this share of their size, kept within kMinZoom and kMaxZoom.
+  void SetZoomStacking(float zoom);
+  static constexpr float kMinZoom = 0.6f, kMaxZoom = 2.0f;
 
   Task GetAvailability();
   // Takes a list's good rows into the catalogue and recolours; false when it could not be read.
@@ -195,12 +202,14 @@ class SitePlanManager : public Component {
   int32_t filterFacing = -1;    // -1: any side
   int32_t matchCount = 0;       // units of the tower on screen that the filters keep
   std::string updatedText;      // "Last updated ..." of the list shown, "" before any list
+  float zoomStacking = 1;
 
  private:
   SitePlanCatalogue::TowerPlan* Tower(int32_t noTower);
   bool Matches(const SitePlanCatalogue::UnitPlan& unit) const;
   void ReadFilterFields();
   void ShowCard();
+  void LayOutCells();
   void LeaveSitePlan();
   void Notify(const std::string& message);
   std::string KeptPath() const;
@@ -215,6 +224,7 @@ class SitePlanManager : public Component {
   double priceFrom_ = 0, priceTo_ = 0;        // whole rupiah; 0: open
   bool fetching_ = false;
   int32_t cellsShown_ = 0;
+  float pinchDistance_ = 0;  // between the two fingers in the last frame; 0 without a pinch
 };
 
 }  // namespace orv
