@@ -19,6 +19,7 @@
 #include "calculator/decimal.h"
 #include "platform/frame.h"
 #include "platform/scene.h"
+#include "platform/status.h"
 #include "platform/ui.h"
 
 namespace orv {
@@ -74,7 +75,8 @@ class CalculatorScheme : public Component {
 
   // The longest loan the table is built for; a longer one is refused as a wrong loan duration.
   static constexpr int kMaxLoanYears = 100;
-  // How far the result content slides up while the detail panel opens, in its rectangle's units.
+  // How far the result content slides up while the detail panel opens, in its rectangle's units:
+  // a number of the calculator's authored layout, which makes room for the detail panel by it.
   static constexpr float kSlideDistance = 410;
 
   void OnSceneStart() override;
@@ -160,10 +162,10 @@ class CalculatorScheme : public Component {
 
  private:
   void CalculateRule();
-  // Reads the inputs, computes the chosen scheme and builds the table; the message naming the input
-  // to correct when that cannot complete. Shows and hides nothing but the instalment row.
-  std::optional<std::string> Compute();
-  std::optional<std::string> ComputeScheme();
+  // Reads the inputs, computes the chosen scheme and builds the table; fails with the message naming
+  // the input to correct when that cannot complete. Shows and hides nothing but the instalment row.
+  Status Compute();
+  Status ComputeScheme();
   void ShowNotification(const std::string& message);
   // Month index + 1 in column 0, the five amounts as money text in columns 1 to 5; then the row shows.
   void WriteRow(int index, const std::array<Decimal, 5>& amounts);

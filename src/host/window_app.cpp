@@ -47,6 +47,8 @@ std::string UserDataFolder() {
 
 }  // namespace
 
+// Long on purpose: every service of the run lives on this frame for the whole run, made in the
+// order they need each other; split up, they would travel in a struct made only for that.
 int RunWindow(const HostOptions& options) {
   AudioMixer mixer(kAudioRate);  // outlives the window's audio device that calls it
   SdlWindow window;
