@@ -17,11 +17,11 @@ constexpr const char* kLoanDuration = UserText("Loan duration");
 constexpr const char* kInterestRate = UserText("Interest rate");
 
 // The input's name and what is wrong with it, each in the current language.
-std::string Message(std::string_view input, std::string_view problem) {
-  return Translate("{input} {problem}", {{"input", Translate(input)}, {"problem", problem}});
+Status Message(std::string_view input, std::string_view problem) {
+  return Status::Failure(Translate("{input} {problem}", {{"input", Translate(input)}, {"problem", problem}}));
 }
 
-std::string ParseMessage(std::string_view input, DecimalError error) {
+Status ParseMessage(std::string_view input, DecimalError error) {
   return Message(input, error == DecimalError::BadFormat ? Translate("is not a number") : Translate("is too large"));
 }
 
@@ -39,19 +39,19 @@ DecimalResult ParsePercent(std::string_view text) {
 }  // namespace
 
 void CalculatorScheme::ButtonCalculate() {
-  if (std::optional<std::string> failure = Compute()) {
+  if (Status computed = Compute(); !computed) {
     // The input stays open to be corrected; an older result must not show as this one's.
     panelOutput->SetActive(false);
     panelOutputDetail->SetActive(false);
-    Log("Calculator: cannot compute: " + *failure);
-    ShowNotification(*failure);
+    Log("Calculator: cannot compute: " + computed.Error());
+    ShowNotification(computed.Error());
     return;
   }
   panelInput->SetActive(false);
   SetPanelResult();
 }
 
-std::optional<std::string> CalculatorScheme::Compute() {
+Status CalculatorScheme::Compute() {
   const NumberFormat regional = CurrentNumberFormat();
 
   DecimalResult price = Decimal::Parse(infieldUnitPrice->text, regional);
@@ -82,7 +82,7 @@ std::optional<std::string> CalculatorScheme::Compute() {
   return ComputeScheme();
 }
 
-std::optional<std::string> CalculatorScheme::ComputeScheme() {
+Status CalculatorScheme::ComputeScheme() {
   switch (status) {
     case StatusScheme::Flat: {
       DecimalResult main = PriceKpr / DurationLoan;
@@ -91,7 +91,7 @@ std::optional<std::string> CalculatorScheme::ComputeScheme() {
       DecimalResult credit = main + interest;
       DecimalResult totalInterest = interest * DurationLoan;
       DecimalResult total = credit * DurationLoan;
-      if (!totalInterest || !total) return Translate(kTooLargeToCompute);
+      if (!totalInterest || !total) return Status::Failure(Translate(kTooLargeToCompute));
       PriceCreditMain = *main;
       PriceCreditInterest = *interest;
       PriceCredit = *credit;
@@ -101,7 +101,7 @@ std::optional<std::string> CalculatorScheme::ComputeScheme() {
     }
     case StatusScheme::Efective: {
       DecimalResult main = PriceKpr / DurationLoan;
-      if (!main) return Translate(kTooLargeToCompute);
+      if (!main) return Status::Failure(Translate(kTooLargeToCompute));
       PriceCreditMain = *main;
       panelOutCreditPrice->SetActive(false);
       break;
@@ -114,15 +114,15 @@ std::optional<std::string> CalculatorScheme::ComputeScheme() {
       if (factor.Error() == DecimalError::DivideByZero)
         return Message(kInterestRate, Translate("must be more than 0 for Bunga Anuitas"));
       DecimalResult credit = (PriceKpr * (InterestMonth / 100)) * factor;
-      if (!credit) return Translate(kTooLargeToCompute);
+      if (!credit) return Status::Failure(Translate(kTooLargeToCompute));
       PriceCredit = *credit;
       break;
     }
     default:
-      return std::nullopt;
+      return {};
   }
-  if (SetDataViewerDetailResult() != DecimalError::None) return Translate(kTooLargeToCompute);
-  return std::nullopt;
+  if (SetDataViewerDetailResult() != DecimalError::None) return Status::Failure(Translate(kTooLargeToCompute));
+  return {};
 }
 
 void CalculatorScheme::SetPanelResult() {
