@@ -9,6 +9,9 @@
 #include "platform/log.h"
 #include "screenshot/screenshot_system.h"
 #include "showunit/inter_o_manager.h"
+#include "siteplan/contact_manager.h"
+#include "siteplan/location_manager.h"
+#include "siteplan/site_plan_manager.h"
 #include "tour/virtual_tour_manager.h"
 
 namespace orv {
@@ -40,13 +43,22 @@ void MainMenuManager::OnFrame() {
     Object* panel;
     void (*back)(MainMenuManager&);
   };
+  SitePlanManager* plan = sitePlanManager.get();
+  // Contact and the card lie over the stacking plan, which stays shown behind them.
   const Screen screens[] = {
       {panelMainMenu.get(), [](MainMenuManager& m) { m.ButtonQuitApplication(); }},
       {panelInterO.get(), [](MainMenuManager& m) { m.interoManager->ButtonBack(); }},
       {panelVirtual360.get(), [](MainMenuManager& m) { m.virtualManager->ButtonExitVirtualMode(); }},
+      {contactManager ? contactManager->panelContact.get() : nullptr,
+       [](MainMenuManager& m) { m.contactManager->ButtonBackContact(); }},
+      {plan ? plan->panelUnitCard.get() : nullptr, [](MainMenuManager& m) { m.sitePlanManager->ButtonCloseCard(); }},
+      {plan ? plan->panelStacking.get() : nullptr, [](MainMenuManager& m) { m.sitePlanManager->ButtonBackTower(); }},
+      {plan ? plan->panelSitePlan.get() : nullptr, [](MainMenuManager& m) { m.sitePlanManager->ButtonBackSitePlan(); }},
+      {locationManager ? locationManager->panelLocation.get() : nullptr,
+       [](MainMenuManager& m) { m.locationManager->ButtonBackLocation(); }},
   };
   for (const Screen& screen : screens) {
-    if (!screen.panel->Active()) continue;
+    if (!screen.panel || !screen.panel->Active()) continue;
     if (panelChoice->Active())
       ButtonNoChoice();
     else if (!panelWarning->Active())

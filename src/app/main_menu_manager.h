@@ -1,5 +1,4 @@
-// The main menu: its layout by screen size, the device back key over the three top-level
-// screens, the quit question, button sounds, and the shared notification, choice and warning
+// The main menu: its layout by screen size, the device back key over the top-level screens, the quit question, button sounds, and the shared notification, choice and warning
 // panels that every feature drives. It keeps no screen state of its own: which screen shows is
 // read from the panels' active flags. Opening and closing the feature screens is the features'.
 #pragma once
@@ -13,9 +12,12 @@
 
 namespace orv {
 
+class ContactManager;
 class InterOManager;
+class LocationManager;
 class PdfViewer;
 class ScreenshotSystem;
+class SitePlanManager;
 class VirtualTourManager;
 
 class MainMenuManager : public Component {
@@ -47,6 +49,9 @@ class MainMenuManager : public Component {
     v.Field("audioSource", audioSource);
     v.Field("screenshotSystem", screenshotSystem);
     v.Field("pdfViewer", pdfViewer);
+    v.Field("sitePlanManager", sitePlanManager);
+    v.Field("contactManager", contactManager);
+    v.Field("locationManager", locationManager);
     v.Handler("ButtonNoChoice", &MainMenuManager::ButtonNoChoice);
     v.Handler("ButtonQuitApplication", &MainMenuManager::ButtonQuitApplication);
     v.Handler("ButtonYesQuitApplication", &MainMenuManager::ButtonYesQuitApplication);
@@ -98,6 +103,10 @@ class MainMenuManager : public Component {
   // The screenshot preview, which the back key closes before anything else.
   Ref<ScreenshotSystem> screenshotSystem;
   Ref<PdfViewer> pdfViewer;  // the brochure shown in the app lies over the menu
+  // The site plan's screens, Contact and Location; each goes back where it was opened from.
+  Ref<SitePlanManager> sitePlanManager;
+  Ref<ContactManager> contactManager;
+  Ref<LocationManager> locationManager;
 
  private:
   void SendMessageNotification(std::string message);

@@ -24,7 +24,7 @@ void OpeningApp::ButtonOpening() {
   Log("Opening: oke");
 }
 
-// A held load stops at 0.9, so reaching it means the main scene is loaded and only waits to
+// A held load stops at kHeldLoadProgress, so reaching it means the main scene is loaded and only waits to
 // be let in. The task ends there: nothing runs while the screen waits for the tap.
 Task OpeningApp::LoadMainScene() {
   async = LoadSceneInBackground(kMainSceneBuildIndex, true);
@@ -32,7 +32,7 @@ Task OpeningApp::LoadMainScene() {
     std::ostringstream progress;
     progress << "Opening: loading " << async->Progress();
     Log(progress.str());
-    if (async->Progress() >= 0.9f) {
+    if (async->Progress() >= kHeldLoadProgress) {
       co_await Seconds(1);
       objTextTapToContinue->SetActive(true);
       objPanelLoading->SetActive(false);

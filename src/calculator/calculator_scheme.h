@@ -74,7 +74,8 @@ class CalculatorScheme : public Component {
 
   // The longest loan the table is built for; a longer one is refused as a wrong loan duration.
   static constexpr int kMaxLoanYears = 100;
-  // How far the result content slides up while the detail panel opens, in its rectangle's units.
+  // How far the result content slides up while the detail panel opens, in its rectangle's units:
+  // a number of the calculator's authored layout, which makes room for the detail panel by it.
   static constexpr float kSlideDistance = 410;
 
   void OnSceneStart() override;

@@ -168,7 +168,9 @@ Task InterODlcManager::DownloadBundle(std::string pathserver, std::string pathde
   co_await NextFrame();
 }
 
-Task InterODlcManager::DeleteBundle([[maybe_unused]] int32_t noInterO, [[maybe_unused]] int32_t noShowUnit) {
+// The arguments are the task's declared form only: the delete button set targetNoShowUnit, and
+// the tower is the one on the screen (targetNoInterO).
+Task InterODlcManager::DeleteBundle(int32_t /*noInterO*/, int32_t /*noShowUnit*/) {
   const int32_t tower = targetNoInterO;
   const int32_t unit = targetNoShowUnit;
   if (!Deletable(tower, unit)) {
@@ -225,7 +227,9 @@ bool InterODlcManager::CheckDiskSpace(int32_t noTower, int32_t noObject) {
   return false;
 }
 
-void InterODlcManager::WarningDiskFull([[maybe_unused]] int32_t noTower, [[maybe_unused]] int32_t noObject) {
+// One warning for every show unit: the arguments name the refused download for the bindings'
+// form and are not shown.
+void InterODlcManager::WarningDiskFull(int32_t /*noTower*/, int32_t /*noObject*/) {
   ShowWarning(*panelWarning, *txtWarning, kLowDiskSpace);
 }
 

@@ -284,7 +284,9 @@ Task VirtualTourDlcManager::FinishLoad(std::shared_ptr<ContentPackage> package, 
   co_await NextFrame();
 }
 
-Task VirtualTourDlcManager::DeleteBundle([[maybe_unused]] int32_t noVirtualTour) {
+// The argument is the bindings' form only: the confirmation set targetNoVirtual, which both
+// delete buttons (layout and world) share.
+Task VirtualTourDlcManager::DeleteBundle(int32_t /*noVirtualTour*/) {
   const int32_t noVirtual = targetNoVirtual;
   VirtualTourManager& tours = *virtualManager;
   Tour& tour = tours.Tour(noVirtual);
@@ -293,7 +295,7 @@ Task VirtualTourDlcManager::DeleteBundle([[maybe_unused]] int32_t noVirtualTour)
   mainManager->ButtonNoChoice();
   SendMessageNotification("Delete " + tour.VirtualTourName + " virtual 360 completed");
   virtualManager->SetButtonState(noVirtual, VirtualTourManager::kNotOnDevice);
-  if (noVirtual == tours.targetNoVirtual) tours.ButtonSelectVirtualTour(5);
+  if (noVirtual == tours.targetNoVirtual) tours.ButtonSelectVirtualTour(kTourAfterDelete);
   GetContentPackages().ClearCache();
   co_await NextFrame();
 }
@@ -337,7 +339,9 @@ bool VirtualTourDlcManager::CheckDiskSpace(int32_t noVirtual) {
   return false;
 }
 
-void VirtualTourDlcManager::WarningDiskFull([[maybe_unused]] int32_t noVirtual) {
+// One warning for every tour: the argument names the refused download for the bindings' form
+// and is not shown.
+void VirtualTourDlcManager::WarningDiskFull(int32_t /*noVirtual*/) {
   ShowWarning(*panelWarning, *txtWarning, kLowDiskSpace);
 }
 

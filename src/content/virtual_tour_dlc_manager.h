@@ -30,6 +30,9 @@ class VirtualTourDlcManager : public Component {
  public:
   static constexpr const char* kServerPath = "/OrvantaSelu/VirtualTour/";
   static constexpr double kLoadSettleSeconds = 0.5;
+  // The tour shown instead when the current one's package is deleted: catalogue entry 5, a
+  // built-in tour that is always on the device (the facilities' tour in the authored catalogue).
+  static constexpr int32_t kTourAfterDelete = 5;
 
   template <class V> void Reflect(V& v) {
     v.Field("virtualManager", virtualManager);

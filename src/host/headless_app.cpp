@@ -56,6 +56,7 @@ std::optional<std::string> ReadFile(const std::string& path) {
 
 }  // namespace
 
+// Long on purpose, as the window's: the run's services live on this frame, made in order.
 int RunHeadless(const HostOptions& options) {
   auto script = ReadFile(options.script);
   if (!script) {

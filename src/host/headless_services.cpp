@@ -27,7 +27,8 @@ void HeadlessServices::AttachTo(Runtime& runtime) {
   runtime.Context().InstallServices({.device = &sim.device, .files = &files, .freeSpace = &sim.freeSpace,
                                      .http = &http, .packages = &packages, .xr = &sim.xr, .ar = ar_,
                                      .capture = capture_, .codecs = &codecs, .gallery = &sim.gallery,
-                                     .shareSheet = &sim.shareSheet, .documents = &sim.documents, .clock = &sim.clock, .pdf = &pdf});
+                                     .shareSheet = &sim.shareSheet, .documents = &sim.documents, .clock = &sim.clock, .pdf = &pdf,
+                                     .printer = &printer});
   // Simulated time would otherwise race the real transfers: a loopback request finishes before
   // the next frame, and only a slow or stalled one leaves it after this wait.
   runtime.AddFrameStep(FramePhase::Services, [this] {

@@ -7,6 +7,7 @@
 #include "backends/linux/linux_file_system.h"
 #include "backends/linux/linux_image_codecs.h"
 #include "backends/linux/package_zip.h"
+#include "backends/linux/cairo_document.h"
 #include "backends/linux/poppler_pdf.h"
 #include "backends/sim/sim_platform.h"
 #include "engine/core/runtime.h"
@@ -32,6 +33,7 @@ class HeadlessServices {
   LinuxImageCodecs codecs;
   ZipPackageLoader packages;
   PopplerPdfRenderer pdf;
+  CairoDocumentWriter printer;
 
  private:
   ScreenCapture* capture_;

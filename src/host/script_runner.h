@@ -38,13 +38,18 @@ class ScriptRunner {
   int Run(const std::string& text, const std::string& name);
   int Failures() const { return failures_; }
 
+  // ---- for the verbs ----
+  // Runs n frames; stops early at a fault, which then ends the run.
+  void Frames(int n);
+  float FrameSeconds() const { return options_.frameSeconds; }
+  // The line being run, for the verbs that read more than their words (call, expect).
+  const std::string& Line() const { return *line_; }
+  std::ostream& Out() { return *options_.out; }
+  // An expectation failed: counted, and reported with the line's number; the run goes on.
+  void Fail(const std::string& message);
+
  private:
   std::string Execute(const std::string& line, int number);
-  void Frames(int n);
-  // `until` runs frames, pausing a moment of real time after each, until the expectation holds:
-  // what real I/O brings in (a download) is awaited this way.
-  std::string Expect(const std::vector<std::string>& args, bool until);
-  std::string Gesture(const std::vector<std::vector<float>>& startPositions, std::vector<float> step, int frames);
 
   struct Verb {
     std::string verb;
@@ -54,7 +59,6 @@ class ScriptRunner {
 
   Options options_;
   std::vector<Verb> verbs_;
-  // The line being run, for the verbs that read more than their words (call, expect, log).
   const std::string* line_ = nullptr;
   int number_ = 0;
   std::string fault_;

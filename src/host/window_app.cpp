@@ -15,6 +15,7 @@
 #include "backends/linux/linux_file_system.h"
 #include "backends/linux/linux_free_space.h"
 #include "backends/linux/linux_image_codecs.h"
+#include "backends/linux/cairo_document.h"
 #include "backends/linux/poppler_pdf.h"
 #include "backends/linux/package_zip.h"
 #include "backends/linux/system_wall_clock.h"
@@ -46,6 +47,8 @@ std::string UserDataFolder() {
 
 }  // namespace
 
+// Long on purpose: every service of the run lives on this frame for the whole run, made in the
+// order they need each other; split up, they would travel in a struct made only for that.
 int RunWindow(const HostOptions& options) {
   AudioMixer mixer(kAudioRate);  // outlives the window's audio device that calls it
   SdlWindow window;
@@ -79,6 +82,7 @@ int RunWindow(const HostOptions& options) {
   LinuxImageCodecs codecs;
   ZipPackageLoader packages;
   PopplerPdfRenderer pdf;
+  CairoDocumentWriter printer;
   SystemWallClock clock;
   DesktopXr xr;
   // A webcam (the one named, or the first found) or a clip played in a loop.
@@ -101,7 +105,7 @@ int RunWindow(const HostOptions& options) {
   runtime.Context().InstallServices({.device = &device, .files = &files, .freeSpace = &freeSpace, .http = &http,
                                      .packages = &packages, .xr = &xr, .ar = ar.get(), .capture = &capture,
                                      .codecs = &codecs, .gallery = &gallery, .shareSheet = &shareSheet, .documents = &documents,
-                                     .clock = &clock, .pdf = &pdf});
+                                     .clock = &clock, .pdf = &pdf, .printer = &printer});
   runtime.Context().settings.contentServerAddress = serving.address;
   runtime.Log().echo = options.verbose;
   runtime.Log().Add(std::string("Render: ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)));

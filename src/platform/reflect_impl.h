@@ -9,6 +9,7 @@ template <class T> size_t VectorSize(const void* v) { return static_cast<const T
 template <class T> void VectorResize(void* v, size_t n) { static_cast<T*>(v)->resize(n); }
 template <class T> void* VectorAt(void* v, size_t i) { return &(*static_cast<T*>(v))[i]; }
 
+// One branch per kind of reflected type, chosen at compile time; long because the kinds are many.
 template <class T> TypeDesc MakeDesc() {
   TypeDesc d{};
   d.assign = &Assign<T>;

@@ -5,10 +5,13 @@
 
 namespace orv {
 
+// Where a load whose activation is held back stops: reaching it means loaded, waiting to be let in.
+inline constexpr float kHeldLoadProgress = 0.9f;
+
 class SceneLoad {
  public:
   virtual ~SceneLoad() = default;
-  // 0 to 1; a load whose activation is held back stops at 0.9.
+  // 0 to 1; a load whose activation is held back stops at kHeldLoadProgress.
   virtual float Progress() const = 0;
   virtual bool IsDone() const = 0;
   // Lets a held load activate: the new scene replaces the current one as soon as it is loaded.

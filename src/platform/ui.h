@@ -28,10 +28,8 @@ class Event {
  public:
   std::vector<Binding> bindings;
   void AddListener(std::function<void()> listener) { listeners_.push_back(std::move(listener)); }
-  void RemoveAllListeners() { listeners_.clear(); }
   // A binding without constant arguments to a handler with one parameter gets `dynamicArg`.
   void Invoke(const Value& dynamicArg = {}) const;
-  size_t ListenerCount() const { return listeners_.size(); }
 
   Event() = default;
   Event(const Event& other) : bindings(other.bindings) {}  // listeners belong to the original

@@ -128,6 +128,7 @@ class VirtualTourManager : public Component {
     }
   };
 
+  // One line per authored field and handler, in declaration order.
   template <class V> void Reflect(V& v) {
     v.Field("listVirtualTour", listVirtualTour);
     v.Field("dlcManager", dlcManager);

@@ -11,9 +11,9 @@
 namespace orv {
 namespace {
 Runtime* current = nullptr;
-// A held load takes a few frames to reach its readiness point, as a real one would.
+// A held load takes three frames to reach its readiness point (kHeldLoadProgress), as a real
+// one takes a while: a loading screen shows at least one frame of progress.
 constexpr float kLoadStepPerFrame = 0.3f;
-constexpr float kHeldProgress = 0.9f;
 }  // namespace
 
 class Runtime::PendingLoad : public SceneLoad {
@@ -84,9 +84,9 @@ std::shared_ptr<SceneLoad> Runtime::LoadSceneInBackground(int buildIndex, bool h
 void Runtime::AdvanceLoads() {
   for (size_t i = 0; i < loads_.size();) {
     auto load = loads_[i];
-    if (load->progress < kHeldProgress) {
-      load->progress = std::min(kHeldProgress, load->progress + kLoadStepPerFrame);
-      if (load->progress >= kHeldProgress) load->scene = buildScenes_[size_t(load->index)]();
+    if (load->progress < kHeldLoadProgress) {
+      load->progress = std::min(kHeldLoadProgress, load->progress + kLoadStepPerFrame);
+      if (load->progress >= kHeldLoadProgress) load->scene = buildScenes_[size_t(load->index)]();
       ++i;
       continue;
     }

@@ -148,6 +148,7 @@ ordered_json WriteAsset(const Asset* asset) {
 
 }  // namespace
 
+// One short case per kind of field; long because the kinds are many.
 void ReadValue(const TypeDesc& type, void* field, const json& v, const JsonPlace& place, const DeferValue& defer) {
   switch (type.kind) {
     case FieldKind::Bool:

@@ -8,6 +8,7 @@
 #include "platform/clock.h"
 #include "platform/content_package.h"
 #include "platform/device.h"
+#include "platform/printed_document.h"
 #include "platform/file_system.h"
 #include "platform/free_space.h"
 #include "platform/opener.h"
@@ -57,6 +58,7 @@ ShareSheet& GetShareSheet() { return Required(Installed().shareSheet, "share she
 DocumentOpener& GetDocumentOpener() { return Required(Installed().documents, "document opener"); }
 WallClock& GetWallClock() { return Required(Installed().clock, "wall clock"); }
 PdfRenderer& GetPdfRenderer() { return Required(Installed().pdf, "PDF renderer"); }
+DocumentWriter& GetDocumentWriter() { return Required(Installed().printer, "document writer"); }
 
 const std::string& ContentServerAddress() { return CurrentContext().settings.contentServerAddress; }
 

@@ -17,6 +17,7 @@ class Gallery;
 class ShareSheet;
 class DocumentOpener;
 class WallClock;
+class DocumentWriter;
 class PdfRenderer;
 
 struct Services {
@@ -34,6 +35,7 @@ struct Services {
   DocumentOpener* documents = nullptr;
   WallClock* clock = nullptr;
   PdfRenderer* pdf = nullptr;
+  DocumentWriter* printer = nullptr;
 };
 
 // Defined here with the others; declared for the features by platform/http.h.
