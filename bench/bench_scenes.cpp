@@ -1,9 +1,11 @@
 #include "bench_scenes.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
+#include "backends/linux/image_codecs.h"
 #include "engine/core/runtime.h"
 #include "tour/tour_sphere.h"
 #include "platform/ui.h"
@@ -56,6 +58,21 @@ std::shared_ptr<Texture> Noise(int width, int height, uint32_t seed) {
     t->pixels[i] = i % 4 == 3 ? 255 : uint8_t(seed >> 24);
   }
   return t;
+}
+
+std::string PanoramaJpeg(int width, int height, int seed) {
+  std::vector<uint8_t> rgb(size_t(width) * size_t(height) * 3);
+  uint32_t state = 7u + uint32_t(seed);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      for (int c = 0; c < 3; ++c) {
+        state = state * 1664525u + 1013904223u;
+        float shade =
+            120 + 90 * std::sin(float(x) / float(97 + seed) + float(c)) * std::cos(float(y) / 61) + float(state >> 28);
+        rgb[(size_t(y) * size_t(width) + size_t(x)) * 3 + size_t(c)] = uint8_t(std::clamp(shade, 0.f, 255.f));
+      }
+  auto jpeg = EncodeJpeg(rgb, width, height, 90);
+  return {jpeg.begin(), jpeg.end()};
 }
 
 std::vector<std::shared_ptr<Texture>> BuildTourSphere(int textureWidth, int textureHeight) {

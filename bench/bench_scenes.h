@@ -1,5 +1,5 @@
-// What the renderer benchmarks share: the tour frame they draw, textures of noise, medians and
-// the way out on a setup failure.
+// What the renderer benchmarks share: the tour frame they draw, textures of noise, photo-like
+// panoramas, medians and the way out on a setup failure.
 #pragma once
 
 #include <memory>
@@ -14,6 +14,10 @@ namespace orv::bench {
 double Median(std::vector<double> values);
 
 std::shared_ptr<Texture> Noise(int width, int height, uint32_t seed);
+
+// A JPEG (quality 90) of smooth shading with grain, different for each `seed`, so that the codec
+// sees a photo, not noise.
+std::string PanoramaJpeg(int width, int height, int seed);
 
 // A camera at the centre of the tour sphere, whose two halves carry opaque noise textures of
 // that size. Returns the two textures.

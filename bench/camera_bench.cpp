@@ -7,13 +7,15 @@
 // - the sample's six targets with detection on the worker thread, at 640 x 480 and 1280 x 720 on
 //   a busy background (other pictures): what detection costs the worker found from nothing and
 //   searching, and what the interface thread spends per frame while one print is tracked, frames
-//   coming at 30 a second; its target is at most 2 ms at the median;
+//   coming at 30 a second; its target is at most 2 ms on every frame, in the thread's own CPU
+//   time (wall time is printed too: on a loaded machine it also holds waits for a core);
 // - pose error over a table of poses; whether a target covering 10 % of the frame is found; how
 //   many frames it takes to find the target again after half a second of occlusion.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <numbers>
 #include <opencv2/calib3d.hpp>
 #include <opencv2/features2d.hpp>
@@ -58,6 +60,13 @@ std::shared_ptr<const TargetModel> Model(const std::string& name, const cv::Mat&
 }
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+// This thread's own CPU time, without the time it waited for a core.
+double ThreadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
+}
 
 double Median(std::vector<double> v) {
   if (v.empty()) return 0;
@@ -266,31 +275,34 @@ bool SixTargetsOnWorker(cv::Size size) {
   ImageTracker tracker(DetectionMode::kWorker);
   tracker.SetIntrinsics(camera);
   tracker.SetTargets(models);
-  std::vector<double> interface, withHandover, withSubmit, plain;
+  std::vector<double> interface, cpu, withHandover, withSubmit, plain;
   int detections = 0, trackedFrames = 0;
   auto due = Clock::now();
   for (const cv::Mat& g : clip) {
     std::this_thread::sleep_until(due);
     due += std::chrono::microseconds(33333);
     auto start = Clock::now();
+    double cpuStart = ThreadCpuMs();
     bool tracked = Find(tracker.Process(g), "type54");
+    cpu.push_back(ThreadCpuMs() - cpuStart);
     interface.push_back(Ms(Clock::now() - start));
     const TrackerStats& stats = tracker.LastFrame();
-    (stats.handedOver ? withHandover : stats.detected ? withSubmit : plain).push_back(interface.back());
+    (stats.handedOver ? withHandover : stats.detected ? withSubmit : plain).push_back(cpu.back());
     detections += tracker.LastFrame().detected;
     trackedFrames += tracked;
   }
-  double median = Median(interface), p95 = Percentile(interface, 0.95);
-  bool ok = median <= 2;
+  bool ok = Max(cpu) <= 2;
   std::printf("  six targets %4d x %-4d busy background, detection on the worker (ms: median / worst)\n", size.width,
               size.height);
   std::printf("    worker: found from nothing %6.2f / %6.2f (found in %d of 20)   searching %6.2f / %6.2f\n",
               Median(finding), Max(finding), found, Median(searching), Max(searching));
-  std::printf("    interface thread per frame %5.2f median, %5.2f p95, %5.2f worst: %s (target 2 ms median); tracked in %d of "
-              "%zu frames, %d detections handed to the worker\n",
-              median, p95, Max(interface), ok ? "ok" : "MISSED", trackedFrames, clip.size(), detections);
-  std::printf("    of which frames handing a frame to the worker %5.2f / %5.2f (%zu), taking its findings %5.2f / %5.2f "
-              "(%zu), neither %5.2f / %5.2f (%zu)\n",
+  std::printf("    interface thread per frame, CPU %5.2f median, %5.2f p95, %5.2f worst: %s (target 2 ms every frame); "
+              "wall %5.2f median, %5.2f p95, %5.2f worst; tracked in %d of %zu frames, %d detections handed to the "
+              "worker\n",
+              Median(cpu), Percentile(cpu, 0.95), Max(cpu), ok ? "ok" : "MISSED", Median(interface),
+              Percentile(interface, 0.95), Max(interface), trackedFrames, clip.size(), detections);
+  std::printf("    of which, CPU: frames handing a frame to the worker %5.2f / %5.2f (%zu), taking its findings %5.2f / "
+              "%5.2f (%zu), neither %5.2f / %5.2f (%zu)\n",
               Median(withSubmit), Max(withSubmit), withSubmit.size(), Median(withHandover), Max(withHandover),
               withHandover.size(), Median(plain), Max(plain), plain.size());
   return ok;

@@ -8,10 +8,7 @@
 // either server or when its peak grows with the package size. The test files live in a
 // temporary folder below TMPDIR that is removed afterwards; TMPDIR=/dev/shm takes the disk out
 // of the timings.
-#include <fcntl.h>
-#include <spawn.h>
 #include <stdlib.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -28,9 +25,8 @@
 #include "backends/linux/content_server.h"
 #include "backends/linux/http_curl.h"
 #include "bench_support.h"
+#include "curl_command.h"
 #include "sendfile_server.h"
-
-extern char** environ;
 
 namespace {
 
@@ -69,44 +65,6 @@ bool ParseArgs(int argc, char** argv, Options* o) {
     }
   }
   return true;
-}
-
-bool FlushFile(const fs::path& file) {
-  int fd = ::open(file.c_str(), O_RDONLY);
-  if (fd < 0) return false;
-  bool ok = ::fsync(fd) == 0;
-  ::close(fd);
-  return ok;
-}
-
-// Seconds of curl's own transfer (its --write-out time, so not its start-up) plus the flush of
-// its file; negative when curl failed.
-double CurlDownload(const std::string& url, const fs::path& out) {
-  std::string outPath = out.string();
-  std::vector<const char*> argv{"curl",    "--silent", "--show-error",    "--fail",        "--noproxy", "*",
-                                "--output", outPath.c_str(), "--write-out", "%{time_total}", url.c_str(), nullptr};
-  int pipeFds[2];
-  if (::pipe(pipeFds) != 0) return -1;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-  pid_t pid = 0;
-  int spawned = posix_spawnp(&pid, "curl", &actions, nullptr, const_cast<char* const*>(argv.data()), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  ::close(pipeFds[1]);
-  std::string printed;
-  char buffer[256];
-  for (ssize_t n; spawned == 0 && (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;)
-    printed.append(buffer, size_t(n));
-  ::close(pipeFds[0]);
-  if (spawned != 0) return -1;
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-  double transfer = std::atof(printed.c_str());
-  auto flushStart = Clock::now();
-  if (transfer <= 0 || !FlushFile(out)) return -1;
-  return transfer + std::chrono::duration<double>(Clock::now() - flushStart).count();
 }
 
 struct AppRun {
@@ -155,7 +113,7 @@ int MeasureServer(const Options& options, const char* name, const std::string& b
     std::vector<double> curlSeconds, appSeconds;
     int64_t peakKb = 0;
     for (int r = 0; r < options.rounds; ++r) {
-      double c = CurlDownload(url, device / "curl.pc");
+      double c = orv::bench::CurlDownload(url, device / "curl.pc");
       AppRun a = AppDownload(http, url, device / "app.pc");
       std::error_code ec;
       bool sameSize = fs::file_size(device / "app.pc", ec) == uintmax_t(mb) << 20;

@@ -9,7 +9,6 @@
 #include <turbojpeg.h>
 
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -21,7 +20,6 @@
 #include <vector>
 
 #include "backends/linux/decode_pool.h"
-#include "backends/linux/image_codecs.h"
 #include "backends/linux/package_writer.h"
 #include "backends/linux/package_zip.h"
 #include "bench_scenes.h"
@@ -39,22 +37,6 @@ using orv::bench::StatusKb;
 double Milliseconds(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
 std::string EntryName(int i) { return "Benchroom" + std::to_string(i / 2) + "tex" + std::to_string(i % 2 + 1); }
-
-// Smooth shading with grain, different for each image, so that the codec sees a photo, not noise.
-std::string Panorama(int seedShift) {
-  std::vector<uint8_t> rgb(size_t(kWidth) * kHeight * 3);
-  uint32_t seed = 7u + uint32_t(seedShift);
-  for (int y = 0; y < kHeight; ++y)
-    for (int x = 0; x < kWidth; ++x)
-      for (int c = 0; c < 3; ++c) {
-        seed = seed * 1664525u + 1013904223u;
-        float shade = 120 + 90 * std::sin(float(x) / float(97 + seedShift) + float(c)) * std::cos(float(y) / 61) +
-                      float(seed >> 28);
-        rgb[(size_t(y) * kWidth + size_t(x)) * 3 + size_t(c)] = uint8_t(std::clamp(shade, 0.f, 255.f));
-      }
-  auto jpeg = orv::EncodeJpeg(rgb, kWidth, kHeight, 90);
-  return {jpeg.begin(), jpeg.end()};
-}
 
 double PlainDecode(const std::vector<std::string>& jpegs) {
   tjhandle tj = tjInitDecompress();
@@ -107,7 +89,7 @@ int main() {
   nlohmann::json entries = nlohmann::json::array();
   std::vector<orv::PackageFile> files;
   for (int i = 0; i < kImages; ++i) {
-    jpegs.push_back(Panorama(i * 13));
+    jpegs.push_back(orv::bench::PanoramaJpeg(kWidth, kHeight, i * 13));
     std::string file = "room" + std::to_string(i) + ".jpg";
     entries.push_back({{"name", EntryName(i)}, {"kind", "texture"}, {"file", file}});
     files.push_back({file, jpegs.back()});

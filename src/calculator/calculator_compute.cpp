@@ -15,11 +15,11 @@ constexpr std::string_view kDownpayment = "Down payment";
 constexpr std::string_view kLoanDuration = "Loan duration";
 constexpr std::string_view kInterestRate = "Interest rate";
 
-std::string Message(std::string_view input, std::string_view problem) {
-  return std::string(input) + " " + std::string(problem);
+Status Message(std::string_view input, std::string_view problem) {
+  return Status::Failure(std::string(input) + " " + std::string(problem));
 }
 
-std::string ParseMessage(std::string_view input, DecimalError error) {
+Status ParseMessage(std::string_view input, DecimalError error) {
   return Message(input, error == DecimalError::BadFormat ? "is not a number" : "is too large");
 }
 
@@ -37,19 +37,19 @@ DecimalResult ParsePercent(std::string_view text) {
 }  // namespace
 
 void CalculatorScheme::ButtonCalculate() {
-  if (std::optional<std::string> failure = Compute()) {
+  if (Status computed = Compute(); !computed) {
     // The input stays open to be corrected; an older result must not show as this one's.
     panelOutput->SetActive(false);
     panelOutputDetail->SetActive(false);
-    Log("Calculator: cannot compute: " + *failure);
-    ShowNotification(*failure);
+    Log("Calculator: cannot compute: " + computed.Error());
+    ShowNotification(computed.Error());
     return;
   }
   panelInput->SetActive(false);
   SetPanelResult();
 }
 
-std::optional<std::string> CalculatorScheme::Compute() {
+Status CalculatorScheme::Compute() {
   const NumberFormat regional = CurrentNumberFormat();
 
   DecimalResult price = Decimal::Parse(infieldUnitPrice->text, regional);
@@ -80,7 +80,7 @@ std::optional<std::string> CalculatorScheme::Compute() {
   return ComputeScheme();
 }
 
-std::optional<std::string> CalculatorScheme::ComputeScheme() {
+Status CalculatorScheme::ComputeScheme() {
   switch (status) {
     case StatusScheme::Flat: {
       DecimalResult main = PriceKpr / DurationLoan;
@@ -89,7 +89,7 @@ std::optional<std::string> CalculatorScheme::ComputeScheme() {
       DecimalResult credit = main + interest;
       DecimalResult totalInterest = interest * DurationLoan;
       DecimalResult total = credit * DurationLoan;
-      if (!totalInterest || !total) return kTooLargeToCompute;
+      if (!totalInterest || !total) return Status::Failure(kTooLargeToCompute);
       PriceCreditMain = *main;
       PriceCreditInterest = *interest;
       PriceCredit = *credit;
@@ -99,7 +99,7 @@ std::optional<std::string> CalculatorScheme::ComputeScheme() {
     }
     case StatusScheme::Efective: {
       DecimalResult main = PriceKpr / DurationLoan;
-      if (!main) return kTooLargeToCompute;
+      if (!main) return Status::Failure(kTooLargeToCompute);
       PriceCreditMain = *main;
       panelOutCreditPrice->SetActive(false);
       break;
@@ -112,15 +112,15 @@ std::optional<std::string> CalculatorScheme::ComputeScheme() {
       if (factor.Error() == DecimalError::DivideByZero)
         return Message(kInterestRate, "must be more than 0 for Bunga Anuitas");
       DecimalResult credit = (PriceKpr * (InterestMonth / 100)) * factor;
-      if (!credit) return kTooLargeToCompute;
+      if (!credit) return Status::Failure(kTooLargeToCompute);
       PriceCredit = *credit;
       break;
     }
     default:
-      return std::nullopt;
+      return {};
   }
-  if (SetDataViewerDetailResult() != DecimalError::None) return kTooLargeToCompute;
-  return std::nullopt;
+  if (SetDataViewerDetailResult() != DecimalError::None) return Status::Failure(kTooLargeToCompute);
+  return {};
 }
 
 void CalculatorScheme::SetPanelResult() {

@@ -19,6 +19,7 @@
 #include "calculator/decimal.h"
 #include "platform/frame.h"
 #include "platform/scene.h"
+#include "platform/status.h"
 #include "platform/ui.h"
 
 namespace orv {
@@ -161,10 +162,10 @@ class CalculatorScheme : public Component {
 
  private:
   void CalculateRule();
-  // Reads the inputs, computes the chosen scheme and builds the table; the message naming the input
-  // to correct when that cannot complete. Shows and hides nothing but the instalment row.
-  std::optional<std::string> Compute();
-  std::optional<std::string> ComputeScheme();
+  // Reads the inputs, computes the chosen scheme and builds the table; fails with the message naming
+  // the input to correct when that cannot complete. Shows and hides nothing but the instalment row.
+  Status Compute();
+  Status ComputeScheme();
   void ShowNotification(const std::string& message);
   // Month index + 1 in column 0, the five amounts as money text in columns 1 to 5; then the row shows.
   void WriteRow(int index, const std::array<Decimal, 5>& amounts);

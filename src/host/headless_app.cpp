@@ -22,7 +22,7 @@
 namespace orv {
 namespace {
 
-// A folder that lives as long as the run, unless the user named one.
+// A folder that lives as long as the run, unless the user named one; no path when none could be made.
 class DataFolder {
  public:
   explicit DataFolder(const std::string& given) {
@@ -31,7 +31,7 @@ class DataFolder {
       return;
     }
     std::string pattern = (std::filesystem::temp_directory_path() / "orvanta-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot create a temporary data folder");
+    if (!mkdtemp(pattern.data())) return;
     path_ = pattern;
     owned_ = true;
   }
@@ -64,6 +64,10 @@ int RunHeadless(const HostOptions& options) {
     return 2;
   }
   DataFolder data(options.dataDir);
+  if (data.Path().empty()) {
+    std::cerr << "orvanta: cannot create a temporary data folder\n";
+    return 2;
+  }
   std::filesystem::create_directories(data.Path());
   ContentServing serving = StartContentServing(options);
   if (!serving.error.empty()) {

@@ -97,8 +97,11 @@ class Texture : public Asset {
   int width = 0;
   int height = 0;
   PixelBuffer pixels;
+  // Levels 1 on, each half the one before (rounded down, at least 1) down to 1 x 1, where the
+  // loader built them; the renderer builds them itself otherwise.
+  std::vector<PixelBuffer> mipmaps;
   std::shared_ptr<const TextureWork> decoding;  // set while `pixels` may still be written by a worker
-  // Where a GPU keeps the texture, the renderer frees `pixels` once they are uploaded.
+  // Where a GPU keeps the texture, the renderer frees `pixels` and `mipmaps` once they are uploaded.
   bool releaseAfterUpload = false;
 
   const PixelBuffer& Pixels() const;

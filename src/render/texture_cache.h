@@ -1,5 +1,6 @@
 // GL textures of the scene's textures, uploaded with mipmaps on first use and kept while the
-// texture lives. A texture's pixels are read once: changing them later is not seen; a texture
+// texture lives: the texture's own smaller levels where it has the full chain (a loader builds
+// them off this thread), else generated here. A texture's pixels are read once: changing them later is not seen; a texture
 // still decoding is waited for; one marked releaseAfterUpload gives up its CPU copy once
 // uploaded (so another renderer cannot upload it again). Needs a current context for every call.
 #pragma once

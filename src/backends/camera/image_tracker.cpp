@@ -4,19 +4,14 @@
 #include <cmath>
 #include <opencv2/calib3d.hpp>
 #include <opencv2/imgproc.hpp>
-#include <opencv2/video/tracking.hpp>
 
 namespace orv {
 namespace {
 
-constexpr int kMinTrackPoints = 10;
 constexpr float kRefreshShare = 0.5f;  // points left, of those seeded, below which detection runs again
 constexpr int kGraceFrames = 2;        // missed frames before a target counts as lost
 constexpr double kMinShareInView = 0.6;  // of the print, for its pose to be kept through missed frames
-constexpr size_t kKeptFrames = 12;
-constexpr int kWorkWidth = 640;  // pixels; wider frames are scaled down by a whole factor     // a detection older than that is dropped
-const cv::Size kFlowWindow(21, 21);
-constexpr int kFlowLevels = 3;
+constexpr int kWorkWidth = 640;  // pixels; wider frames are scaled down by a whole factor
 // A fit whose error grows well beyond the usual is a slipped track (motion blur, a fast swing).
 constexpr double kJumpFactor = 2.5;
 constexpr double kJumpFloor = 1.0;  // pixels
@@ -25,28 +20,6 @@ constexpr double kJumpFloor = 1.0;  // pixels
 constexpr double kSmoothMin = 0.35;
 constexpr double kFollowShare = 0.01;   // of the distance, per frame
 constexpr double kFollowDegrees = 1.5;  // per frame
-
-const cv::TermCriteria kFlowCriteria(cv::TermCriteria::COUNT | cv::TermCriteria::EPS, 10, 0.03);
-
-// Points followed by optical flow from one frame to the next; those lost or out of the frame
-// are dropped together with their target coordinates.
-void Flow(const std::vector<cv::Mat>& from, const std::vector<cv::Mat>& to, cv::Size frame,
-          std::vector<cv::Point2f>& points, std::vector<cv::Point2f>& place) {
-  if (points.empty()) return;
-  std::vector<cv::Point2f> next;
-  std::vector<uchar> status;
-  std::vector<float> error;
-  cv::calcOpticalFlowPyrLK(from, to, points, next, status, error, kFlowWindow, kFlowLevels, kFlowCriteria);
-  cv::Rect2f inside(0, 0, float(frame.width), float(frame.height));
-  size_t kept = 0;
-  for (size_t i = 0; i < next.size(); ++i)
-    if (status[i] && inside.contains(next[i])) {
-      points[kept] = next[i];
-      place[kept++] = place[i];
-    }
-  points.resize(kept);
-  place.resize(kept);
-}
 
 }  // namespace
 
@@ -93,7 +66,8 @@ void ImageTracker::Reset() {
     *s = State{};
     s->model = std::move(model);
   }
-  frames_.clear();
+  previous_ = {};
+  if (worker_) worker_->Forget();
   tracked_.clear();
 }
 
@@ -110,19 +84,27 @@ const std::vector<TrackedTarget>& ImageTracker::Process(const cv::Mat& full) {
     int factor = (full.cols + kWorkWidth - 1) / kWorkWidth;
     cv::resize(full, gray, cv::Size(full.cols / factor, full.rows / factor), 0, 0, cv::INTER_AREA);
   }
-  if (gray.size() != frameSize_) frames_.clear();
+  if (gray.size() != frameSize_) {
+    previous_ = {};
+    if (worker_) worker_->Forget();
+  }
   frameSize_ = gray.size();
   CameraIntrinsics c = intrinsics_.width > 0 ? intrinsics_.ScaledTo(gray.cols, gray.rows) : intrinsics_;
   cameraMatrix_ = cv::Matx33d(c.fx, 0, c.cx, 0, c.fy, c.cy, 0, 0, 1);
-  Frame current{.number = ++frameNumber_, .pyramid = {}};
-  cv::buildOpticalFlowPyramid(gray, current.pyramid, kFlowWindow, kFlowLevels);
+  FlowFrame current = MakeFlowFrame(++frameNumber_, gray);
+  // The worker's findings come placed in the previous frame and are tracked on from there.
   std::vector<char> ok(states_.size());
+  if (worker_ && !previous_.pyramid.empty())
+    if (auto result = worker_->Take(previous_.number)) {
+      stats_.handedOver = !result->found.empty();
+      for (size_t i = 0; i < states_.size(); ++i)
+        ok[i] = states_[i]->visible && states_[i]->fit.pixels.size() >= size_t(kMinTrackPoints);
+      HandOver(*result, ok);
+    }
   for (size_t i = 0; i < states_.size(); ++i) {
     State& s = *states_[i];
-    ok[i] = s.visible && !frames_.empty() && Track(s, frames_.back(), current);
+    ok[i] = (s.visible || ok[i]) && !previous_.pyramid.empty() && Track(s, previous_, current);
   }
-  frames_.push_back(std::move(current));
-  if (frames_.size() > kKeptFrames) frames_.pop_front();
 
   std::vector<DetectionRequest> wanted = Wanted(ok);
   if (detector_) {
@@ -134,16 +116,14 @@ const std::vector<TrackedTarget>& ImageTracker::Process(const cv::Mat& full) {
       HandOver({.frame = frameNumber_, .wanted = std::move(wanted), .found = std::move(found)}, ok);
     }
   } else {
-    if (auto result = worker_->Take()) {
-      stats_.handedOver = !result->found.empty();
-      HandOver(*result, ok);
-    }
+    worker_->AddFrame(current);
     if (!wanted.empty() && !worker_->Busy()) {
       stats_.detected = true;
-      worker_->Submit({.frame = frameNumber_, .gray = gray.clone(), .cameraMatrix = cameraMatrix_,
-                       .targets = Models(), .wanted = std::move(wanted)});
+      worker_->Submit({.frame = current, .gray = gray.clone(), .cameraMatrix = cameraMatrix_, .targets = Models(),
+                       .wanted = std::move(wanted)});
     }
   }
+  previous_ = std::move(current);
 
   tracked_.clear();
   for (size_t i = 0; i < states_.size(); ++i) {
@@ -185,45 +165,28 @@ std::vector<DetectionRequest> ImageTracker::Wanted(const std::vector<char>& ok) 
   return wanted;
 }
 
-// Findings of a detection, carried forward to the current frame. A target tracked in this
-// frame takes them only when it asked for fresh points.
-void ImageTracker::HandOver(const DetectionResult& result, std::vector<char>& ok) {
+// Findings of a detection, placed in the frame they are taken in. A target tracking there takes
+// them only when it asked for fresh points.
+void ImageTracker::HandOver(const DetectionResult& result, std::vector<char>& tracking) {
   for (const Detection& d : result.found) {
     auto it = std::find_if(states_.begin(), states_.end(), [&](auto& s) { return s->model == d.model; });
     if (it == states_.end()) continue;
     State& s = **it;
     size_t i = size_t(it - states_.begin());
-    if (ok[i] && !s.refresh) continue;
-    PlanarFit fit = d.fit;
-    if (!Forward(result.frame, fit.pixels, fit.place)) continue;
-    PlanarFit moved;
-    const PlanarFit* guess = s.visible && s.measured ? &s.fit : nullptr;
-    if (result.frame != frameNumber_) {
-      if (!FitPlanarTarget(*s.model, fit.place, fit.pixels, cameraMatrix_, frameSize_, guess ? guess : &d.fit, &moved))
-        continue;
-      fit = std::move(moved);
-    }
+    if (tracking[i] && !s.refresh) continue;
     if (!s.visible) s.smoothed = false;
-    Adopt(s, fit);
+    Adopt(s, d.fit);
     s.seeded = s.fit.pixels.size();
     s.refresh = false;
     s.reprojection = s.fit.reprojection;
-    ok[i] = true;
+    tracking[i] = true;
   }
 }
 
-bool ImageTracker::Forward(long from, std::vector<cv::Point2f>& points, std::vector<cv::Point2f>& place) const {
-  auto at = std::find_if(frames_.begin(), frames_.end(), [&](const Frame& f) { return f.number == from; });
-  if (at == frames_.end()) return false;
-  for (auto next = at + 1; next != frames_.end() && points.size() >= size_t(kMinTrackPoints); ++at, ++next)
-    Flow(at->pyramid, next->pyramid, frameSize_, points, place);
-  return points.size() >= size_t(kMinTrackPoints);
-}
-
-bool ImageTracker::Track(State& s, const Frame& from, const Frame& to) {
+bool ImageTracker::Track(State& s, const FlowFrame& from, const FlowFrame& to) {
   if (s.fit.pixels.size() < size_t(kMinTrackPoints)) return false;
   std::vector<cv::Point2f> pixels = s.fit.pixels, place = s.fit.place;
-  Flow(from.pyramid, to.pyramid, frameSize_, pixels, place);
+  FlowPoints(from, to, frameSize_, pixels, place);
   PlanarFit fit;
   if (!FitPlanarTarget(*s.model, place, pixels, cameraMatrix_, frameSize_, s.measured ? &s.fit : nullptr, &fit))
     return false;

@@ -2,8 +2,9 @@
 // - Detection (target_detector.h) runs for the targets that are not tracked, and again for a
 //   tracked one when too few of its points are left. Either inline, in the frame that needs
 //   it, or on a worker thread (detection_worker.h) on the newest frame while the interface
-//   thread goes on tracking: its findings come back tagged with their frame, and their points
-//   are carried forward by optical flow over the frames kept since, to the current one.
+//   thread goes on tracking: the worker carries its findings forward by optical flow over the
+//   frames that came since, and they are taken placed in the previous frame and tracked on from
+//   there like any other, so that taking them costs the interface thread no more than tracking.
 // - Tracking: corners inside the found quadrilateral, followed frame to frame by pyramidal
 //   Lucas-Kanade optical flow (each frame's pyramid built once) and checked by the planar fit;
 //   a fit whose reprojection error jumps counts as lost tracking and detection runs again.
@@ -14,7 +15,6 @@
 // Not here: targets that are not flat, tracking of the camera itself.
 #pragma once
 
-#include <deque>
 #include <memory>
 #include <opencv2/core.hpp>
 #include <string>
@@ -23,6 +23,7 @@
 #include "backends/camera/camera_intrinsics.h"
 #include "backends/camera/detection_worker.h"
 #include "backends/camera/planar_fit.h"
+#include "backends/camera/point_flow.h"
 #include "backends/camera/target_detector.h"
 #include "backends/camera/target_model.h"
 #include "backends/camera/target_pose.h"
@@ -65,15 +66,10 @@ class ImageTracker {
 
  private:
   struct State;
-  struct Frame {
-    long number = 0;
-    std::vector<cv::Mat> pyramid;
-  };
-  bool Track(State& s, const Frame& from, const Frame& to);
+  bool Track(State& s, const FlowFrame& from, const FlowFrame& to);
   std::vector<std::shared_ptr<const TargetModel>> Models() const;
   std::vector<DetectionRequest> Wanted(const std::vector<char>& tracked) const;
-  void HandOver(const DetectionResult& result, std::vector<char>& tracked);
-  bool Forward(long from, std::vector<cv::Point2f>& points, std::vector<cv::Point2f>& place) const;
+  void HandOver(const DetectionResult& result, std::vector<char>& tracking);
   void Adopt(State& s, const PlanarFit& fit);
   void Smooth(State& s, const TargetPose& measured);
   double ShareInView(const State& s) const;
@@ -85,7 +81,7 @@ class ImageTracker {
   cv::Matx33d cameraMatrix_ = cv::Matx33d::eye();
   cv::Size frameSize_;
   long frameNumber_ = 0;
-  std::deque<Frame> frames_;  // the newest last: the previous frame, and those a detection may still refer to
+  FlowFrame previous_;
   std::unique_ptr<TargetDetector> detector_;  // inline mode
   std::unique_ptr<DetectionWorker> worker_;   // worker mode
   std::vector<TrackedTarget> tracked_;

@@ -4,6 +4,7 @@
 
 #include "backends/linux/decode_pool.h"
 #include "backends/linux/image_codecs.h"
+#include "backends/linux/mip_chain.h"
 #include "platform/texture_work.h"
 
 namespace orv {
@@ -25,12 +26,14 @@ BackgroundDecode DecodeInBackground(std::string name, std::string bytes, ImageSi
       std::string why;
       auto span = std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
       auto decoded = DecodeImage(span, &why);
-      if (!decoded)
+      if (!decoded) {
         *error = why;
-      else if (decoded->width != texture->width || decoded->height != texture->height)
+      } else if (decoded->width != texture->width || decoded->height != texture->height) {
         *error = "the image decodes to another size than its header states";
-      else
+      } else {
+        texture->mipmaps = BuildMipChain(decoded->width, decoded->height, decoded->pixels);
         texture->pixels = std::move(decoded->pixels);
+      }
     } catch (const std::exception& e) {  // allocation failures
       *error = e.what();
     }

@@ -1,8 +1,9 @@
 // A texture handed out at once whose PNG or JPEG file decodes into the texture's own buffer
 // later: at once on one of the shared decode workers (decode_pool.h), or when its pixels are first
 // asked for, on the thread that asks. Texture::Pixels() waits for it either way. The size comes
-// from the file's header, checked by the caller before; the decode touches nothing but the pixels
-// and the error. A failed decode leaves the texture without pixels.
+// from the file's header, checked by the caller before; the decode touches nothing but the pixels,
+// their smaller levels (mip_chain.h, so that the interface thread only uploads them) and the
+// error. A failed decode leaves the texture without pixels.
 #pragma once
 
 #include <functional>
