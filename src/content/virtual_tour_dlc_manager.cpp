@@ -33,6 +33,7 @@ void ForgetPackage(Tour& tour) {
   for (Room& room : tour.listRoom) {
     room.objListButtonMoveRoom = nullptr;
     for (auto& texture : room.texRoom) texture = nullptr;
+    room.texDepth = nullptr;
     for (auto& move : room.moveRoom) move.btnMoveRoom = nullptr;
   }
   if (tour.planSheet) tour.planSheet->Clear();
@@ -259,6 +260,8 @@ std::shared_ptr<ContentPackage> VirtualTourDlcManager::BuildFromPackage(const st
     room.texRoom.resize(2);
     room.texRoom[0] = package->TakeTexture(TourRoomTextureEntry(bundlename, i, 1));
     room.texRoom[1] = package->TakeTexture(TourRoomTextureEntry(bundlename, i, 2));
+    // Optional: without it the room offers no measuring.
+    room.texDepth = package->KindOf(TourRoomDepthEntry(bundlename, i)) ? package->TakeTexture(TourRoomDepthEntry(bundlename, i)) : nullptr;
     Object* group = ChildOf(instance, int(i));
     std::string problem =
         group ? WireRoom(tours, room, *group) : instance.Path() + ": no room group for room " + std::to_string(i);

@@ -21,6 +21,11 @@
 //                                  x^y^heading;x^y^heading;... (x, y from 0 to 1 across the
 //                                  picture from its bottom left; heading in degrees clockwise
 //                                  from the plan's up), one per room in room order
+//   Nroomidepth         texture    optional: room i's depth, a 16-bit grey PNG of a quarter of
+//                                  the panorama's size laid out as the panorama, each sample the
+//                                  distance in millimetres from the panorama's centre to what it
+//                                  shows (0: nothing, as through a window); without it the room
+//                                  offers no measuring. "N" + "room" + i + "depth"
 //
 // Show-unit package, served as InteractiveObject/N.pc (and .andro, .ios):
 //   N                   template   the model (required). Child 0 of child 0 of its root is the
@@ -52,6 +57,7 @@ inline std::string TourMoveRoomEntry(const std::string& n) { return "objectmover
 inline std::string TourRoomTextureEntry(const std::string& n, size_t room, int half) {
   return n + "room" + std::to_string(room) + "tex" + std::to_string(half);
 }
+inline std::string TourRoomDepthEntry(const std::string& n, size_t room) { return n + "room" + std::to_string(room) + "depth"; }
 inline std::string TourPlanEntry(const std::string& n) { return n + "plan"; }
 inline std::string TourPlanRoomsEntry(const std::string& n) { return n + "planrooms"; }
 

@@ -63,11 +63,13 @@ class VirtualTourManager : public Component {
     Ref<Object> objListButtonMoveRoom;
     std::vector<std::shared_ptr<Texture>> texRoom = std::vector<std::shared_ptr<Texture>>(2);
     std::vector<MovingRoomVirtual> moveRoom;
+    std::shared_ptr<Texture> texDepth;  // 16-bit depth in millimetres; none: no measuring here
     template <class V> void Reflect(V& v) {
       v.Field("roomName", roomName);
       v.Field("objListButtonMoveRoom", objListButtonMoveRoom);
       v.Field("texRoom", texRoom);
       v.Field("moveRoom", moveRoom);
+      v.Field("texDepth", texDepth);
     }
   };
 

@@ -37,6 +37,7 @@ class TourFixture : public testing::Test {
     runtime.SetScene(LoadSceneFiles(
         {ORVANTA_TOUR_TEST_DIR "/stand_in_app.json", sample + "/main/tour.json", sample + "/main/tour_world.json", sample + "/main/tour_rooms.json",
          sample + "/main/tour_plan.json",
+         sample + "/main/tour_depth.json",
          sample + "/main/tour_plan_screen.json", sample + "/main/tour_plan_world.json"},
         PlaceholderAssets()));
     tours = FindController<VirtualTourManager>();

@@ -172,5 +172,31 @@ TEST_F(TourPackageTest, ThePlanComesWithBothEntriesAndAPlaceForEveryRoomElseTheT
   }
 }
 
+TEST_F(TourPackageTest, EachRoomTakesItsOptionalDepthAndADeletionDropsIt) {
+  struct Case {
+    const char* name;
+    bool dropRoom1;
+  };
+  for (const Case c : {Case{"whole", false}, Case{"room 1 without depth", true}}) {
+    SCOPED_TRACE(c.name);
+    PutPackageOnDevice([&](json& manifest, json&) {
+      if (c.dropRoom1) DropEntry(manifest, "TowerCPenthouseroom1depth");
+    });
+    StartScene();
+    Frames(31);
+    ASSERT_TRUE(Ready()) << "the tour works as before either way";
+    const auto& rooms = Tour(kPenthouse).listRoom;
+    ASSERT_TRUE(rooms[0].texDepth);
+    EXPECT_EQ(rooms[0].texDepth->width, 1024);
+    EXPECT_EQ(rooms[0].texDepth->height, 512);
+    EXPECT_EQ(bool(rooms[1].texDepth), !c.dropRoom1);
+    dlc->targetNoVirtual = kPenthouse;
+    StartTask(*dlc, dlc->DeleteBundle(kPenthouse));
+    Frames(2);
+    EXPECT_FALSE(Tour(kPenthouse).listRoom[0].texDepth);
+    packages.ClearCache();
+  }
+}
+
 }  // namespace
 }  // namespace orv

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "bake.h"
+#include "depth_out.h"
 #include "plan_out.h"
 #include "print_out.h"
 #include "show_units_out.h"
@@ -28,8 +29,8 @@ int main(int argc, char** argv) {
   CLI::App app("Writes the sample development's content from its model into the sample folder.", "orvanta-sample");
   orv::tools::AddVersion(app);
   std::string only, model, out;
-  app.add_option("--only", only, "Writes only the show units, only the tours, only the tour plans, only the printed matter or only the site plan")
-      ->check(CLI::IsMember({"units", "tours", "plans", "print", "siteplan"}));
+  app.add_option("--only", only, "Writes only the show units, only the tours, only the tour plans, only the rooms' depth, only the printed matter or only the site plan")
+      ->check(CLI::IsMember({"units", "tours", "plans", "depth", "print", "siteplan"}));
   app.add_option("MODEL", model, "The development's model (sample/model/development.json)")
       ->required()
       ->check(CLI::ExistingFile);
@@ -40,7 +41,7 @@ int main(int argc, char** argv) {
     sample::Sky sky = sample::MakeSky(dev.sunAzimuth, dev.sunElevation);
     std::map<std::string, sample::BakedUnit> baked;
     for (const sample::Unit& u : dev.units) {
-      if (only == "print" || only == "plans" || only == "siteplan") break;
+      if (only == "print" || only == "plans" || only == "depth" || only == "siteplan") break;
       std::fprintf(stderr, "baking %s\n", u.id.c_str());
       baked.emplace(u.id, sample::BakeUnit(u, sky, kAtlasSide));
     }
@@ -49,6 +50,7 @@ int main(int argc, char** argv) {
     if (only.empty() || only == "siteplan") sample::WriteSitePlan(dev, out);
     if (only.empty() || only == "tours") sample::WriteTours(dev, baked, out, {}, kPanoramaQuality);
     if (only.empty() || only == "tours" || only == "plans") sample::WritePlans(dev, out);
+    if (only.empty() || only == "tours" || only == "depth") sample::WriteDepth(dev, out);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "orvanta-sample: %s\n", e.what());
     return 1;

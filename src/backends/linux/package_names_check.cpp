@@ -56,6 +56,7 @@ struct Checker {
       std::string room = "room " + std::to_string(i);
       Has(TourRoomTextureEntry(n, i, 1), PackageEntryKind::Texture, true, room + "'s left half");
       Has(TourRoomTextureEntry(n, i, 2), PackageEntryKind::Texture, true, room + "'s right half");
+      Has(TourRoomDepthEntry(n, i), PackageEntryKind::Texture, false, room + "'s depth");
       Transform& group = root.GetChild(i);
       for (int j = 0; j < group.ChildCount(); ++j) {
         Transform& move = group.GetChild(j);
