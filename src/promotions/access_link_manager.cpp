@@ -6,27 +6,12 @@
 #include "platform/device.h"
 #include "platform/http.h"
 #include "platform/log.h"
+#include "platform/text_list.h"
 #include "platform/web_address.h"
 
 namespace orv {
 
 ORV_REGISTER_COMPONENT(AccessLinkManager);
-
-namespace {
-
-// Keeps empty entries: "a;;b" is three entries, the middle one empty.
-std::vector<std::string> SplitEntries(const std::string& text) {
-  std::vector<std::string> entries;
-  size_t start = 0;
-  while (true) {
-    size_t end = text.find(';', start);
-    entries.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
-    if (end == std::string::npos) return entries;
-    start = end + 1;
-  }
-}
-
-}  // namespace
 
 void AccessLinkManager::OnCreate() {
   for (int32_t i = 0; i < int32_t(ListAccessLink.size()); ++i) StartTask(*this, GetAccessLink(i));
@@ -60,7 +45,7 @@ Task AccessLinkManager::GetAccessLink(int32_t nolist) {
   if (!tower) co_return;
   if (request.Succeeded()) {
     // Buttons beyond the last entry get no link: they are out of use like an empty entry.
-    std::vector<std::string> entries = SplitEntries(request.Text());
+    std::vector<std::string> entries = SplitList(request.Text());
     for (size_t j = 0; j < tower->ButtonLink.size(); ++j) {
       AccessLinkButton& button = tower->ButtonLink[j];
       if (button.status == StatusLink::NotUsing) continue;

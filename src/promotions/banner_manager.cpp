@@ -4,26 +4,11 @@
 
 #include "platform/http.h"
 #include "platform/log.h"
+#include "platform/text_list.h"
 
 namespace orv {
 
 ORV_REGISTER_COMPONENT(BannerManager);
-
-namespace {
-
-// Keeps empty paths: "a;;b;" is four paths, the last one empty.
-std::vector<std::string> SplitPaths(const std::string& text) {
-  std::vector<std::string> paths;
-  size_t start = 0;
-  while (true) {
-    size_t end = text.find(';', start);
-    paths.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
-    if (end == std::string::npos) return paths;
-    start = end + 1;
-  }
-}
-
-}  // namespace
 
 void BannerManager::OnSceneStart() {
   transBullet->GetObject().SetActive(false);
@@ -78,7 +63,7 @@ Task BannerManager::GetListBanneOnline() {
   }
   std::string body = request.Text();
   Log("Banner: list \"" + Excerpt(body) + "\"");
-  std::vector<std::string> paths = SplitPaths(body);
+  std::vector<std::string> paths = SplitList(body);
   if (paths.size() > size_t(kMaxBanners)) {
     // Each banner keeps its texture for as long as the scene lives: such a list is not a usable one.
     Log("Banner: the list names " + std::to_string(paths.size()) + " banners (at most " + std::to_string(kMaxBanners) +

@@ -3,10 +3,11 @@
 #include <utility>
 
 #include "app/message_panels.h"
-#include "platform/language.h"
 #include "platform/device.h"
 #include "platform/http.h"
+#include "platform/language.h"
 #include "platform/log.h"
+#include "platform/text_list.h"
 #include "platform/web_address.h"
 
 namespace orv {
@@ -24,17 +25,6 @@ constexpr const char* kSubject = UserText("Unit {code}");
 constexpr const char* kNotReady = UserText("Contact details are not available yet, please try again later");
 constexpr const char* kNotOpened = UserText("The link could not be opened");
 }  // namespace words
-
-std::vector<std::string> SplitEntries(const std::string& text) {
-  std::vector<std::string> entries;
-  size_t start = 0;
-  while (true) {
-    size_t end = text.find(';', start);
-    entries.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
-    if (end == std::string::npos) return entries;
-    start = end + 1;
-  }
-}
 
 bool Openable(const std::string& address) { return IsWebAddress(address) || IsContactAddress(address); }
 
@@ -114,7 +104,7 @@ Task ContactManager::GetContact() {
     co_return;
   }
   listContactAddress.clear();
-  for (std::string& entry : SplitEntries(request.Text())) {
+  for (std::string& entry : SplitList(request.Text())) {
     while (!entry.empty() && (entry.back() == '\n' || entry.back() == '\r' || entry.back() == ' ')) entry.pop_back();
     if (!entry.empty() && (entry.size() > kMaxAddressBytes || !Openable(entry))) {
       Log("Contact: \"" + Excerpt(entry) + "\" is not a phone, mail or web address; its button is out of use");
